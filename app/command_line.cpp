@@ -1,0 +1,264 @@
+#include "app/command_line.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/globals.h"
+
+namespace {
+
+// Sizes beyond this cannot be drawn: canvas coordinates are 16-bit.
+constexpr int MAX_WINDOW_DIMENSION = 32767;
+
+const char RULE[] =
+    "---------------------------------------------------------------------------\n";
+
+// Fixed lines of the help text between the two rule blocks.
+const char *const USAGE_LINES[] = {
+    "Usage : reduduv [-hv] [-d <num>] [-s <sum>] [-p <out file>] [-c config_file] [<hqm-file> ...]\n",
+    "\n",
+    "        reduduv is a generic HQM interactive viewer. It reads and visualizes \n",
+    "        any number of HQM files in either 2D, 2.5D, or 3D, and produces\n",
+    "        hardcopies of any view set by the user.\n",
+    "flags : -d <display size>      To overide default Display size \n",
+    "      : -s <panel width>       to overide default Selection panel width\n",
+    "      : -v                     to print Version and feature log\n",
+    "      : -c <config_file>       to load the given Configuration  file upon initialization\n",
+    "      : -p <out print file>    to run in batch Printing mode\n",
+    "      : -h                     to get this brief Help message\n",
+    "\n",
+    "Configuration: The program maintains few parameters which are not likely\n",
+    "    to change too frequently. Collectively, they are called the 'configuration'.\n",
+    "    Although the configuration can be changed interactively at any time,\n",
+    "    upon activation the program configures the session by loading the first\n",
+    "    it founds from the following:\n",
+    "      (1) a configuration file specified in the command line (-c switch),\n",
+    "      (2) a default configuration file .vozaderaz in the the currect directory, or\n",
+    "      (3) a default built in (haedcoded) configuration.\n",
+    "    Configuration files are binary and can't be created or edited with a text editor.\n",
+    "    The only way to create them is through the Save button in the configuration window.\n",
+    "\n",
+    "Batch mode : using the -p switch one can produce a printable output of whatever\n",
+    "    would be displayed on the program's canvas had it started in the default   \n",
+    "    interactive mode. This feature becomes particularly usful in conjunction\n",
+    "    with the -c switch, which allows the user to start with a previously saved\n",
+    "    configuration. Alternatively, the .vozaderaz should be set appropriately\n",
+    "    to correspond to the number and type of input HQMs.\n",
+    "    If no configuration file is given or the .vozaderaz doesn't correspond to the \n",
+    "    input, the output is unpredictable. \n",
+    "\n",
+};
+
+const char *const VERSION_FEATURE_LINES[] = {
+    "\n",
+    "Wish List :\n",
+    "      1 - More 2.5D visualizations\n",
+    "      2 - Arrows on frame axes \n",
+    "      3 - Help window\n",
+    "\n",
+    "Additional features of version V1.00 :\n",
+    "      1 - Toggle box for individual HQM files\n",
+    "      2 - Projection of data set to image plane in 3D mode\n",
+    "      3 - Record feature\n",
+    "      3 - Simpler bath mode interface (older CLI kept for compatibility)\n",
+    "\n",
+    "Original features of beta version V0.99 :\n",
+    "      1 - HQM information is presentable in 2D, 2.5D, or 3D \n",
+    "      2 - 2.5D visualization now includes 5 basic methods \n",
+    "      3 - Support for multiple HQM files. \n",
+    "      4 - Full support for printing whatever is viewed to printer/file/previewer\n",
+    "      5 - Batch mode to create output off line\n",
+};
+
+// Reads "%d" the way scanf does (leading white space, a sign, at least one
+// digit), saturating instead of overflowing. Advances *text past the number.
+bool Scan_Int(const char **text, int *value) {
+  const char *p = *text;
+  while (std::isspace(static_cast<unsigned char>(*p))) p++;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = (*p++ == '-');
+  if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+  long long magnitude = 0;
+  for (; std::isdigit(static_cast<unsigned char>(*p)); p++)
+    if (magnitude <= INT_MAX + 1LL) magnitude = magnitude * 10 + (*p - '0');
+  long long signed_value = negative ? -magnitude : magnitude;
+  if (signed_value > INT_MAX) signed_value = INT_MAX;
+  if (signed_value < INT_MIN) signed_value = INT_MIN;
+  *value = static_cast<int>(signed_value);
+  *text = p;
+  return true;
+}
+
+// A -d or -s value the viewer can use, or a refusal on standard error.
+bool Take_Window_Dimension(const char *option, const char *word, int *target) {
+  int value = Parse_Leading_Int(word);
+  if (value < 1 || value > MAX_WINDOW_DIMENSION) {
+    std::fprintf(stderr,
+                 "REDUDUV error: %s needs a size from 1 to %d pixels, not '%s'\n",
+                 option, MAX_WINDOW_DIMENSION, word);
+    return false;
+  }
+  *target = value;
+  return true;
+}
+
+bool Take_Output_File(const char *word) {
+  if (std::strlen(word) >= BATCH_OUTFILE_SIZE) {
+    std::fprintf(stderr,
+                 "REDUDUV error: output file name is longer than %d characters\n",
+                 BATCH_OUTFILE_SIZE - 1);
+    return false;
+  }
+  std::strcpy(batch.OutFile, word);
+  return true;
+}
+
+bool Load_Dataset_File(char *word) {
+  infp = std::fopen(word, "r");
+  if (!infp) {
+    std::fprintf(stderr, "REDUDUV error: can't open '%s' for reading ...\n", word);
+    return false;
+  }
+  int ok = HQMRead(infp, &evd[number_of_hqms]);
+  std::fclose(infp);
+  infp = nullptr;
+  if (!ok) {
+    std::fprintf(stderr, "REDUDUV error: can't read early vision data from %s..\n", word);
+    std::fprintf(stderr,
+                 "               File is either corrupted, empty or not an HQM format.\n");
+    return false;
+  }
+  in_file[number_of_hqms] = word;
+  number_of_hqms++;
+  return true;
+}
+
+bool Load_Standard_Input() {
+  in_file[0] = nullptr;
+  if (!HQMRead(stdin, &evd[0])) {
+    std::fprintf(stderr, "REDUDUV error: can't read early vision data from stdin.\n");
+    std::fprintf(stderr,
+                 "               Data is either corrupted, empty or not an HQM format.\n");
+    return false;
+  }
+  number_of_hqms = 1;
+  return true;
+}
+
+// Handles the option word argv[*i]; consumes its arguments by advancing *i.
+// Returns false when the run must end (help, version or a refusal printed).
+bool Handle_Option(int argc, char **argv, int *i) {
+  const int remaining = argc - 1 - *i;  // words after the option
+  switch (argv[*i][1]) {
+    case 'c':
+      if (remaining < 1) break;
+      CLI_config_file_name = argv[++*i];
+      initial_cnf_file = CLI_config_file_name;
+      return true;
+    case 'd':
+      if (remaining < 1) break;
+      return Take_Window_Dimension("-d", argv[++*i], &graphic_display_size);
+    case 's':
+      if (remaining < 1) break;
+      return Take_Window_Dimension("-s", argv[++*i], &selection_panel_width);
+    case 'p':
+      // A dataset file must follow the output name.
+      if (remaining < 2) break;
+      if (!Take_Output_File(argv[++*i])) return false;
+      std::fprintf(stderr, "INFO : Running in batch mode with OutFile=%s\n", batch.OutFile);
+      batch_on = 1;
+      return true;
+    case 'P': {
+      int values[6];
+      if (remaining < 2 || !Parse_Batch_Request(argv[*i + 1], values)) break;
+      if (!Take_Output_File(argv[*i + 2])) return false;
+      batch.Mode = values[0];
+      batch.X = values[1];
+      batch.Y = values[2];
+      batch.Z = values[3];
+      batch.Method = values[4];
+      batch.Color = values[5];
+      *i += 2;
+      std::fprintf(stderr, "INFO : Setting batch mode with");
+      std::fprintf(stderr, "Mode=%d:X=%d:Y=%d:Z=%d:Method=%d:Color=%d", batch.Mode,
+                   batch.X, batch.Y, batch.Z, batch.Method, batch.Color);
+      std::fprintf(stderr, " OutFile=%s\n", batch.OutFile);
+      batch_on = 1;
+      return true;
+    }
+    case 'v':
+      Version();
+      return false;
+    default:
+      break;
+  }
+  Usage();
+  return false;
+}
+
+}  // namespace
+
+void Usage() {
+  std::fputs("\n", stderr);
+  std::fputs(RULE, stderr);
+  for (const char *line : USAGE_LINES) std::fputs(line, stderr);
+  std::fputs(RULE, stderr);
+  std::fputs(RULE, stderr);
+}
+
+void Version() {
+  std::fputs(RULE, stderr);
+  std::fprintf(stderr, "reduduv version = V%4.2lf\n", REDUDUV_VERSION);
+  for (const char *line : VERSION_FEATURE_LINES) std::fputs(line, stderr);
+  std::fputs(RULE, stderr);
+  std::fputs("\n", stderr);
+}
+
+int Parse_Leading_Int(const char *word) {
+  int value = 0;
+  return Scan_Int(&word, &value) ? value : 0;
+}
+
+int Parse_Batch_Request(const char *text, int values[6]) {
+  static const char *const KEYS[6] = {"Mode=", ":X=", ":Y=", ":Z=", ":Method=", ":Color="};
+  for (int k = 0; k < 6; k++) {
+    size_t key_length = std::strlen(KEYS[k]);
+    if (std::strncmp(text, KEYS[k], key_length) != 0) return 0;
+    text += key_length;
+    if (!Scan_Int(&text, &values[k])) return 0;
+  }
+  return 1;
+}
+
+int Load_Command_Line(int argc, char **argv) {
+  // One slot per word bounds the number of datasets.
+  evd = static_cast<EVD *>(std::calloc(argc, sizeof(EVD)));
+  in_file = static_cast<char **>(std::calloc(argc, sizeof(char *)));
+  number_of_hqms = 0;
+  if (!evd || !in_file) {
+    std::fprintf(stderr, "REDUDUV error: out of memory\n");
+    return 0;
+  }
+  for (int i = 1; i < argc; i++) {
+    if (argv[i][0] == '-') {
+      if (!Handle_Option(argc, argv, &i)) return 0;
+    } else if (!Load_Dataset_File(argv[i])) {
+      return 0;
+    }
+  }
+  if (number_of_hqms == 0 && !Load_Standard_Input()) return 0;
+  return 1;
+}
+
+void Release_Datasets() {
+  if (evd)
+    for (int i = 0; i < number_of_hqms; i++) HQMFree(&evd[i]);
+  std::free(evd);
+  std::free(in_file);
+  evd = nullptr;
+  in_file = nullptr;
+  number_of_hqms = 0;
+}

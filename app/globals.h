@@ -1,0 +1,33 @@
+// Start-up globals: written only while the command line is parsed and the
+// datasets are loaded; read-only for the rest of the run.
+#ifndef REDUDUV_APP_GLOBALS_H
+#define REDUDUV_APP_GLOBALS_H
+
+#include <cstdio>
+
+#include "hqm.h"
+
+// The program's version, shown by -v and in the main window's title.
+constexpr double REDUDUV_VERSION = 1.0;
+
+enum { BATCH_OUTFILE_SIZE = 256 };
+
+// The batch request of -p / -P. The six integers of -P are stored and echoed
+// only; the picture is governed by the configuration.
+struct BatchSpec {
+  int Mode, X, Y, Z, Method, Color;
+  char OutFile[BATCH_OUTFILE_SIZE];
+};
+
+extern EVD *evd;                 // loaded datasets, in command-line order
+extern int number_of_hqms;       // how many are loaded
+extern char **in_file;           // naming word of each dataset; null for stdin
+extern BatchSpec batch;
+extern int batch_on;             // 1 in a batch run
+extern int graphic_display_size; // S: canvas side in pixels
+extern int selection_panel_width;// W
+extern char *CLI_config_file_name;      // -c file, or null
+extern const char *initial_cnf_file;    // shown in the configure window
+extern FILE *infp;               // stream of the file being read
+
+#endif

@@ -1,0 +1,30 @@
+// The binary configuration file: the configuration block (148 bytes), the
+// view block (268 bytes) and one 88-byte selection block per input file, all
+// little-endian; and the start-up choice of configuration.
+#ifndef REDUDUV_CONFIG_CONFIG_FILE_H
+#define REDUDUV_CONFIG_CONFIG_FILE_H
+
+#include <cstddef>
+
+enum {
+  CONFIG_READ_OPEN_FAILED = 0,
+  CONFIG_READ_CONFIG_BLOCK = 1,
+  CONFIG_READ_VERSION = 2,
+  CONFIG_READ_VIEW_BLOCK = 3,
+  CONFIG_READ_SELECTION_BLOCK = 4,
+  CONFIG_READ_OK = 99
+};
+
+enum { CONFIG_WRITE_OPEN_FAILED = 0, CONFIG_WRITE_SHORT = 1, CONFIG_WRITE_OK = 2 };
+
+extern int conf_reset;  // 1 once the start-up fell back to the defaults
+
+int Read_Configuration_From_File(const char *path);
+int Write_Configuration_To_File(const char *path);
+void Configuration_Read_Error(int code, const char *file_name, char *buffer);
+
+// Chooses the start-up configuration: the -c file, else ./.vozaderaz, else
+// the defaults. An interactive caller refreshes its windows afterwards.
+void Initialize_Configuration();
+
+#endif

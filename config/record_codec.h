@@ -1,0 +1,31 @@
+// Explicit little-endian encodings of the records stored in configuration
+// files and tape frames, byte for byte as the file format lays them out.
+// Decoding validates: out-of-range values never reach the running program.
+#ifndef REDUDUV_CONFIG_RECORD_CODEC_H
+#define REDUDUV_CONFIG_RECORD_CODEC_H
+
+#include <cstdint>
+
+#include "config/configuration.h"
+#include "render/gui_record.h"
+#include "render/view.h"
+
+enum {
+  CONFIGURATION_BLOCK_SIZE = 148,
+  VIEW_BLOCK_SIZE = 268,
+  SELECTION_BLOCK_SIZE = 88
+};
+
+void Encode_Configuration(const Configuration &c, uint8_t out[CONFIGURATION_BLOCK_SIZE]);
+void Decode_Configuration(const uint8_t in[CONFIGURATION_BLOCK_SIZE], Configuration *c);
+double Configuration_Block_Version(const uint8_t in[CONFIGURATION_BLOCK_SIZE]);
+
+void Encode_View_State(const ViewState &v, uint8_t out[VIEW_BLOCK_SIZE]);
+void Decode_View_State(const uint8_t in[VIEW_BLOCK_SIZE], ViewState *v);
+
+// Words 0-8 of the record; words 9-21 are written as zero.
+void Encode_Selection_Block(const GuiRecord &g, uint8_t out[SELECTION_BLOCK_SIZE]);
+// Takes words 0 and 2-8 into the live record, keeping its other fields.
+void Decode_Selection_Block(const uint8_t in[SELECTION_BLOCK_SIZE], GuiRecord *g);
+
+#endif

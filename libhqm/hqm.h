@@ -1,0 +1,136 @@
+// The HQM dataset library: one "early vision" dataset in memory, the axis
+// dictionary, the HQM text format (tokenizer, reader, writer) and point access.
+// Self-contained: it uses only the standard library.
+#ifndef HQM_H
+#define HQM_H
+
+#include <cstdint>
+#include <cstdio>
+
+// Text fields hold at most HQM_TEXT_MAX characters and a terminating zero.
+enum { HQM_TEXT_SIZE = 64, HQM_TEXT_MAX = HQM_TEXT_SIZE - 1 };
+
+// Type codes of the dictionary's type table.
+enum {
+  HQM_TYPE_UNSUPPORTED = 0,
+  HQM_TYPE_INTEGER = 1,
+  HQM_TYPE_REAL = 2,
+  HQM_TYPE_ENUMERATED = 3,
+  HQM_TYPE_QUANTIZED = 4,
+  HQM_TYPE_SAMPLED = 5
+};
+
+// Modifier bits of the dictionary's modulator table.
+enum { HQM_MOD_PERIODIC = 1, HQM_MOD_UNIFORM = 2 };
+
+// One value of one point on one axis; the axis type says which member holds it.
+union Coordinate {
+  float real;        // Real axes
+  int32_t integer;   // Integer axes (the value), Quantized and Sampled (bin id)
+};
+
+struct MinMaxInt {
+  int32_t min, max;
+  int32_t BBmin, BBmax;
+};
+
+struct MinMaxReal {
+  float min, max;
+  float BBmin, BBmax;
+};
+
+// Bin id k stands for zero_val + k * step_size.
+struct UniformBins {
+  int32_t min, max;
+  float zero_val;
+  float step_size;
+  int32_t BBmin, BBmax;
+};
+
+union AxisRange {
+  MinMaxInt _ints;
+  MinMaxReal _reals;
+  UniformBins _bins;
+};
+
+struct AxisSpec {
+  char axis_label[HQM_TEXT_SIZE];
+  char axis_class_label[HQM_TEXT_SIZE];
+  int32_t axis_type;
+  int32_t axis_type_modifiers;
+  AxisRange range;
+  float range_min;   // derived: lower end of the axis on the real line
+  float range_max;   // derived: upper end of the axis on the real line
+  float voronoi_r;   // derived: half-width of one value's cell; 0 when undefined
+  Coordinate *coordinate;  // num_of_points values, in point order
+};
+
+struct ContextVariable {
+  char var[HQM_TEXT_SIZE];
+  char val[HQM_TEXT_SIZE];
+  ContextVariable *next;
+};
+
+struct early_vision_data {
+  int16_t certified;
+  float format_version;
+  int32_t num_of_dimensions;
+  int32_t num_of_points;
+  AxisSpec *axis;
+  ContextVariable *context_list;
+};
+typedef early_vision_data EVD;
+
+// The axis dictionary: three tables, each ended by an entry with id -1.
+enum { HQM_DICTIONARY_ENTRIES = 100 };
+
+struct dic_entry {
+  int32_t id;
+  char label[HQM_TEXT_SIZE];
+};
+typedef dic_entry DictionatyEntry;
+
+struct Dictionary {
+  DictionatyEntry class_[HQM_DICTIONARY_ENTRIES];  // "class" is a C++ keyword
+  DictionatyEntry type[HQM_DICTIONARY_ENTRIES];
+  DictionatyEntry modulator[HQM_DICTIONARY_ENTRIES];
+};
+extern const Dictionary dictionary;
+
+// Dictionary look-ups.
+int HQMAxisType(const char *type_label);
+const char *HQMAxisTypeLabel(int axis_type);
+int HQMAxisTypeModifier(const char *modulator_label);
+// Writes e.g. "(Periodic,Uniform)" into modulator_label (room for 256 bytes).
+void HQMAxisTypeModifierLabel(int type_modeifier, char *modulator_label);
+
+// Record management.
+void HQMInit(EVD *evd);
+int HQMAlloc(int dims, int points, EVD *evd);
+void HQMFree(EVD *evd);
+void HQMFreeContext(EVD *evd);
+void HQMFreeCoordinates(EVD *evd);
+void HQMFreeAxes(EVD *evd);
+ContextVariable *ReverseContextList(ContextVariable *cv);
+
+// Tokenizer (module-level state shared by all reads; not re-entrant).
+void SetCommentChar(char c);
+int SetSingleTokens(const char *tokens);
+void FilterLine(char *line, char **read_position);
+int ExtractNextToken(char *token);
+int NextToken(FILE *fp, char *token);
+int NextTokenIs(FILE *fp, const char *expected_token);
+
+// Reading and writing the text format.
+int HQMRead(FILE *fp, EVD *evd);
+int HQMWrite(FILE *fp, EVD *evd, const char *msg);
+
+// Access.
+int HQMAddContext(const char *var, const char *val, EVD *evd);
+const char *HQMGetContext(const char *varname, const EVD *evd);
+int HQMGetAxis(const char *id, const char *class_label, const EVD *evd);
+int HQMGetPoint(int index, const EVD *evd, Coordinate **P);
+int HQMFlattenPoint(int index, const EVD *evd, float **P);
+int HQMPrintPoint(int index, const EVD *evd);
+
+#endif

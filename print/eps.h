@@ -1,0 +1,56 @@
+// The Encapsulated PostScript document writer: the print record, the prolog,
+// one line per drawing primitive, and the closing lines. It turns canvas
+// pixel coordinates and colour indices into PostScript text and knows nothing
+// of datasets, views or windows.
+#ifndef REDUDUV_PRINT_EPS_H
+#define REDUDUV_PRINT_EPS_H
+
+#include <cstdio>
+
+#include "render/canvas_coords.h"
+
+enum {
+  PRINTER_COMMAND_SIZE = 30,   // at most 29 characters
+  PREVIEW_COMMAND_SIZE = 30,
+  // Wide enough for any batch output name (-p takes up to 255 characters).
+  PRINT_FILE_NAME_SIZE = 256,
+  TMP_FILE_NAME_SIZE = 50
+};
+
+enum { DESTINATION_FILE = 1, DESTINATION_PRINTER = 2 };
+
+struct PrintInfo {
+  int output_on;        // renderers also write every primitive into file
+  int destinations;     // DESTINATION_FILE | DESTINATION_PRINTER
+  char printer_command[PRINTER_COMMAND_SIZE];
+  char preview_command[PREVIEW_COMMAND_SIZE];
+  char file_name[PRINT_FILE_NAME_SIZE];
+  char tmp_file_name[TMP_FILE_NAME_SIZE];
+  FILE *file;           // the open document, or null
+  int line_width;       // tenths of a PostScript point
+  int point_size;       // point mark radius is (point_size + 1) * 0.1
+};
+
+extern PrintInfo print_info;
+
+// Sets every field to its initial value (tmp_file_name is kept).
+void Initialize_Print_Info(PrintInfo *info);
+
+void Create_Print_File_Header();
+void Create_Print_File_Footer();
+
+// Drawing primitives; coordinates are canvas pixels, c a colour index.
+void Print_Color(int c);
+void Print_Point(int x, int y);
+void Print_Color_Point(int c, int x, int y);
+void Print_Points(const CanvasPoint *points, int n);
+void Print_Segment(int x1, int y1, int x2, int y2, int clip);
+void Print_Color_Segment(int c, int x1, int y1, int x2, int y2, int clip);
+void Print_Segments(const CanvasSegment *segments, int n, int clip);
+void Print_Box(int x, int y, int w, int h);
+void Print_Color_Box(int c, int x, int y, int w, int h);
+void Print_Ellipse(int x, int y, int w, int h);
+void Print_Color_Ellipse(int c, int x, int y, int w, int h);
+void Print_Text(int x, int y, const char *text);
+
+#endif

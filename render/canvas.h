@@ -1,0 +1,28 @@
+// What a window system offers the renderers: a canvas they draw on with
+// colour indices and canvas pixel coordinates. The interactive viewer
+// implements it with Xlib; tests implement it to record what was drawn.
+#ifndef REDUDUV_RENDER_CANVAS_H
+#define REDUDUV_RENDER_CANVAS_H
+
+#include "render/canvas_coords.h"
+
+class Canvas {
+ public:
+  virtual ~Canvas() = default;
+  virtual void Clear() = 0;
+  virtual void Set_Foreground(int color_index) = 0;
+  virtual void Draw_Points(const CanvasPoint *points, int n) = 0;
+  virtual void Draw_Segments(const CanvasSegment *segments, int n) = 0;
+  virtual void Draw_Point(int x, int y) = 0;
+  virtual void Draw_Line(int x1, int y1, int x2, int y2) = 0;
+  virtual void Fill_Rectangle(int x, int y, int w, int h) = 0;
+  virtual void Fill_Ellipse(int x, int y, int w, int h) = 0;  // full arc
+  virtual void Draw_String(int x, int y, const char *text) = 0;
+  virtual void Flush() = 0;
+};
+
+// The canvas of the interactive run; null in a batch run, where renderers
+// write only the document.
+extern Canvas *drawing_canvas;
+
+#endif

@@ -1,0 +1,20 @@
+// The renderers' one drawing vocabulary. Each operation draws on the canvas
+// (when there is one) and, while print_info.output_on is set, writes the
+// matching line into the open EPS document with the same coordinates.
+#ifndef REDUDUV_RENDER_DRAW_LAYER_H
+#define REDUDUV_RENDER_DRAW_LAYER_H
+
+#include "render/canvas_coords.h"
+
+void Draw_Clear();                         // canvas only
+void Draw_Set_Color(int c);                // foreground / setrgbcolor
+void Draw_Points(const CanvasPoint *points, int n);
+void Draw_Segments(const CanvasSegment *segments, int n, int clip);
+void Draw_Segment(int x1, int y1, int x2, int y2, int clip);
+void Draw_Text(int x, int y, const char *text);
+void Draw_Color_Point(int c, int x, int y);
+void Draw_Color_Segment(int c, int x1, int y1, int x2, int y2, int clip);
+void Draw_Color_Box(int c, int x, int y, int w, int h);
+void Draw_Color_Ellipse(int c, int x, int y, int w, int h);
+
+#endif

@@ -1,0 +1,66 @@
+// Per-file display records: what each input file shows and how, and the
+// fetched coordinates of its shown axes.
+#ifndef REDUDUV_RENDER_GUI_RECORD_H
+#define REDUDUV_RENDER_GUI_RECORD_H
+
+#include "app/vector.h"
+#include "hqm.h"
+#include "render/canvas_coords.h"
+
+// A toolkit item owned by the window system; opaque to the display model.
+typedef void *ToolkitItem;
+
+enum {
+  METHOD_POINT = 0,
+  METHOD_INTENSITY_POINT = 1,
+  METHOD_INTENSITY_PIXEL = 2,
+  METHOD_INTENSITY_DISK = 3,
+  METHOD_ORIENTATION_SEGMENT = 4,
+  METHOD_ORIENTATION_ARROW = 5
+};
+
+struct GuiRecord {
+  // The selection: stored in configuration files and tape frames.
+  int show;
+  int num_of_axes;
+  int X_axis;
+  int Y_axis;
+  int Z_axis;
+  int method;
+  int method_choice;
+  int color_index;
+  int color_choice;
+  // What the running program holds for the file.
+  EVD *dataset;
+  Point3D *points;             // (X, Y, Z) value of every point
+  CanvasPoint *screen_points;  // scratch array of the 2D and 3D renderers
+  ToolkitItem name_item;
+  ToolkitItem filler_item;
+  ToolkitItem file_toggle;
+  ToolkitItem *axis_name_items;
+  ToolkitItem *X_boxes;
+  ToolkitItem *Y_boxes;
+  ToolkitItem *Z_boxes;
+  ToolkitItem *method_items;
+  ToolkitItem *color_items;
+};
+
+extern GuiRecord *gui;
+
+GuiRecord *Allocate_GUI(int count, EVD *datasets);
+void Free_GUI(int count, GuiRecord *records);
+
+// The index of an axis the dataset has, nearest to the one asked for: a
+// record made for a dataset with fewer than three axes, or restored from a
+// file, may name an axis that does not exist. 0 for a dataset without axes.
+int Valid_Axis_Index(int axis, int num_of_dimensions);
+
+// How many points of the record the renderers may draw: the dataset's point
+// count, or 0 when the record holds no dataset or no point buffers.
+int Record_Point_Count(const GuiRecord *record);
+
+// Extracts the chosen axes of every shown file into its points and computes
+// the bounding box of the shown axes' declared ranges into view.
+int Fetch_Points_To_Display();
+
+#endif

@@ -1,0 +1,59 @@
+#include <cstdio>
+#include <cstring>
+
+#include "app/globals.h"
+#include "config/config_file.h"
+#include "print/eps.h"
+#include "render/gui_record.h"
+#include "render/view.h"
+#include "shell/mmi.h"
+
+namespace {
+
+// Writes the whole document into the open print file. Returns false when the
+// stream reports an error (a full disk, say).
+bool Write_Document() {
+  Create_Print_File_Header();
+  print_info.output_on = 1;
+  Render_Current_View();
+  print_info.output_on = 0;
+  Create_Print_File_Footer();
+  bool written = !std::ferror(print_info.file);
+  if (std::fclose(print_info.file) != 0) written = false;
+  print_info.file = nullptr;
+  return written;
+}
+
+int Fail(const char *format, const char *name) {
+  std::fprintf(stderr, format, name);
+  Free_GUI(number_of_hqms, gui);
+  gui = nullptr;
+  return 0;
+}
+
+}  // namespace
+
+int Batch_Run() {
+  gui = Allocate_GUI(number_of_hqms, evd);
+  if (!gui) {
+    std::fprintf(stderr, "BATCH ERROR: failed to allocate GUI array\n");
+    return 0;
+  }
+  Initialize_Configuration();
+  image_origin = graphic_display_size / 2;
+  Fetch_Points_To_Display();
+  if (conf_reset) Set_View_All(2);
+
+  Initialize_Print_Info(&print_info);
+  std::snprintf(print_info.file_name, sizeof print_info.file_name, "%s", batch.OutFile);
+  print_info.file = std::fopen(print_info.file_name, "w");
+  if (!print_info.file)
+    return Fail("BATCH ERROR: failed to open %s for writing\n", print_info.file_name);
+  if (!Write_Document())
+    return Fail("BATCH ERROR: failed writing %s\n", print_info.file_name);
+
+  Free_GUI(number_of_hqms, gui);
+  gui = nullptr;
+  std::fprintf(stderr, "INFO : Output created successfully\n");
+  return 1;
+}

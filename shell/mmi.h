@@ -1,0 +1,19 @@
+// The shell's entry point, the batch run and the common redraw.
+#ifndef REDUDUV_SHELL_MMI_H
+#define REDUDUV_SHELL_MMI_H
+
+// Fills the colour table, then runs the batch run or the interactive viewer.
+// Returns 1 after a successful batch run, 0 after a failed one.
+int Activate_MMI(int *argc, char **argv);
+
+// Writes the document of the current configuration to batch.OutFile without
+// any window. Returns 1 on success, 0 after a "BATCH ERROR: " line.
+int Batch_Run();
+
+// Runs the renderer of view.mode (other modes draw nothing).
+void Render_Current_View();
+
+// Renders the current view, then flushes the canvas when there is one.
+void Update_Display();
+
+#endif

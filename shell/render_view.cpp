@@ -1,0 +1,25 @@
+#include "render/canvas.h"
+#include "render/view.h"
+#include "render/visualize.h"
+#include "shell/mmi.h"
+
+void Render_Current_View() {
+  switch (view.mode) {
+    case VIEW_2D:
+      Visualize_20D();
+      break;
+    case VIEW_25D:
+      Visualize_25D();
+      break;
+    case VIEW_3D:
+      Visualize_30D();
+      break;
+    default:
+      break;  // any other mode draws nothing
+  }
+}
+
+void Update_Display() {
+  Render_Current_View();
+  if (drawing_canvas) drawing_canvas->Flush();
+}

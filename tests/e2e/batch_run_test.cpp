@@ -1,0 +1,140 @@
+// Batch runs of the real binary: the document of the start-up configuration.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "app/globals.h"
+#include "config/configuration.h"
+#include "config/record_codec.h"
+#include "hqm_fixtures.h"
+#include "run_process.h"
+
+namespace {
+
+const int FAILURE = 255;
+const char DATA_SECTION[] = "% Data Section\n% ---------------------------\n\n";
+const char CLOSING[] = "end grestore showpage\n%%Trailer\n";
+
+// The lines between the prolog and the closing lines.
+std::string Data_Lines(const std::string &document) {
+  size_t start = document.find(DATA_SECTION);
+  size_t end = document.rfind(CLOSING);
+  if (start == std::string::npos || end == std::string::npos) return "<not a document>";
+  start += std::strlen(DATA_SECTION);
+  return document.substr(start, end - start);
+}
+
+// A configuration file for one input file: the 2D view with frame mode
+// frame_mode, 1 pixel per data unit centred on the data origin, the file
+// drawn in colour choice color_choice.
+std::string Plain_2D_Configuration(int frame_mode, int color_choice) {
+  graphic_display_size = 512;
+  Reset_Configuration();
+  configuration.frame_mode = frame_mode;
+  ViewState v = {};
+  v.mode = 0;
+  v.scale_2D = {1.0, 1.0};
+  GuiRecord g = {};
+  g.show = 1;
+  g.num_of_axes = 3;
+  g.X_axis = 0;
+  g.Y_axis = 1;
+  g.Z_axis = 2;
+  g.color_choice = color_choice;
+  g.color_index = color_choice == 1 ? 1 : 7;
+  uint8_t c[CONFIGURATION_BLOCK_SIZE], vb[VIEW_BLOCK_SIZE], s[SELECTION_BLOCK_SIZE];
+  Encode_Configuration(configuration, c);
+  Encode_View_State(v, vb);
+  Encode_Selection_Block(g, s);
+  return std::string(reinterpret_cast<char *>(c), sizeof c) +
+         std::string(reinterpret_cast<char *>(vb), sizeof vb) +
+         std::string(reinterpret_cast<char *>(s), sizeof s);
+}
+
+class BatchRun : public ::testing::Test {
+ protected:
+  void SetUp() override { Write_File(dir / "a.hqm", EXAMPLE_HQM); }
+  ProcessResult Run(const std::vector<std::string> &args) {
+    return Run_Reduduv(args, "", dir.path());
+  }
+  TempDir dir;
+};
+
+TEST_F(BatchRun, WithoutConfigurationFileDrawsFitted25DView) {
+  ProcessResult r = Run({"-p", "out.eps", "a.hqm"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "INFO : Running in batch mode with OutFile=out.eps\n"
+            "INFO : Output created successfully\n");
+  EXPECT_EQ(r.out, "");
+  std::string document = Read_File(dir / "out.eps");
+  EXPECT_EQ(document.rfind("%!PS-Adobe-2.0 EPSF-2.0 \n%%BoundingBox: 0 0 512 512\n", 0), 0u);
+  // The box of the declared ranges fills the canvas; labels outside it;
+  // each point a 3 x 3 disk in black.
+  EXPECT_EQ(Data_Lines(document),
+            "0.0000 0.0000 0.0000 setrgbcolor\n"
+            "  0 512   0   0 segment\n"
+            "  0 512 512 512 segment\n"
+            "  0   0 512   0 segment\n"
+            "512 512 512   0 segment\n"
+            "0.0000 0.0000 0.0000 setrgbcolor\n"
+            "(O)  -8 526 text\n"
+            "(X) 520 526 text\n"
+            "(Y)  -8  -4 text\n"
+            " 51 383   3   3 0.0000 0.0000 0.0000 colorellipse\n"
+            "102 127   3   3 0.0000 0.0000 0.0000 colorellipse\n");
+}
+
+TEST_F(BatchRun, DisplaySizeSetsTheDocumentSize) {
+  ProcessResult r = Run({"-d", "300", "-p", "out.eps", "a.hqm"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string document = Read_File(dir / "out.eps");
+  EXPECT_NE(document.find("%%BoundingBox: 0 0 300 300\n"), std::string::npos);
+  EXPECT_NE(document.find("gsave [1 0 0 -1 0 300] concat\n"), std::string::npos);
+}
+
+TEST_F(BatchRun, DefaultConfigurationFileSteersTheRunAndDashCOverridesIt) {
+  Write_File(dir / ".vozaderaz", Plain_2D_Configuration(6, 1));  // red, no frame
+  ProcessResult r = Run({"-p", "out.eps", "a.hqm"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Data_Lines(Read_File(dir / "out.eps")),
+            "1.0000 0.0000 0.0000 setrgbcolor\n"
+            "266 256 point\n"
+            "276 255 point\n");
+
+  Write_File(dir / "black.cnf", Plain_2D_Configuration(6, 0));
+  r = Run({"-c", "black.cnf", "-p", "out.eps", "a.hqm"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Data_Lines(Read_File(dir / "out.eps")),
+            "0.0000 0.0000 0.0000 setrgbcolor\n"
+            "266 256 point\n"
+            "276 255 point\n");
+}
+
+TEST_F(BatchRun, OutputThatCannotBeOpenedIsReportedAndNothingIsWritten) {
+  ProcessResult r = Run({"-p", "no/such/dir/out.eps", "a.hqm"});
+  EXPECT_EQ(r.status, FAILURE);
+  EXPECT_EQ(r.err,
+            "INFO : Running in batch mode with OutFile=no/such/dir/out.eps\n"
+            "BATCH ERROR: failed to open no/such/dir/out.eps for writing\n");
+}
+
+TEST_F(BatchRun, FailedWriteIsNotReportedAsSuccess) {
+  ProcessResult r = Run({"-p", "/dev/full", "a.hqm"});
+  EXPECT_EQ(r.status, FAILURE);
+  EXPECT_EQ(r.err,
+            "INFO : Running in batch mode with OutFile=/dev/full\n"
+            "BATCH ERROR: failed writing /dev/full\n");
+}
+
+TEST_F(BatchRun, LongOutputNamesAreKeptWhole) {
+  std::string name(200, 'n');
+  name += ".eps";
+  ProcessResult r = Run({"-p", name, "a.hqm"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(Read_File(dir / name).find("%%Trailer"), std::string::npos);
+}
+
+}  // namespace
