@@ -1,0 +1,157 @@
+#include "config/config_file.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "app/globals.h"
+#include "config/configuration.h"
+#include "config/record_codec.h"
+#include "render/gui_record.h"
+#include "render/view.h"
+#include "shell/log.h"
+
+int conf_reset = 0;
+
+namespace {
+
+// The default file, and the name under which messages mention it.
+const char kDefaultConfigPath[] = "./.vozaderaz";
+const char kDefaultConfigName[] = ".vozaderaz";
+
+const char kSettingDefaults[] = "       Setting default configuration.\n";
+
+bool Read_Block(FILE *f, uint8_t *block, size_t size) {
+  return std::fread(block, 1, size, f) == size;
+}
+
+bool Write_Block(FILE *f, const uint8_t *block, size_t size) {
+  return std::fwrite(block, 1, size, f) == size;
+}
+
+// A directory opens for reading but can never hold a configuration; it is
+// reported as a file that cannot be opened.
+bool Is_Directory(FILE *f) {
+  struct stat st;
+  return fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int Read_Blocks(FILE *f) {
+  uint8_t conf_block[CONFIGURATION_BLOCK_SIZE];
+  if (!Read_Block(f, conf_block, sizeof conf_block)) return CONFIG_READ_CONFIG_BLOCK;
+  // A NaN is not equal to 1.0 either.
+  if (!(Configuration_Block_Version(conf_block) == 1.0)) return CONFIG_READ_VERSION;
+  // Each block reaches its live record only once it has been read whole, so
+  // a failed read never leaves a half-overwritten record.
+  Decode_Configuration(conf_block, &configuration);
+
+  uint8_t view_block[VIEW_BLOCK_SIZE];
+  if (!Read_Block(f, view_block, sizeof view_block)) return CONFIG_READ_VIEW_BLOCK;
+  Decode_View_State(view_block, &view);
+
+  for (int i = 0; gui && i < number_of_hqms; i++) {
+    uint8_t selection_block[SELECTION_BLOCK_SIZE];
+    if (!Read_Block(f, selection_block, sizeof selection_block))
+      return CONFIG_READ_SELECTION_BLOCK;
+    Decode_Selection_Block(selection_block, &gui[i]);
+  }
+  // Blocks of files beyond this run's count are ignored.
+  return CONFIG_READ_OK;
+}
+
+bool Write_Blocks(FILE *f) {
+  uint8_t conf_block[CONFIGURATION_BLOCK_SIZE];
+  Encode_Configuration(configuration, conf_block);
+  if (!Write_Block(f, conf_block, sizeof conf_block)) return false;
+
+  uint8_t view_block[VIEW_BLOCK_SIZE];
+  Encode_View_State(view, view_block);
+  if (!Write_Block(f, view_block, sizeof view_block)) return false;
+
+  for (int i = 0; gui && i < number_of_hqms; i++) {
+    uint8_t selection_block[SELECTION_BLOCK_SIZE];
+    Encode_Selection_Block(gui[i], selection_block);
+    if (!Write_Block(f, selection_block, sizeof selection_block)) return false;
+  }
+  return true;
+}
+
+// Reads the file and, unless in a batch run, logs the outcome under the name
+// the user knows the file by.
+int Read_And_Report(const char *path, const char *name) {
+  const int result = Read_Configuration_From_File(path);
+  Configuration_Read_Error(result, name, log_msg);
+  if (!batch_on) LogMessage(log_msg);
+  return result;
+}
+
+}  // namespace
+
+int Read_Configuration_From_File(const char *path) {
+  if (!path) return CONFIG_READ_OPEN_FAILED;
+  FILE *f = std::fopen(path, "rb");
+  if (!f) return CONFIG_READ_OPEN_FAILED;
+  const int result = Is_Directory(f) ? CONFIG_READ_OPEN_FAILED : Read_Blocks(f);
+  std::fclose(f);
+  return result;
+}
+
+int Write_Configuration_To_File(const char *path) {
+  if (!path) return CONFIG_WRITE_OPEN_FAILED;
+  FILE *f = std::fopen(path, "wb");
+  if (!f) return CONFIG_WRITE_OPEN_FAILED;
+  const bool written = Write_Blocks(f);
+  // The buffered tail reaches the disk only at the close, so a failed close
+  // is a short write as well.
+  const bool closed = std::fclose(f) == 0;
+  return written && closed ? CONFIG_WRITE_OK : CONFIG_WRITE_SHORT;
+}
+
+void Configuration_Read_Error(int code, const char *file_name, char *buffer) {
+  const char *format;
+  switch (code) {
+    case CONFIG_READ_OPEN_FAILED:
+      format = "ERROR: failed openning configuration file %s\n";
+      break;
+    case CONFIG_READ_CONFIG_BLOCK:
+      format = "ERROR: failed reading configuration block from file %s\n";
+      break;
+    case CONFIG_READ_VERSION:
+      format = "ERROR: version of configuration file %s doesn't match that of viewer\n";
+      break;
+    case CONFIG_READ_VIEW_BLOCK:
+      format = "ERROR: failed reading viewing block from file %s\n";
+      break;
+    case CONFIG_READ_SELECTION_BLOCK:
+      format = "ERROR: failed reading one of the selection blocks from file %s\n";
+      break;
+    case CONFIG_READ_OK:
+      format = "configuration read successfully from file %s\n";
+      break;
+    default:
+      return;
+  }
+  const int length = std::snprintf(buffer, LOG_MSG_SIZE, format, file_name ? file_name : "");
+  // A name too long for the log buffer is cut; the line still ends with its
+  // line feed so that the next log line starts on a line of its own.
+  if (length >= LOG_MSG_SIZE) buffer[LOG_MSG_SIZE - 2] = '\n';
+}
+
+void Initialize_Configuration() {
+  if (CLI_config_file_name) {
+    // A file the user named is not replaced by the default file; when it
+    // cannot be used the run starts from the defaults with its view as is.
+    if (Read_And_Report(CLI_config_file_name, CLI_config_file_name) != CONFIG_READ_OK) {
+      Reset_Configuration();
+      if (!batch_on) LogMessage(kSettingDefaults);
+    }
+  } else if (Read_And_Report(kDefaultConfigPath, kDefaultConfigName) != CONFIG_READ_OK) {
+    Reset_Configuration();
+    conf_reset = 1;  // the caller fits the view to the data once it is fetched
+    view.mode = VIEW_25D;
+    if (!batch_on) LogMessage(kSettingDefaults);
+  }
+  // An interactive caller refreshes the configure window and the selection
+  // panel from the records afterwards.
+}

@@ -1,0 +1,274 @@
+// The drawing primitives of the EPS document: one line per element, in the
+// printf formats "%3d" for coordinates and "%5.4lf" for colour fractions.
+// Renderers call these once per point of large datasets, so lines are
+// formatted by hand into a buffer and written with fwrite; the output is the
+// same, byte for byte, as the printf formats would give.
+#include <cstdio>
+#include <cstring>
+
+#include "app/globals.h"
+#include "print/eps.h"
+#include "shell/log.h"
+#include "shell/palette.h"
+
+namespace {
+
+// Longest line: four coordinates of an int (11 characters each), three
+// colour fractions (at most 7 each for out-of-table bytes - never, but
+// bounded anyway), keywords and blanks. Text lines are written separately.
+constexpr int kLineMax = 128;
+
+// "%3d": right-aligned in at least three columns, minus sign for negatives.
+char *Put_Int3(char *p, int v) {
+  char digits[12];
+  int n = 0;
+  unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+  do {
+    digits[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u);
+  if (v < 0) digits[n++] = '-';
+  for (int k = n; k < 3; k++) *p++ = ' ';
+  while (n) *p++ = digits[--n];
+  return p;
+}
+
+char *Put_Text(char *p, const char *s, size_t len) {
+  std::memcpy(p, s, len);
+  return p + len;
+}
+
+template <size_t N>
+char *Put_Literal(char *p, const char (&s)[N]) {
+  return Put_Text(p, s, N - 1);
+}
+
+// "%5.4lf" of byte / 255.0 for every byte value, made once by printf itself
+// so that the rounding is exactly the library's.
+struct FractionTable {
+  char text[256][8];
+  unsigned char length[256];
+  FractionTable() {
+    for (int b = 0; b < 256; b++)
+      length[b] = static_cast<unsigned char>(
+          std::snprintf(text[b], sizeof text[b], "%5.4lf", b / 255.0));
+  }
+};
+
+const FractionTable &Fractions() {
+  static const FractionTable table;
+  return table;
+}
+
+// A colour index outside the table is drawn black rather than read from
+// beyond it.
+const unsigned char *Color_Bytes(int c) {
+  if (c < 0 || c >= RGB_ENTRIES) c = COLOR_BLACK;
+  return RGB[c];
+}
+
+// " r g b" with the three fractions of colour c, each after one blank.
+char *Put_Color(char *p, int c) {
+  const FractionTable &f = Fractions();
+  const unsigned char *rgb = Color_Bytes(c);
+  for (int k = 0; k < 3; k++) {
+    *p++ = ' ';
+    p = Put_Text(p, f.text[rgb[k]], f.length[rgb[k]]);
+  }
+  return p;
+}
+
+char *Put_Coordinates(char *p, int x, int y) {
+  p = Put_Int3(p, x);
+  *p++ = ' ';
+  return Put_Int3(p, y);
+}
+
+char *Put_Rectangle(char *p, int x, int y, int w, int h) {
+  p = Put_Coordinates(p, x, y);
+  *p++ = ' ';
+  return Put_Coordinates(p, w, h);
+}
+
+void Write_Line(const char *begin, const char *end) {
+  std::fwrite(begin, 1, static_cast<size_t>(end - begin), print_info.file);
+}
+
+// Both bounds belong to the canvas: 0 <= x, y <= S.
+bool Inside(long x, long y) {
+  const long s = graphic_display_size;
+  return x >= 0 && x <= s && y >= 0 && y <= s;
+}
+
+bool Segment_Written(int x1, int y1, int x2, int y2, int clip) {
+  return !clip || Inside(x1, y1) || Inside(x2, y2);
+}
+
+// Corners are computed wide so that x + w cannot overflow.
+bool Any_Corner_Inside(int x, int y, int w, int h) {
+  const long x2 = static_cast<long>(x) + w, y2 = static_cast<long>(y) + h;
+  return Inside(x, y) || Inside(x2, y) || Inside(x, y2) || Inside(x2, y2);
+}
+
+// The log names the array primitive of each family, once per call.
+bool No_File_For_Points() {
+  if (print_info.file) return false;
+  LogMessage("ERROR: No print file pointer exists in Print_Points\n");
+  return true;
+}
+
+bool No_File_For_Segments() {
+  if (print_info.file) return false;
+  LogMessage("ERROR: No print file pointer exists in Print_Segments\n");
+  return true;
+}
+
+char *Put_Segment(char *p, int x1, int y1, int x2, int y2) {
+  p = Put_Coordinates(p, x1, y1);
+  *p++ = ' ';
+  return Put_Coordinates(p, x2, y2);
+}
+
+}  // namespace
+
+void Print_Color(int c) {
+  if (No_File_For_Points()) return;
+  char line[kLineMax];
+  // The leading blank of Put_Color is not part of this line.
+  char *p = Put_Color(line, c);
+  p = Put_Literal(p, " setrgbcolor\n");
+  Write_Line(line + 1, p);
+}
+
+void Print_Point(int x, int y) {
+  if (No_File_For_Points()) return;
+  if (!Inside(x, y)) return;
+  char line[kLineMax];
+  char *p = Put_Coordinates(line, x, y);
+  p = Put_Literal(p, " point\n");
+  Write_Line(line, p);
+}
+
+void Print_Color_Point(int c, int x, int y) {
+  if (No_File_For_Points()) return;
+  if (!Inside(x, y)) return;
+  char line[kLineMax];
+  char *p = Put_Coordinates(line, x, y);
+  p = Put_Color(p, c);
+  p = Put_Literal(p, " colorpoint\n");
+  Write_Line(line, p);
+}
+
+void Print_Points(const CanvasPoint *points, int n) {
+  if (No_File_For_Points()) return;
+  if (!points) return;
+  // Lines are gathered into one block per fwrite; a point line is at most
+  // 6 + 1 + 6 + 7 bytes.
+  constexpr int kBlock = 1 << 15;
+  char block[kBlock];
+  char *p = block;
+  for (int i = 0; i < n; i++) {
+    const int x = points[i].x, y = points[i].y;
+    if (!Inside(x, y)) continue;
+    if (p - block > kBlock - kLineMax) {
+      Write_Line(block, p);
+      p = block;
+    }
+    p = Put_Coordinates(p, x, y);
+    p = Put_Literal(p, " point\n");
+  }
+  if (p != block) Write_Line(block, p);
+}
+
+void Print_Segment(int x1, int y1, int x2, int y2, int clip) {
+  if (No_File_For_Segments()) return;
+  if (!Segment_Written(x1, y1, x2, y2, clip)) return;
+  char line[kLineMax];
+  char *p = Put_Segment(line, x1, y1, x2, y2);
+  p = Put_Literal(p, " segment\n");
+  Write_Line(line, p);
+}
+
+void Print_Color_Segment(int c, int x1, int y1, int x2, int y2, int clip) {
+  if (No_File_For_Segments()) return;
+  if (!Segment_Written(x1, y1, x2, y2, clip)) return;
+  char line[kLineMax];
+  char *p = Put_Segment(line, x1, y1, x2, y2);
+  p = Put_Color(p, c);
+  p = Put_Literal(p, " colorsegment\n");
+  Write_Line(line, p);
+}
+
+void Print_Segments(const CanvasSegment *segments, int n, int clip) {
+  if (No_File_For_Segments()) return;
+  if (!segments) return;
+  constexpr int kBlock = 1 << 15;
+  char block[kBlock];
+  char *p = block;
+  for (int i = 0; i < n; i++) {
+    const CanvasSegment &s = segments[i];
+    if (!Segment_Written(s.x1, s.y1, s.x2, s.y2, clip)) continue;
+    if (p - block > kBlock - kLineMax) {
+      Write_Line(block, p);
+      p = block;
+    }
+    p = Put_Segment(p, s.x1, s.y1, s.x2, s.y2);
+    p = Put_Literal(p, " segment\n");
+  }
+  if (p != block) Write_Line(block, p);
+}
+
+void Print_Box(int x, int y, int w, int h) {
+  if (No_File_For_Segments()) return;
+  if (!Any_Corner_Inside(x, y, w, h)) return;
+  char line[kLineMax];
+  char *p = Put_Rectangle(line, x, y, w, h);
+  p = Put_Literal(p, " box\n");
+  Write_Line(line, p);
+}
+
+void Print_Color_Box(int c, int x, int y, int w, int h) {
+  if (No_File_For_Segments()) return;
+  if (!Any_Corner_Inside(x, y, w, h)) return;
+  char line[kLineMax];
+  char *p = Put_Rectangle(line, x, y, w, h);
+  p = Put_Color(p, c);
+  p = Put_Literal(p, " colorbox\n");
+  Write_Line(line, p);
+}
+
+void Print_Ellipse(int x, int y, int w, int h) {
+  if (No_File_For_Segments()) return;
+  if (!Any_Corner_Inside(x, y, w, h)) return;
+  char line[kLineMax];
+  char *p = Put_Rectangle(line, x, y, w, h);
+  p = Put_Literal(p, " ellipse\n");
+  Write_Line(line, p);
+}
+
+void Print_Color_Ellipse(int c, int x, int y, int w, int h) {
+  if (No_File_For_Segments()) return;
+  if (!Any_Corner_Inside(x, y, w, h)) return;
+  char line[kLineMax];
+  char *p = Put_Rectangle(line, x, y, w, h);
+  p = Put_Color(p, c);
+  p = Put_Literal(p, " colorellipse\n");
+  Write_Line(line, p);
+}
+
+void Print_Text(int x, int y, const char *text) {
+  if (No_File_For_Segments()) return;
+  FILE *f = print_info.file;
+  // A PostScript string: the three characters that end or escape a string
+  // are preceded by a backslash; everything else goes through unchanged.
+  std::fputc('(', f);
+  for (const char *s = text ? text : ""; *s; s++) {
+    if (*s == '\\' || *s == '(' || *s == ')') std::fputc('\\', f);
+    std::fputc(*s, f);
+  }
+  char line[kLineMax];
+  char *p = Put_Literal(line, ") ");
+  p = Put_Coordinates(p, x, y);
+  p = Put_Literal(p, " text\n");
+  Write_Line(line, p);
+}

@@ -1,0 +1,369 @@
+// The configuration file: writing, reading with every result code, the
+// messages, and the start-up choice of configuration.
+#include <cmath>
+#include <limits>
+
+#include "config_test_support.h"
+
+namespace {
+
+using ConfigFileTest = ConfigTest;
+
+const char kDefaultsMessage[] = "       Setting default configuration.\n";
+
+std::string Read_Message(int code, const char *name) {
+  char buffer[LOG_MSG_SIZE] = "untouched";
+  Configuration_Read_Error(code, name, buffer);
+  return buffer;
+}
+
+// A state unlike the defaults in every field, including bit patterns that
+// only a byte-exact round trip keeps: a NaN with a payload, a negative zero,
+// a subnormal number, and label bytes behind the terminator.
+void Set_Unusual_State() {
+  Configuration &c = configuration;
+  c.frame_mode = 4;
+  std::memcpy(c.origin_label, "Or\0igin garbage", 16);
+  std::strcpy(c.X_axis_label, "fifteen chars!!");
+  std::strcpy(c.Y_axis_label, "y");
+  std::strcpy(c.Z_axis_label, "depth (m)");
+  c.aspect_2D = 0.75;
+  c.frame_type_2D = 1;
+  c.segment_length = 0.37;
+  c.order_25D = 1;
+  c.projection_3D = 1;
+  c.scale_Y_3D = 2.5;
+  c.scale_Z_3D = 0.3;
+  c.XYprojection = 2;
+  c.XYprojection_color = 5;
+  c.XYprojection_choice = 5;
+  c.focal_length = 1.62;
+  c.pixel_size = 0.0025;
+
+  uint64_t payload = 0x7FF8000000001234ull;
+  double nan_with_payload;
+  std::memcpy(&nan_with_payload, &payload, sizeof payload);
+  view.mode = 2;
+  view.camera = {-0.0, 1e-310, nan_with_payload};
+  view.view_direction = {0.6, 0.8, 0.0};
+  view.image_center = {1.0 / 3, 2.0 / 3, -1.5};
+  view.image_right = {0.0, -1.0, 0.0};
+  view.image_up = {std::numeric_limits<double>::infinity(), 0.5, 0.25};
+  view.azimuth = 0.7;
+  view.elevation = -CAMERA_ANGLE_LIMIT;
+  view.distance = 12.5;
+  view.scale_3D = 3.25;
+  view.center_2D = {100.5, -7.25};
+  view.scale_2D = {2.0, 1.5};
+  view.box_min = {-1, -2, -3};
+  view.box_max = {4, 5, 6};
+  view.box_center = {1.5, 1.5, 1.5};
+  view.box_radius = 6.2;
+
+  for (int i = 0; i < number_of_hqms; i++) {
+    GuiRecord &g = gui[i];
+    g.show = i % 2;
+    g.X_axis = g.num_of_axes - 1;
+    g.Y_axis = 0;
+    g.Z_axis = g.num_of_axes > 1 ? 1 : 0;
+    g.method = 1 + i % 5;
+    g.method_choice = 1 + i % 5;
+    g.color_choice = 1 + i % 7;
+    g.color_index = mmi_color_table[g.color_choice];
+  }
+}
+
+// Splits encoded state into its blocks for comparing them one by one.
+Bytes Block(const Bytes &state, size_t begin, size_t size) {
+  return Bytes(state.begin() + begin, state.begin() + begin + size);
+}
+const size_t kViewAt = CONFIGURATION_BLOCK_SIZE;
+const size_t kSelectionsAt = CONFIGURATION_BLOCK_SIZE + VIEW_BLOCK_SIZE;
+Bytes Configuration_Of(const Bytes &s) { return Block(s, 0, CONFIGURATION_BLOCK_SIZE); }
+Bytes View_Of(const Bytes &s) { return Block(s, kViewAt, VIEW_BLOCK_SIZE); }
+Bytes Selection_Of(const Bytes &s, int i) {
+  return Block(s, kSelectionsAt + SELECTION_BLOCK_SIZE * i, SELECTION_BLOCK_SIZE);
+}
+
+TEST_F(ConfigFileTest, WriteThenReadRestoresEverythingBitForBit) {
+  Use_Files({3, 5, 4});
+  Set_Unusual_State();
+  const Bytes written = Encoded_State();
+  ASSERT_EQ(Write_Configuration_To_File("state.cnf"), CONFIG_WRITE_OK);
+  EXPECT_EQ(Read_File("state.cnf"), written);  // 416 + 88 x 3 bytes
+
+  Reset_Configuration();
+  std::memset(&view, 0, sizeof view);
+  Use_Files({3, 5, 4});
+  ASSERT_EQ(Read_Configuration_From_File("state.cnf"), CONFIG_READ_OK);
+  EXPECT_EQ(Encoded_State(), written);
+}
+
+TEST_F(ConfigFileTest, DefaultConfigurationFileBeginsWithVersionFrameModeAndOrigin) {
+  ASSERT_EQ(Write_Configuration_To_File("default.cnf"), CONFIG_WRITE_OK);
+  const Bytes b = Read_File("default.cnf");
+  ASSERT_EQ(b.size(), 416u + 88u * 2);
+  EXPECT_EQ(Bytes(b.begin(), b.begin() + 14),
+            (Bytes{0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0, 0x4F, 0}));
+}
+
+TEST_F(ConfigFileTest, WriteResults) {
+  EXPECT_EQ(Write_Configuration_To_File("ok.cnf"), CONFIG_WRITE_OK);
+  EXPECT_EQ(Write_Configuration_To_File("no_such_directory/x.cnf"), CONFIG_WRITE_OPEN_FAILED);
+  EXPECT_FALSE(std::filesystem::exists("no_such_directory"));
+  EXPECT_EQ(Write_Configuration_To_File(dir_.c_str()), CONFIG_WRITE_OPEN_FAILED);
+  // A device without space: the loss shows only when the buffer is flushed.
+  if (std::filesystem::exists("/dev/full")) {
+    EXPECT_EQ(Write_Configuration_To_File("/dev/full"), CONFIG_WRITE_SHORT);
+  }
+}
+
+TEST_F(ConfigFileTest, ReadMessages) {
+  EXPECT_EQ(Read_Message(0, "f.cnf"), "ERROR: failed openning configuration file f.cnf\n");
+  EXPECT_EQ(Read_Message(1, "f.cnf"), "ERROR: failed reading configuration block from file f.cnf\n");
+  EXPECT_EQ(Read_Message(2, "f.cnf"),
+            "ERROR: version of configuration file f.cnf doesn't match that of viewer\n");
+  EXPECT_EQ(Read_Message(3, "f.cnf"), "ERROR: failed reading viewing block from file f.cnf\n");
+  EXPECT_EQ(Read_Message(4, "f.cnf"),
+            "ERROR: failed reading one of the selection blocks from file f.cnf\n");
+  EXPECT_EQ(Read_Message(99, "f.cnf"), "configuration read successfully from file f.cnf\n");
+  EXPECT_EQ(Read_Message(5, "f.cnf"), "untouched");
+  EXPECT_EQ(Read_Message(-1, "f.cnf"), "untouched");
+
+  // A name too long for the log buffer is cut; the line keeps its line feed.
+  const std::string long_name(400, 'n');
+  const std::string message = Read_Message(0, long_name.c_str());
+  EXPECT_EQ(message.size(), LOG_MSG_SIZE - 1u);
+  EXPECT_EQ(message.rfind("ERROR: failed openning configuration file nnn", 0), 0u);
+  EXPECT_EQ(message.back(), '\n');
+}
+
+// Each case cuts or patches a complete two-file file; the blocks read whole
+// before the failure are taken, the others leave their records as they were.
+struct ReadCase {
+  const char *name;
+  Bytes (*content)(Bytes full);
+  int code;
+  bool configuration_taken;
+  bool view_taken;
+  int selections_taken;
+};
+
+Bytes Cut(Bytes b, size_t size) {
+  b.resize(size);
+  return b;
+}
+
+Bytes With_Version(Bytes b, double version) {
+  Put_LE_Double(b, 0, version);
+  return b;
+}
+
+const ReadCase kReadCases[] = {
+    {"empty file", [](Bytes b) { return Cut(b, 0); }, 1, false, false, 0},
+    {"147 bytes", [](Bytes b) { return Cut(b, 147); }, 1, false, false, 0},
+    {"version 2.0", [](Bytes b) { return With_Version(b, 2.0); }, 2, false, false, 0},
+    {"version NaN",
+     [](Bytes b) { return With_Version(b, std::numeric_limits<double>::quiet_NaN()); }, 2,
+     false, false, 0},
+    {"148 bytes", [](Bytes b) { return Cut(b, 148); }, 3, true, false, 0},
+    {"415 bytes", [](Bytes b) { return Cut(b, 415); }, 3, true, false, 0},
+    {"416 bytes", [](Bytes b) { return Cut(b, 416); }, 4, true, true, 0},
+    {"one selection and a half", [](Bytes b) { return Cut(b, 416 + 88 + 44); }, 4, true, true, 1},
+    {"complete", [](Bytes b) { return b; }, 99, true, true, 2},
+    {"trailing bytes ignored", [](Bytes b) { return Cut(b, b.size() + 100); }, 99, true, true, 2},
+};
+
+TEST_F(ConfigFileTest, ReadResultsAndWhatIsTaken) {
+  Set_Unusual_State();
+  const Bytes file_state = Encoded_State();
+  for (const ReadCase &c : kReadCases) {
+    Reset_Configuration();
+    std::memset(&view, 0, sizeof view);
+    Use_Files({3, 3});
+    const Bytes before = Encoded_State();
+    Write_File("case.cnf", c.content(file_state));
+
+    const int code = Read_Configuration_From_File("case.cnf");
+    EXPECT_EQ(code, c.code) << c.name;
+    const Bytes after = Encoded_State();
+    const Bytes &expected_configuration = c.configuration_taken ? file_state : before;
+    EXPECT_EQ(Configuration_Of(after), Configuration_Of(expected_configuration)) << c.name;
+    EXPECT_EQ(View_Of(after), View_Of(c.view_taken ? file_state : before)) << c.name;
+    for (int i = 0; i < 2; i++)
+      EXPECT_EQ(Selection_Of(after, i), Selection_Of(i < c.selections_taken ? file_state : before, i))
+          << c.name << " file " << i;
+  }
+  EXPECT_EQ(Read_Configuration_From_File("missing.cnf"), CONFIG_READ_OPEN_FAILED);
+  EXPECT_EQ(Read_Configuration_From_File(dir_.c_str()), CONFIG_READ_OPEN_FAILED);
+}
+
+TEST_F(ConfigFileTest, FileOfThreeInputsReadByARunOfTwo) {
+  Use_Files({3, 4, 5});
+  Set_Unusual_State();
+  const Bytes three = Encoded_State();
+  ASSERT_EQ(Write_Configuration_To_File("three.cnf"), CONFIG_WRITE_OK);
+
+  Use_Files({3, 4});
+  ASSERT_EQ(Read_Configuration_From_File("three.cnf"), CONFIG_READ_OK);
+  const Bytes now = Encoded_State();
+  EXPECT_EQ(Selection_Of(now, 0), Selection_Of(three, 0));
+  EXPECT_EQ(Selection_Of(now, 1), Selection_Of(three, 1));
+}
+
+TEST_F(ConfigFileTest, FileOfTwoInputsReadByARunOfThree) {
+  Use_Files({3, 4});
+  Set_Unusual_State();
+  const Bytes two = Encoded_State();
+  ASSERT_EQ(Write_Configuration_To_File("two.cnf"), CONFIG_WRITE_OK);
+
+  Use_Files({3, 4, 5});
+  gui[2].Z_axis = 4;
+  gui[2].color_index = COLOR_CYAN;
+  gui[2].color_choice = 6;
+  const Bytes third_before = Selection_Of(Encoded_State(), 2);
+  EXPECT_EQ(Read_Configuration_From_File("two.cnf"), CONFIG_READ_SELECTION_BLOCK);
+  const Bytes now = Encoded_State();
+  EXPECT_EQ(Configuration_Of(now), Configuration_Of(two));
+  EXPECT_EQ(View_Of(now), View_Of(two));
+  EXPECT_EQ(Selection_Of(now, 0), Selection_Of(two, 0));
+  EXPECT_EQ(Selection_Of(now, 1), Selection_Of(two, 1));
+  EXPECT_EQ(Selection_Of(now, 2), third_before);
+}
+
+TEST_F(ConfigFileTest, HostileFileIsTakenWithinRange) {
+  Use_Files({4});
+  Bytes b = Encoded_State();
+  Put_LE32(b, 8, 9);                        // frame mode
+  std::memset(&b[28], 'L', 16);             // X label without terminator
+  Put_LE32(b, 124, -3);                     // XY projection colour
+  Put_LE_Double(b, 140, 0.0);               // pixel size
+  Put_LE32(b, kSelectionsAt + 8, 50);       // X axis
+  Put_LE32(b, kSelectionsAt + 28, -3);      // colour index
+  Put_LE32(b, kSelectionsAt + 32, 2);       // colour choice
+  Write_File("hostile.cnf", b);
+
+  ASSERT_EQ(Read_Configuration_From_File("hostile.cnf"), CONFIG_READ_OK);
+  EXPECT_EQ(configuration.frame_mode, 0);
+  EXPECT_STREQ(configuration.X_axis_label, "LLLLLLLLLLLLLLL");
+  EXPECT_EQ(configuration.XYprojection_color, COLOR_BLACK);
+  EXPECT_EQ(configuration.pixel_size, 1.0 / 512);
+  EXPECT_EQ(gui[0].X_axis, 0);
+  EXPECT_EQ(gui[0].color_index, COLOR_BLACK);
+  EXPECT_EQ(gui[0].color_choice, 0);
+}
+
+// --- start-up choice --------------------------------------------------------
+
+char cli_name[64];
+
+void Name_On_Command_Line(const char *name) {
+  std::snprintf(cli_name, sizeof cli_name, "%s", name);
+  CLI_config_file_name = cli_name;
+}
+
+Bytes Default_Configuration_Block() {
+  Configuration saved = configuration;
+  Reset_Configuration();
+  Bytes b(CONFIGURATION_BLOCK_SIZE);
+  Encode_Configuration(configuration, b.data());
+  configuration = saved;
+  return b;
+}
+
+TEST_F(ConfigFileTest, StartWithoutAnyFileUsesDefaultsAndFitsTheView) {
+  std::memset(&configuration, 0, sizeof configuration);
+  view.mode = VIEW_3D;
+  Initialize_Configuration();
+  EXPECT_EQ(Logged(), (std::vector<std::string>{
+                          "ERROR: failed openning configuration file .vozaderaz\n", kDefaultsMessage}));
+  EXPECT_EQ(Configuration_Of(Encoded_State()), Default_Configuration_Block());
+  EXPECT_EQ(conf_reset, 1);
+  EXPECT_EQ(view.mode, VIEW_25D);
+}
+
+TEST_F(ConfigFileTest, BatchStartLogsNothing) {
+  batch_on = 1;
+  Initialize_Configuration();
+  EXPECT_TRUE(Logged().empty());
+  EXPECT_EQ(conf_reset, 1);
+  EXPECT_EQ(view.mode, VIEW_25D);
+
+  Name_On_Command_Line("bad.cnf");
+  Write_File("bad.cnf", With_Version(Encoded_State(), 2.0));
+  Initialize_Configuration();
+  EXPECT_TRUE(Logged().empty());
+}
+
+TEST_F(ConfigFileTest, StartFromTheDefaultFile) {
+  Set_Unusual_State();
+  const Bytes saved = Encoded_State();
+  ASSERT_EQ(Write_Configuration_To_File(".vozaderaz"), CONFIG_WRITE_OK);
+  Reset_Configuration();
+  std::memset(&view, 0, sizeof view);
+  Use_Files({3, 3});
+
+  Initialize_Configuration();
+  EXPECT_EQ(Logged(),
+            (std::vector<std::string>{"configuration read successfully from file .vozaderaz\n"}));
+  EXPECT_EQ(Encoded_State(), saved);
+  EXPECT_EQ(conf_reset, 0);
+}
+
+TEST_F(ConfigFileTest, MissingCommandLineFileDoesNotFallBackToTheDefaultFile) {
+  Set_Unusual_State();
+  ASSERT_EQ(Write_Configuration_To_File(".vozaderaz"), CONFIG_WRITE_OK);
+  const Bytes view_before = View_Of(Encoded_State());
+  Name_On_Command_Line("missing.cnf");
+
+  Initialize_Configuration();
+  EXPECT_EQ(Logged(), (std::vector<std::string>{
+                          "ERROR: failed openning configuration file missing.cnf\n", kDefaultsMessage}));
+  EXPECT_EQ(Configuration_Of(Encoded_State()), Default_Configuration_Block());
+  EXPECT_EQ(View_Of(Encoded_State()), view_before);  // mode 3D kept, not fitted
+  EXPECT_EQ(conf_reset, 0);
+}
+
+TEST_F(ConfigFileTest, StartFromTheCommandLineFile) {
+  Set_Unusual_State();
+  const Bytes saved = Encoded_State();
+  ASSERT_EQ(Write_Configuration_To_File("mine.cnf"), CONFIG_WRITE_OK);
+  Reset_Configuration();
+  Name_On_Command_Line("mine.cnf");
+
+  Initialize_Configuration();
+  EXPECT_EQ(Logged(),
+            (std::vector<std::string>{"configuration read successfully from file mine.cnf\n"}));
+  EXPECT_EQ(Encoded_State(), saved);
+  EXPECT_EQ(conf_reset, 0);
+}
+
+// A default file with fewer selections than the run has files: the
+// configuration returns to its defaults, the view and the selections read
+// stay, and the view mode is set to 2.5D for fitting.
+TEST_F(ConfigFileTest, StartFromAShortDefaultFileKeepsWhatWasRead) {
+  Use_Files({3, 4});
+  Set_Unusual_State();
+  const Bytes two = Encoded_State();
+  ASSERT_EQ(Write_Configuration_To_File(".vozaderaz"), CONFIG_WRITE_OK);
+  Use_Files({3, 4, 5});
+  std::memset(&view, 0, sizeof view);
+  const Bytes third_before = Selection_Of(Encoded_State(), 2);
+
+  Initialize_Configuration();
+  EXPECT_EQ(Logged(),
+            (std::vector<std::string>{
+                "ERROR: failed reading one of the selection blocks from file .vozaderaz\n",
+                kDefaultsMessage}));
+  const Bytes now = Encoded_State();
+  EXPECT_EQ(Configuration_Of(now), Default_Configuration_Block());
+  EXPECT_EQ(view.mode, VIEW_25D);
+  view.mode = VIEW_3D;  // the rest of the view is the file's
+  EXPECT_EQ(View_Of(Encoded_State()), View_Of(two));
+  EXPECT_EQ(Selection_Of(now, 0), Selection_Of(two, 0));
+  EXPECT_EQ(Selection_Of(now, 1), Selection_Of(two, 1));
+  EXPECT_EQ(Selection_Of(now, 2), third_before);
+  EXPECT_EQ(conf_reset, 1);
+}
+
+}  // namespace
