@@ -1,0 +1,61 @@
+// read_bench: how fast HQMRead turns an HQM file into a dataset.
+//
+//   read_bench FILE [RUNS]
+//
+// Reads FILE RUNS times (default 5) and prints one line
+//   median_s=<seconds> bytes=<file size> points=<records> mb_per_s=<throughput>
+// where the time is the median over the runs of opening the file and reading
+// it with HQMRead (releasing the dataset is not timed). bench/run parses it.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "hqm.h"
+
+int main(int argc, char **argv) {
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: read_bench FILE [RUNS]\n");
+    return 2;
+  }
+  const char *path = argv[1];
+  const int runs = argc == 3 ? std::atoi(argv[2]) : 5;
+  if (runs < 1) {
+    std::fprintf(stderr, "read_bench: RUNS must be at least 1\n");
+    return 2;
+  }
+
+  long bytes = 0;
+  int points = 0;
+  std::vector<double> seconds;
+  for (int r = 0; r < runs; ++r) {
+    EVD evd;
+    HQMInit(&evd);
+    const auto start = std::chrono::steady_clock::now();
+    FILE *fp = std::fopen(path, "r");
+    if (!fp) {
+      std::perror(path);
+      return 1;
+    }
+    const int ok = HQMRead(fp, &evd);
+    const auto stop = std::chrono::steady_clock::now();
+    std::fseek(fp, 0, SEEK_END);
+    bytes = std::ftell(fp);
+    std::fclose(fp);
+    if (!ok) {
+      std::fprintf(stderr, "read_bench: HQMRead failed on %s\n", path);
+      return 1;
+    }
+    points = evd.num_of_points;
+    HQMFree(&evd);
+    seconds.push_back(std::chrono::duration<double>(stop - start).count());
+  }
+  std::sort(seconds.begin(), seconds.end());
+  const double median = runs % 2 ? seconds[runs / 2]
+                                 : 0.5 * (seconds[runs / 2 - 1] + seconds[runs / 2]);
+  std::printf("median_s=%.6f bytes=%ld points=%d mb_per_s=%.1f\n", median, bytes, points,
+              median > 0 ? bytes / 1e6 / median : 0.0);
+  return 0;
+}
