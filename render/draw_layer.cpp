@@ -1,0 +1,71 @@
+#include "render/draw_layer.h"
+
+#include "print/eps.h"
+#include "render/canvas.h"
+
+Canvas *drawing_canvas = nullptr;
+
+// Every operation draws on the canvas when there is one and, while a document
+// is being written, adds the same element to it. Each target thus receives
+// the renderer's elements in the renderer's order.
+
+void Draw_Clear() {
+  if (drawing_canvas) drawing_canvas->Clear();
+}
+
+void Draw_Set_Color(int c) {
+  if (drawing_canvas) drawing_canvas->Set_Foreground(c);
+  if (print_info.output_on) Print_Color(c);
+}
+
+void Draw_Points(const CanvasPoint *points, int n) {
+  if (drawing_canvas && n > 0) drawing_canvas->Draw_Points(points, n);
+  if (print_info.output_on) Print_Points(points, n);
+}
+
+void Draw_Segments(const CanvasSegment *segments, int n, int clip) {
+  if (drawing_canvas && n > 0) drawing_canvas->Draw_Segments(segments, n);
+  if (print_info.output_on) Print_Segments(segments, n, clip);
+}
+
+void Draw_Segment(int x1, int y1, int x2, int y2, int clip) {
+  if (drawing_canvas) drawing_canvas->Draw_Line(x1, y1, x2, y2);
+  if (print_info.output_on) Print_Segment(x1, y1, x2, y2, clip);
+}
+
+void Draw_Text(int x, int y, const char *text) {
+  if (drawing_canvas) drawing_canvas->Draw_String(x, y, text);
+  if (print_info.output_on) Print_Text(x, y, text);
+}
+
+void Draw_Color_Point(int c, int x, int y) {
+  if (drawing_canvas) {
+    drawing_canvas->Set_Foreground(c);
+    drawing_canvas->Draw_Point(x, y);
+  }
+  if (print_info.output_on) Print_Color_Point(c, x, y);
+}
+
+void Draw_Color_Segment(int c, int x1, int y1, int x2, int y2, int clip) {
+  if (drawing_canvas) {
+    drawing_canvas->Set_Foreground(c);
+    drawing_canvas->Draw_Line(x1, y1, x2, y2);
+  }
+  if (print_info.output_on) Print_Color_Segment(c, x1, y1, x2, y2, clip);
+}
+
+void Draw_Color_Box(int c, int x, int y, int w, int h) {
+  if (drawing_canvas) {
+    drawing_canvas->Set_Foreground(c);
+    drawing_canvas->Fill_Rectangle(x, y, w, h);
+  }
+  if (print_info.output_on) Print_Color_Box(c, x, y, w, h);
+}
+
+void Draw_Color_Ellipse(int c, int x, int y, int w, int h) {
+  if (drawing_canvas) {
+    drawing_canvas->Set_Foreground(c);
+    drawing_canvas->Fill_Ellipse(x, y, w, h);
+  }
+  if (print_info.output_on) Print_Color_Ellipse(c, x, y, w, h);
+}

@@ -1,0 +1,84 @@
+#include "render/gui_record.h"
+
+#include <cstdlib>
+
+#include "render/view.h"
+#include "shell/palette.h"
+
+GuiRecord *gui = nullptr;
+
+int Valid_Axis_Index(int axis, int num_of_dimensions) {
+  if (axis > num_of_dimensions - 1) axis = num_of_dimensions - 1;
+  if (axis < 0) axis = 0;
+  return axis;
+}
+
+int Record_Point_Count(const GuiRecord *record) {
+  if (!record->dataset || !record->points || !record->screen_points) return 0;
+  return record->dataset->num_of_points > 0 ? record->dataset->num_of_points : 0;
+}
+
+// calloc of at least one element: a file with no points (or no axes) still
+// gets real, releasable buffers, and a null result always means failure.
+static void *Obtain(long count, size_t size) {
+  return std::calloc(count > 0 ? static_cast<size_t>(count) : 1, size);
+}
+
+static bool Allocate_Record(GuiRecord *r, EVD *dataset) {
+  if (!dataset || dataset->num_of_dimensions < 0 || dataset->num_of_points < 0)
+    return false;
+  const int axes = dataset->num_of_dimensions;
+  r->num_of_axes = axes;
+  r->dataset = dataset;
+  // Zero-filled so that drawing before the first fetch shows defined values.
+  r->points = static_cast<Point3D *>(Obtain(dataset->num_of_points, sizeof(Point3D)));
+  r->screen_points =
+      static_cast<CanvasPoint *>(Obtain(dataset->num_of_points, sizeof(CanvasPoint)));
+
+  r->method = mmi_method_table[0];
+  r->X_axis = Valid_Axis_Index(0, axes);
+  r->Y_axis = Valid_Axis_Index(1, axes);
+  r->Z_axis = Valid_Axis_Index(2, axes);
+  r->method_choice = 0;
+  r->color_index = mmi_color_table[0];
+  r->color_choice = 0;
+  r->show = 1;
+
+  ToolkitItem **arrays[] = {&r->axis_name_items, &r->X_boxes,      &r->Y_boxes,
+                            &r->Z_boxes,         &r->method_items, &r->color_items};
+  bool ok = r->points && r->screen_points;
+  for (ToolkitItem **a : arrays) {
+    *a = static_cast<ToolkitItem *>(Obtain(axes, sizeof(ToolkitItem)));
+    ok = ok && *a;
+  }
+  return ok;
+}
+
+GuiRecord *Allocate_GUI(int count, EVD *datasets) {
+  if (count < 0 || (count > 0 && !datasets)) return nullptr;
+  GuiRecord *records = static_cast<GuiRecord *>(Obtain(count, sizeof(GuiRecord)));
+  if (!records) return nullptr;
+  for (int i = 0; i < count; i++) {
+    if (!Allocate_Record(&records[i], &datasets[i])) {
+      Free_GUI(count, records);
+      return nullptr;
+    }
+  }
+  return records;
+}
+
+void Free_GUI(int count, GuiRecord *records) {
+  if (!records) return;
+  for (int i = 0; i < count; i++) {
+    GuiRecord *r = &records[i];
+    std::free(r->points);
+    std::free(r->screen_points);
+    std::free(r->axis_name_items);
+    std::free(r->X_boxes);
+    std::free(r->Y_boxes);
+    std::free(r->Z_boxes);
+    std::free(r->method_items);
+    std::free(r->color_items);
+  }
+  std::free(records);
+}

@@ -1,0 +1,229 @@
+// The 2.5D view: the six methods, their fallbacks and the drawing order.
+#include "render_test_support.h"
+
+namespace {
+
+const std::string BLACK = "0.0000 0.0000 0.0000 setrgbcolor";
+const std::string PIXEL_MESSAGE = "Pixel size undefined. Using Intensity Point mode instead.\n";
+const std::string DISK_MESSAGE = "Disk radius undefined. Using Intensity Point mode instead.\n";
+
+class Visualize25DTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    configuration.frame_mode = FRAME_NONE;  // the frame is Draw2DBB's, tested with 2D
+  }
+
+  // One file of Integer X and Y axes (cells of 0.5) with Z in 0..range.
+  void Load_Grid(const std::vector<std::vector<double>> &points, int method, int z_range = 100) {
+    Add({Integer_Axis(0, 10), Integer_Axis(0, 10), Integer_Axis(0, z_range)}, points);
+    Load();
+    ASSERT_EQ(Fetch_Points_To_Display(), 1);
+    gui[0].method = method;
+    Use_2D_Window(5, 5, 10, 10);
+  }
+
+  // The canvas calls after the clear.
+  std::vector<std::string> Drawn() {
+    return std::vector<std::string>(canvas.calls.begin() + 1, canvas.calls.end());
+  }
+};
+
+TEST_F(Visualize25DTest, IntensityPixelAndDiskCells) {
+  struct Case {
+    int method, frame_type;
+    std::vector<std::string> canvas, document;
+  } cases[] = {
+      {METHOD_INTENSITY_PIXEL, 0, {"fg 134", "rect 251 251 11 11"},
+       {"251 251  11  11 0.4941 0.4941 0.4941 colorbox"}},
+      {METHOD_INTENSITY_PIXEL, 1, {"fg 134", "rect 251 251 11 11"},
+       {"251 251  11  11 0.4941 0.4941 0.4941 colorbox"}},
+      {METHOD_INTENSITY_DISK, 0, {"fg 134", "ellipse 251 251 10 10"},
+       {"251 251  10  10 0.4941 0.4941 0.4941 colorellipse"}},
+      {METHOD_INTENSITY_DISK, 1, {"fg 134", "ellipse 251 251 10 10"},
+       {"251 251  10  10 0.4941 0.4941 0.4941 colorellipse"}},
+  };
+  Load_Grid({{5, 5, 50}}, METHOD_POINT);
+  for (const Case &c : cases) {
+    canvas.calls.clear();
+    gui[0].method = c.method;
+    configuration.frame_type_2D = c.frame_type;
+    Visualize_25D();
+    EXPECT_EQ(Drawn(), c.canvas) << c.method << " " << c.frame_type;
+    EXPECT_EQ(Document(), c.document);
+  }
+  EXPECT_TRUE(Logged().empty());
+}
+
+TEST_F(Visualize25DTest, GreyIndicesOfTheRamp) {
+  Load_Grid({{5, 5, 0}, {5, 5, 50}, {5, 5, 100}}, METHOD_INTENSITY_POINT);
+  struct Case {
+    int grays;
+    std::vector<std::string> canvas;
+  } cases[] = {
+      {256, {"fg 7", "point (256,256)", "fg 134", "point (256,256)", "fg 262", "point (256,256)"}},
+      {249, {"fg 7", "point (256,256)", "fg 131", "point (256,256)", "fg 255", "point (256,256)"}},
+  };
+  for (const Case &c : cases) {
+    canvas.calls.clear();
+    num_of_grays = c.grays;
+    Visualize_25D();
+    EXPECT_EQ(Drawn(), c.canvas) << c.grays;
+  }
+  EXPECT_EQ(Document()[0], "256 256 0.0000 0.0000 0.0000 colorpoint");
+}
+
+// A Z axis with an empty range has no intensity; its points still get a
+// grey of the ramp.
+TEST_F(Visualize25DTest, EmptyZRangeStaysOnTheRamp) {
+  Add({Integer_Axis(0, 10), Integer_Axis(0, 10), Integer_Axis(5, 5)}, {{5, 5, 5}});
+  Add({Integer_Axis(0, 10), Integer_Axis(0, 10), Real_Axis(2, 2)}, {{4, 4, 2}});
+  Load();
+  ASSERT_EQ(Fetch_Points_To_Display(), 1);
+  Use_2D_Window(5, 5, 10, 10);
+  for (int method : {METHOD_INTENSITY_POINT, METHOD_INTENSITY_PIXEL, METHOD_INTENSITY_DISK}) {
+    canvas.calls.clear();
+    gui[0].method = gui[1].method = method;
+    Visualize_25D();
+    for (const std::string &fg : canvas.With("fg ")) {
+      const int c = std::stoi(fg.substr(3));
+      EXPECT_GE(c, GRAY_BASE);
+      EXPECT_LT(c, GRAY_BASE + num_of_grays);
+    }
+    EXPECT_EQ(canvas.With("fg ").size(), 2u);
+  }
+}
+
+// Undefined cells fall back to intensity points; each message is logged once
+// and again only after the other one.
+TEST_F(Visualize25DTest, FallbackMessages) {
+  Add({Real_Axis(0, 10), Integer_Axis(0, 10), Integer_Axis(0, 100)}, {{5, 5, 50}});
+  Load();
+  ASSERT_EQ(Fetch_Points_To_Display(), 1);
+  Use_2D_Window(5, 5, 10, 10);
+
+  gui[0].method = METHOD_INTENSITY_PIXEL;
+  Visualize_25D();
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"fg 134", "point (256,256)"}));
+  EXPECT_EQ(Document(), (std::vector<std::string>{"256 256 0.4941 0.4941 0.4941 colorpoint"}));
+  Visualize_25D();
+  EXPECT_EQ(Logged(), (std::vector<std::string>{PIXEL_MESSAGE}));
+
+  gui[0].method = METHOD_INTENSITY_DISK;
+  Visualize_25D();
+  Visualize_25D();
+  gui[0].method = METHOD_INTENSITY_PIXEL;
+  Visualize_25D();
+  EXPECT_EQ(Logged(), (std::vector<std::string>{PIXEL_MESSAGE, DISK_MESSAGE, PIXEL_MESSAGE}));
+  EXPECT_EQ(last_log, 2);
+}
+
+// Each file is judged by its own axes.
+TEST_F(Visualize25DTest, CellsJudgedPerFile) {
+  Add({Real_Axis(0, 10), Integer_Axis(0, 10), Integer_Axis(0, 100)}, {{5, 5, 50}});
+  Add({Integer_Axis(0, 10), Integer_Axis(0, 10), Integer_Axis(0, 100)}, {{5, 5, 50}});
+  Load();
+  ASSERT_EQ(Fetch_Points_To_Display(), 1);
+  Use_2D_Window(5, 5, 10, 10);
+  gui[0].method = METHOD_POINT;
+  gui[1].method = METHOD_INTENSITY_PIXEL;
+  Visualize_25D();
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"fg 7", "ellipse 255 255 3 3", "fg 134",
+                                                "rect 251 251 11 11"}));
+  EXPECT_EQ(Document(), (std::vector<std::string>{
+                            "255 255   3   3 0.0000 0.0000 0.0000 colorellipse",
+                            "251 251  11  11 0.4941 0.4941 0.4941 colorbox"}));
+  EXPECT_TRUE(Logged().empty());
+}
+
+// The segment is 2R long at the Z angle, counter-clockwise on the canvas, with
+// R = segment_length x 2 x the smaller pixel scale, in both frame types.
+TEST_F(Visualize25DTest, OrientationSegments) {
+  Load_Grid({{5, 5, 0}, {5, 5, 90}}, METHOD_ORIENTATION_SEGMENT, 359);
+  Use_2D_Window(5, 5, 10, 20);
+  for (int frame_type : {0, 1}) {
+    canvas.calls.clear();
+    configuration.frame_type_2D = frame_type;
+    Visualize_25D();
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"fg 7", "line (254,256)-(258,256)", "fg 7",
+                                                  "line (256,258)-(256,254)"}));
+    EXPECT_EQ(Document(), (std::vector<std::string>{
+                              "254 256 258 256 0.0000 0.0000 0.0000 colorsegment",
+                              "256 258 256 254 0.0000 0.0000 0.0000 colorsegment"}));
+  }
+}
+
+TEST_F(Visualize25DTest, OrientationArrows) {
+  Load_Grid({{5, 5, 0}}, METHOD_ORIENTATION_ARROW, 359);
+  Use_2D_Window(5, 5, 100, 100);  // R = 20
+  gui[0].color_index = COLOR_BLUE;
+  Visualize_25D();
+  // Shaft to the right, then the head strokes 10 degrees below and above it.
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{"fg 3", "line (256,256)-(276,256)",
+                                                "line (276,256)-(268,257)",
+                                                "line (276,256)-(268,255)"}));
+  EXPECT_EQ(Document(), (std::vector<std::string>{
+                            "0.0000 0.0000 1.0000 setrgbcolor", "256 256 276 256 segment",
+                            "276 256 268 257 segment", "276 256 268 255 segment"}));
+}
+
+TEST_F(Visualize25DTest, ArrowFileWithoutPointsWritesItsColour) {
+  Load_Grid({}, METHOD_ORIENTATION_ARROW);
+  drawing_canvas = nullptr;
+  Visualize_25D();
+  EXPECT_EQ(Document(), (std::vector<std::string>{BLACK}));
+}
+
+// Only elements that reach the canvas are written into the document.
+TEST_F(Visualize25DTest, DocumentHoldsOnlyElementsOnTheCanvas) {
+  Load_Grid({{5, 5, 0}, {1e5, 5, 0}}, METHOD_POINT, 359);
+  Visualize_25D();
+  EXPECT_EQ(Document().size(), 1u);
+  gui[0].method = METHOD_ORIENTATION_SEGMENT;
+  Visualize_25D();
+  EXPECT_EQ(Document().size(), 1u);
+  EXPECT_EQ(canvas.With("line").size(), 2u);
+}
+
+TEST_F(Visualize25DTest, FileOrder) {
+  for (int i = 0; i < 3; i++)
+    Add({Integer_Axis(0, 10), Integer_Axis(0, 10), Integer_Axis(0, 100)}, {{double(i), 5, 0}});
+  Load();
+  ASSERT_EQ(Fetch_Points_To_Display(), 1);
+  Use_2D_Window(5, 5, 10, 10);
+  for (int i = 0; i < 3; i++) gui[i].color_index = i + 1;
+
+  configuration.order_25D = ORDER_BOTTOM_UP;
+  Visualize_25D();
+  EXPECT_EQ(canvas.With("fg"), (std::vector<std::string>{"fg 3", "fg 2", "fg 1"}));
+  canvas.calls.clear();
+  configuration.order_25D = ORDER_TOP_DOWN;
+  Visualize_25D();
+  EXPECT_EQ(canvas.With("fg"), (std::vector<std::string>{"fg 1", "fg 2", "fg 3"}));
+}
+
+TEST_F(Visualize25DTest, UnknownMethodDrawsNothing) {
+  Load_Grid({{5, 5, 50}}, 6);
+  Visualize_25D();
+  gui[0].method = -1;
+  Visualize_25D();
+  EXPECT_EQ(canvas.calls, (std::vector<std::string>{"clear", "clear"}));
+  EXPECT_TRUE(Document().empty());
+}
+
+// Zoomed far in or fed undefined values, every method stays in 16 bits.
+TEST_F(Visualize25DTest, ExtremeCoordinatesDoNotCrash) {
+  const double nan = std::nan("");
+  Load_Grid({{5, 5, 50}, {0, 10, 100}, {10, 0, 0}}, METHOD_POINT, 359);
+  gui[0].points[2] = {nan, nan, nan};
+  for (double scale : {1e9, 1e-9, 0.0}) {
+    Use_2D_Window(5, 5, scale, scale);
+    for (int method = 0; method <= 5; method++) {
+      gui[0].method = method;
+      Visualize_25D();
+    }
+  }
+  for (const std::string &c : canvas.calls) EXPECT_EQ(c.find("32769"), std::string::npos) << c;
+}
+
+}  // namespace
