@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "render/large_buffer.h"
 #include "render/view.h"
 #include "shell/palette.h"
 
@@ -31,9 +32,10 @@ static bool Allocate_Record(GuiRecord *r, EVD *dataset) {
   r->num_of_axes = axes;
   r->dataset = dataset;
   // Zero-filled so that drawing before the first fetch shows defined values.
-  r->points = static_cast<Point3D *>(Obtain(dataset->num_of_points, sizeof(Point3D)));
+  const size_t points = static_cast<size_t>(dataset->num_of_points);
+  r->points = static_cast<Point3D *>(Obtain_Zeroed_Buffer(points, sizeof(Point3D)));
   r->screen_points =
-      static_cast<CanvasPoint *>(Obtain(dataset->num_of_points, sizeof(CanvasPoint)));
+      static_cast<CanvasPoint *>(Obtain_Zeroed_Buffer(points, sizeof(CanvasPoint)));
 
   r->method = mmi_method_table[0];
   r->X_axis = Valid_Axis_Index(0, axes);
