@@ -9,7 +9,7 @@
 #include "config/configuration.h"
 #include "config/record_codec.h"
 #include "hqm_fixtures.h"
-#include "run_process.h"
+#include "support/run_process.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "hqm_fixtures.h"
-#include "run_process.h"
+#include "support/run_process.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Runs the real reduduv binary (or any program) and captures what it said.
-#ifndef REDUDUV_TESTS_E2E_RUN_PROCESS_H
-#define REDUDUV_TESTS_E2E_RUN_PROCESS_H
+#ifndef REDUDUV_TESTS_SUPPORT_RUN_PROCESS_H
+#define REDUDUV_TESTS_SUPPORT_RUN_PROCESS_H
 
 #include <string>
 #include <vector>

@@ -1,0 +1,291 @@
+// reduduv-config writes the configuration file that the viewer would save,
+// and a batch run given that file draws the chosen view.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "config/configuration.h"
+#include "config/record_codec.h"
+#include "render/gui_record.h"
+#include "render/view.h"
+#include "support/run_process.h"
+
+namespace {
+
+constexpr double DEGREE = 3.141592653589793 / 180.0;
+
+// Three points on the diagonal of a 10 x 10 grid, z from 0 to 1.
+const char GRID_HQM[] =
+    "HQM 1.0\n"
+    "Layout\n"
+    "  Dimensions = 3\n"
+    "    Axis: x  Position  Integer  [0 10]  [0 10]\n"
+    "    Axis: y  Position  Integer  [0 10]  [0 10]\n"
+    "    Axis: z  Intensity Real     [0.0 1.0]  [0.0 1.0]\n"
+    "  End Dimensions\n"
+    "End Layout\n"
+    "Data (3 Records)\n"
+    "  0 0 0.0\n"
+    "  5 5 0.5\n"
+    "  10 10 1.0\n"
+    "End Data\n";
+
+// Two axes only.
+const char FLAT_HQM[] =
+    "HQM 1.0\n"
+    "Layout\n"
+    "  Dimensions = 2\n"
+    "    Axis: u  Position  Real  [-1.0 1.0]  [-1.0 1.0]\n"
+    "    Axis: v  Position  Real  [-1.0 1.0]  [-1.0 1.0]\n"
+    "  End Dimensions\n"
+    "End Layout\n"
+    "Data (2 Records)\n"
+    "  -1.0 -1.0\n"
+    "  1.0 1.0\n"
+    "End Data\n";
+
+const char DATA_SECTION[] = "% Data Section\n% ---------------------------\n\n";
+const char CLOSING[] = "end grestore showpage\n%%Trailer\n";
+
+std::string Data_Lines(const std::string &document) {
+  size_t start = document.find(DATA_SECTION);
+  size_t end = document.rfind(CLOSING);
+  if (start == std::string::npos || end == std::string::npos) return "<not a document>";
+  start += std::strlen(DATA_SECTION);
+  return document.substr(start, end - start);
+}
+
+int Count(const std::string &text, const std::string &part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+  return n;
+}
+
+// The three blocks of a configuration file, decoded.
+struct ConfigFile {
+  size_t size = 0;
+  Configuration configuration = {};
+  ViewState view = {};
+  std::vector<GuiRecord> selections;
+};
+
+ConfigFile Decode(const std::string &bytes) {
+  ConfigFile file;
+  file.size = bytes.size();
+  const uint8_t *p = reinterpret_cast<const uint8_t *>(bytes.data());
+  if (bytes.size() < CONFIGURATION_BLOCK_SIZE + VIEW_BLOCK_SIZE) return file;
+  Decode_Configuration(p, &file.configuration);
+  Decode_View_State(p + CONFIGURATION_BLOCK_SIZE, &file.view);
+  // The selection words are read raw: the decoder of the viewer would bend
+  // axis indices to the live record's axis count.
+  auto word = [&](size_t at, int k) {
+    int32_t value;
+    std::memcpy(&value, p + at + 4 * k, 4);  // little-endian machine, as the file
+    return value;
+  };
+  for (size_t at = CONFIGURATION_BLOCK_SIZE + VIEW_BLOCK_SIZE;
+       at + SELECTION_BLOCK_SIZE <= bytes.size(); at += SELECTION_BLOCK_SIZE) {
+    GuiRecord g = {};
+    g.show = word(at, 0);
+    g.X_axis = word(at, 2);
+    g.Y_axis = word(at, 3);
+    g.Z_axis = word(at, 4);
+    g.method = word(at, 5);
+    g.method_choice = word(at, 6);
+    g.color_index = word(at, 7);
+    g.color_choice = word(at, 8);
+    file.selections.push_back(g);
+  }
+  return file;
+}
+
+class ReduduvConfig : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Write_File(dir / "grid.hqm", GRID_HQM);
+    Write_File(dir / "flat.hqm", FLAT_HQM);
+  }
+  ProcessResult Config(const std::vector<std::string> &args) {
+    return Run_Process(REDUDUV_CONFIG_BINARY, args, "", dir.path());
+  }
+  // Writes c.cnf with the options, then returns the batch document of it.
+  std::string Document(std::vector<std::string> config_args,
+                       const std::vector<std::string> &files) {
+    config_args.insert(config_args.end(), {"-o", "c.cnf"});
+    config_args.insert(config_args.end(), files.begin(), files.end());
+    ProcessResult made = Config(config_args);
+    EXPECT_EQ(made.status, 0) << made.err;
+    std::vector<std::string> args = {"-c", "c.cnf", "-p", "out.eps"};
+    args.insert(args.end(), files.begin(), files.end());
+    ProcessResult r = Run_Reduduv(args, "", dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    return Read_File(dir / "out.eps");
+  }
+  ConfigFile Written(const std::vector<std::string> &args) {
+    ProcessResult made = Config(args);
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.err, "");
+    return Decode(Read_File(dir / ".vozaderaz"));
+  }
+  TempDir dir;
+};
+
+TEST_F(ReduduvConfig, WritesDefaultFileThatAPlainBatchRunFollows) {
+  ConfigFile file = Written({"--mode", "2d", "--frame", "none", "grid.hqm", "flat.hqm",
+                             "--color", "blue"});
+  EXPECT_EQ(file.size, 416u + 2 * 88u);
+  EXPECT_EQ(file.view.mode, VIEW_2D);
+  // No -c: the batch run reads .vozaderaz and keeps its fitted view.
+  ProcessResult r = Run_Reduduv({"-p", "out.eps", "grid.hqm", "flat.hqm"}, "", dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string data = Data_Lines(Read_File(dir / "out.eps"));
+  EXPECT_EQ(Count(data, "setrgbcolor"), 2);
+  EXPECT_NE(data.find("0.0000 0.0000 1.0000 setrgbcolor\n"), std::string::npos);
+  EXPECT_EQ(Count(data, " point\n"), 5);
+}
+
+TEST_F(ReduduvConfig, TwoDimensionalViewIsFittedAndDrawnInTheChosenColour) {
+  EXPECT_EQ(Data_Lines(Document({"--mode", "2d", "--frame", "none", "--color", "red"},
+                                {"grid.hqm"})),
+            "1.0000 0.0000 0.0000 setrgbcolor\n"
+            "  0 512 point\n"
+            "256 256 point\n"
+            "512   0 point\n");
+}
+
+TEST_F(ReduduvConfig, PerspectiveWithXYProjectionDrawsEveryPointTwice) {
+  std::string same = Data_Lines(
+      Document({"--mode", "3d", "--perspective", "--xy", "same", "--frame", "none"},
+               {"grid.hqm"}));
+  EXPECT_EQ(Count(same, " point\n"), 6);
+  std::string other = Data_Lines(
+      Document({"--mode", "3d", "--perspective", "--xy", "cyan", "--frame", "none"},
+               {"grid.hqm"}));
+  EXPECT_EQ(Count(other, " point\n"), 6);
+  EXPECT_NE(other.find("0.0000 1.0000 1.0000 setrgbcolor\n"), std::string::npos);
+}
+
+TEST_F(ReduduvConfig, ConfigurationOptionsReachTheConfigurationBlock) {
+  ConfigFile file = Written({"-d", "400", "--frame", "axes-nolabels", "--labels", "A,Bee",
+                             "--down-right", "--segment-length", "0.5", "--order", "bottom-up",
+                             "--perspective", "--xy", "purple", "--focal", "0.5",
+                             "grid.hqm"});
+  const Configuration &c = file.configuration;
+  EXPECT_EQ(c.frame_mode, 3);
+  EXPECT_STREQ(c.origin_label, "A");
+  EXPECT_STREQ(c.X_axis_label, "Bee");
+  EXPECT_STREQ(c.Y_axis_label, "Y");
+  EXPECT_STREQ(c.Z_axis_label, "Z");
+  EXPECT_EQ(c.frame_type_2D, 1);
+  EXPECT_EQ(c.segment_length, 0.5);
+  EXPECT_EQ(c.order_25D, 1);
+  EXPECT_EQ(c.projection_3D, 1);
+  EXPECT_EQ(c.XYprojection, 2);
+  EXPECT_EQ(c.XYprojection_choice, 5);
+  EXPECT_EQ(c.XYprojection_color, 5);
+  EXPECT_EQ(c.focal_length, 0.5);
+  EXPECT_EQ(c.pixel_size, 1.0 / 400);
+  EXPECT_EQ(file.view.mode, VIEW_25D);
+  EXPECT_EQ(file.view.center_2D.x, 5.0);
+  EXPECT_EQ(file.view.scale_2D.x, 40.0);  // 400 pixels over 10 data units
+}
+
+TEST_F(ReduduvConfig, FileOptionsApplyToTheLastFileOrBeforeAnyFileToAll) {
+  ConfigFile file = Written({"--method", "intensity-pixel", "--color", "blue", "grid.hqm",
+                             "grid.hqm", "--color", "green", "--axes", "y,0,z", "--hide",
+                             "flat.hqm", "--method", "5", "--axes", "1,0,0"});
+  ASSERT_EQ(file.selections.size(), 3u);
+  const GuiRecord &a = file.selections[0], &b = file.selections[1], &f = file.selections[2];
+  EXPECT_EQ(a.show, 1);
+  EXPECT_EQ(a.method, METHOD_INTENSITY_PIXEL);
+  EXPECT_EQ(a.method_choice, 2);
+  EXPECT_EQ(a.color_index, 3);
+  EXPECT_EQ(a.color_choice, 3);
+  EXPECT_EQ(a.X_axis * 100 + a.Y_axis * 10 + a.Z_axis, 12);
+  EXPECT_EQ(b.show, 0);
+  EXPECT_EQ(b.method, METHOD_INTENSITY_PIXEL);
+  EXPECT_EQ(b.color_index, 2);
+  EXPECT_EQ(b.color_choice, 2);
+  EXPECT_EQ(b.X_axis * 100 + b.Y_axis * 10 + b.Z_axis, 102);
+  EXPECT_EQ(f.method, METHOD_ORIENTATION_ARROW);
+  EXPECT_EQ(f.color_index, 3);
+  EXPECT_EQ(f.X_axis * 100 + f.Y_axis * 10 + f.Z_axis, 100);
+}
+
+TEST_F(ReduduvConfig, CameraAnglesAndZoomChangeOnlyTheFittedView) {
+  ConfigFile fitted = Written({"--mode", "3d", "grid.hqm"});
+  EXPECT_DOUBLE_EQ(fitted.view.azimuth, -60 * DEGREE);
+  EXPECT_DOUBLE_EQ(fitted.view.elevation, 20 * DEGREE);
+  ConfigFile turned =
+      Written({"--mode", "3d", "--azimuth", "30", "--elevation", "45", "grid.hqm"});
+  EXPECT_DOUBLE_EQ(turned.view.azimuth, 30 * DEGREE);
+  EXPECT_DOUBLE_EQ(turned.view.elevation, 45 * DEGREE);
+  EXPECT_EQ(turned.view.distance, fitted.view.distance);
+  EXPECT_EQ(turned.view.scale_3D, fitted.view.scale_3D);
+
+  ConfigFile zoomed = Written({"--mode", "3d", "--zoom", "2", "grid.hqm"});
+  EXPECT_DOUBLE_EQ(zoomed.view.distance, fitted.view.distance / 2);
+  EXPECT_DOUBLE_EQ(zoomed.view.scale_3D, fitted.view.scale_3D * 2);
+  ConfigFile plane = Written({"--mode", "2d", "--zoom", "0.5", "grid.hqm"});
+  EXPECT_EQ(plane.view.scale_2D.x, 512 / 10.0 / 2);
+  EXPECT_EQ(plane.view.scale_2D.y, 512 / 10.0 / 2);
+}
+
+TEST_F(ReduduvConfig, FileWithTwoAxesIsAccepted) {
+  // Axes 0, 1, 1 by default: v is also the intensity.
+  std::string data = Data_Lines(Document({"--method", "intensity-point"}, {"flat.hqm"}));
+  EXPECT_NE(data.find("  0 512 0.0000 0.0000 0.0000 colorpoint\n"), std::string::npos) << data;
+  EXPECT_NE(data.find("512   0 0.9961 0.9961 0.9961 colorpoint\n"), std::string::npos) << data;
+}
+
+struct Refusal {
+  std::vector<std::string> args;
+  const char *message;
+};
+
+TEST_F(ReduduvConfig, RefusesBadRequestsWithoutWritingAnything) {
+  const Refusal refusals[] = {
+      {{"--method", "sparkle", "grid.hqm"}, "--method needs 0 to 5 or one of point,"},
+      {{"grid.hqm", "--axes", "0,1,3"}, "grid.hqm has 3 axes (0 x, 1 y, 2 z), so there is no axis 3"},
+      {{"flat.hqm", "--axes", "0,1,2"}, "flat.hqm has 2 axes"},
+      {{"--axes", "x,y,w", "grid.hqm"}, "grid.hqm has no axis labelled 'w'"},
+      {{"--axes", "0,1", "grid.hqm"}, "--axes needs three axes X,Y,Z"},
+      {{"--color", "mauve", "grid.hqm"}, "--color needs one of black, red,"},
+      {{"--frame", "7", "grid.hqm"}, "--frame needs 0 to 6 or one of box,"},
+      {{"--mode", "4d", "grid.hqm"}, "--mode needs 2d, 2.5d or 3d, not '4d'"},
+      {{"--labels", "sixteen-letters!", "grid.hqm"}, "longer than 15 characters"},
+      {{"--segment-length", "0", "grid.hqm"}, "--segment-length needs a number from 0.01 to 1"},
+      {{"--focal", "2.5", "grid.hqm"}, "--focal needs a number from 0.02 to 2"},
+      {{"--zoom", "0", "grid.hqm"}, "--zoom needs a factor above 0"},
+      {{"--azimuth", "10", "grid.hqm"}, "they need --mode 3d"},
+      {{"-d", "0", "grid.hqm"}, "-d needs a size from 1 to 32767"},
+      {{"--hide", "grid.hqm"}, "every file is hidden"},
+      {{"--perspective=yes", "grid.hqm"}, "--perspective takes no value"},
+      {{"--sparkle", "grid.hqm"}, "unknown option '--sparkle'"},
+      {{"grid.hqm", "--method"}, "--method needs a value"},
+      {{"--mode", "3d"}, "no dataset named"},
+  };
+  for (const Refusal &refusal : refusals) {
+    SCOPED_TRACE(refusal.message);
+    ProcessResult r = Config(refusal.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(refusal.message), std::string::npos) << r.err;
+    EXPECT_EQ(Read_File(dir / ".vozaderaz"), "");
+  }
+}
+
+TEST_F(ReduduvConfig, UnreadableFilesFailWithStatusOne) {
+  Write_File(dir / "bad.hqm", "HQM 1.0\nnonsense\n");
+  for (const std::vector<std::string> &args :
+       {std::vector<std::string>{"missing.hqm"}, {"bad.hqm"}, {"-o", "no/dir/c.cnf", "grid.hqm"}}) {
+    ProcessResult r = Config(args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("reduduv-config: "), std::string::npos);
+  }
+}
+
+}  // namespace
