@@ -1,0 +1,1117 @@
+// The HQM dataset library: axis dictionary, record management, the tokenizer,
+// the reader and writer of the HQM text format, and point access.
+#include "hqm.h"
+
+#include <sys/stat.h>
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+// ---------------------------------------------------------------------------
+// Axis dictionary
+// ---------------------------------------------------------------------------
+
+const Dictionary dictionary = {
+    {{0, "Unsupported"},
+     {1, "Scalar"},
+     {2, "Intensity"},
+     {3, "Position"},
+     {4, "Orientation"},
+     {5, "Curvature"},
+     {6, "Dimension"},
+     {-1, "End Of List"}},
+    {{0, "Unsupported"},
+     {1, "Integer"},
+     {2, "Real"},
+     {3, "Enumerated"},
+     {4, "Quantized"},
+     {5, "Sampled"},
+     {-1, "End Of List"}},
+    {{0, "No label required"}, {1, "Periodic"}, {2, "Uniform"}, {-1, "End Of List"}},
+};
+
+namespace {
+
+// Letter case is compared in ASCII only, so that the locale a program runs
+// in can never change what a keyword matches.
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameTextIgnoringCase(const char *a, const char *b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b)
+    if (AsciiLower(*a) != AsciiLower(*b)) return false;
+  return *a == *b;
+}
+
+// Entry 0 of every table is a placeholder that must never match.
+int LookUpId(const DictionatyEntry *table, const char *label) {
+  if (label == nullptr) return 0;
+  for (int i = 1; i < HQM_DICTIONARY_ENTRIES && table[i].id != -1; ++i)
+    if (SameTextIgnoringCase(table[i].label, label)) return table[i].id;
+  return 0;
+}
+
+}  // namespace
+
+int HQMAxisType(const char *type_label) { return LookUpId(dictionary.type, type_label); }
+
+const char *HQMAxisTypeLabel(int axis_type) {
+  for (int i = 1; i < HQM_DICTIONARY_ENTRIES && dictionary.type[i].id != -1; ++i)
+    if (dictionary.type[i].id == axis_type) return dictionary.type[i].label;
+  return nullptr;
+}
+
+int HQMAxisTypeModifier(const char *modulator_label) {
+  return LookUpId(dictionary.modulator, modulator_label);
+}
+
+void HQMAxisTypeModifierLabel(int type_modeifier, char *modulator_label) {
+  modulator_label[0] = '\0';
+  if (type_modeifier == 0) return;
+  bool any = false;
+  for (int i = 1; i < HQM_DICTIONARY_ENTRIES && dictionary.modulator[i].id != -1; ++i) {
+    const DictionatyEntry &entry = dictionary.modulator[i];
+    if ((entry.id & type_modeifier) == 0) continue;
+    strcat(modulator_label, any ? "," : "(");
+    strcat(modulator_label, entry.label);
+    any = true;
+  }
+  if (any) strcat(modulator_label, ")");
+}
+
+// ---------------------------------------------------------------------------
+// Record management
+// ---------------------------------------------------------------------------
+
+void HQMInit(EVD *evd) {
+  evd->certified = 0;
+  evd->num_of_dimensions = 0;
+  evd->num_of_points = 0;
+  evd->axis = nullptr;
+  evd->context_list = nullptr;
+}
+
+namespace {
+
+// A coordinate array always gets at least one element, so that a dataset of
+// zero points still has an array per axis (the writer insists on one).
+Coordinate *NewCoordinates(size_t points) {
+  return static_cast<Coordinate *>(calloc(points > 0 ? points : 1, sizeof(Coordinate)));
+}
+
+}  // namespace
+
+int HQMAlloc(int dims, int points, EVD *evd) {
+  if (evd == nullptr || dims <= 0 || points < 0) return 0;
+  evd->certified = 0;
+  evd->format_version = 1.0f;
+  evd->num_of_dimensions = dims;
+  evd->num_of_points = points;
+  evd->context_list = nullptr;
+  // calloc leaves every coordinate pointer null, so a failure half-way
+  // releases exactly what was obtained.
+  evd->axis = static_cast<AxisSpec *>(calloc(static_cast<size_t>(dims), sizeof(AxisSpec)));
+  if (evd->axis == nullptr) {
+    HQMFree(evd);
+    return 0;
+  }
+  for (int a = 0; a < dims; ++a) {
+    evd->axis[a].coordinate = NewCoordinates(static_cast<size_t>(points));
+    if (evd->axis[a].coordinate == nullptr) {
+      HQMFree(evd);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+void HQMFree(EVD *evd) {
+  if (evd == nullptr) return;
+  HQMFreeContext(evd);
+  HQMFreeCoordinates(evd);
+  HQMFreeAxes(evd);
+}
+
+void HQMFreeContext(EVD *evd) {
+  ContextVariable *cv = evd->context_list;
+  while (cv != nullptr) {
+    ContextVariable *next = cv->next;
+    free(cv);
+    cv = next;
+  }
+  evd->context_list = nullptr;
+}
+
+void HQMFreeCoordinates(EVD *evd) {
+  if (evd->axis == nullptr) return;
+  for (int a = 0; a < evd->num_of_dimensions; ++a) {
+    free(evd->axis[a].coordinate);
+    evd->axis[a].coordinate = nullptr;
+  }
+}
+
+void HQMFreeAxes(EVD *evd) {
+  free(evd->axis);
+  evd->axis = nullptr;
+}
+
+ContextVariable *ReverseContextList(ContextVariable *cv) {
+  ContextVariable *reversed = nullptr;
+  while (cv != nullptr) {
+    ContextVariable *next = cv->next;
+    cv->next = reversed;
+    reversed = cv;
+    cv = next;
+  }
+  return reversed;
+}
+
+// ---------------------------------------------------------------------------
+// Tokenizer
+// ---------------------------------------------------------------------------
+//
+// Input is read one piece at a time into current_line: a piece is what
+// fgets gives for a 256-byte buffer, i.e. up to and including the next line
+// feed but never more than 255 characters. Every piece counts as one line in
+// messages.
+//
+// Outside HQMRead, and inside it for streams that are not regular files
+// (pipes, terminals, memory streams), pieces come straight from fgets, so the
+// reader never takes bytes beyond the piece holding the last token it needed
+// and never waits on a pipe for more than that piece.
+//
+// For a regular file HQMRead reads ahead in large blocks, which is several
+// times faster than a call per line, and cuts the same pieces out of the
+// block. When the read ends, the bytes read ahead but not used are given back
+// by seeking the stream back, so it is left where fgets would have left it:
+// nothing after the piece holding "End Data" is consumed.
+namespace {
+
+enum { LINE_SIZE = 256 };
+
+// Classes of characters for the tokenizer, one table lookup per character.
+enum CharClass : unsigned char { TOKEN_CHAR = 0, WHITE = 1, SINGLE = 2, LINE_END = 3 };
+
+char comment_char = '#';
+char singletokens[LINE_SIZE] = "";
+char current_line[LINE_SIZE] = "";
+char *current_input = current_line;
+int line_count = 0;
+unsigned char char_class[256];
+
+bool IsWhite(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The comment character ends the line for the tokenizer exactly as cutting
+// the line there would, without a scan of every line for it.
+void BuildCharClasses() {
+  for (int c = 0; c < 256; ++c)
+    char_class[c] = IsWhite(static_cast<unsigned char>(c)) ? WHITE : TOKEN_CHAR;
+  for (const char *s = singletokens; *s != '\0'; ++s)
+    char_class[static_cast<unsigned char>(*s)] = SINGLE;
+  char_class[static_cast<unsigned char>(comment_char)] = LINE_END;
+  // A line feed can only be the last character of a piece; ending the line
+  // on it lets block reading find a piece's end without a scan of its own.
+  char_class[static_cast<unsigned char>('\n')] = LINE_END;
+  char_class[0] = LINE_END;
+}
+
+// The class table must be ready before the first token even if nobody has
+// called SetSingleTokens yet.
+struct CharClassInit {
+  CharClassInit() { BuildCharClasses(); }
+} char_class_init;
+
+// Read-ahead of a regular file during HQMRead. The current piece is
+// tokenised where it lies in the block: the byte after its longest possible
+// extent (255 characters) is replaced by a terminating zero while the piece
+// is in use. Where the piece really ends, after its line feed, is found
+// only once it is done with: the line feed ends the line for the tokenizer,
+// so in the common case the tokenizer has already stopped on it.
+struct BlockSource {
+  FILE *fp;                  // the stream being read in blocks; null when not in use
+  size_t begin;              // first byte of the current piece, or of the next one
+  size_t end;                // one past the last byte read
+  bool exhausted;            // the stream has no more bytes
+  char *limit;               // where the current piece's terminating zero stands
+  char saved;                // the byte that the terminating zero replaced
+  char data[(1 << 16) + 1];  // one spare byte for the last piece's zero
+};
+BlockSource block;
+
+bool IsRegularFile(FILE *fp) {
+  const int fd = fileno(fp);
+  struct stat st;
+  return fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void StartBlockReading(FILE *fp) {
+  block.fp = (fp != nullptr && IsRegularFile(fp)) ? fp : nullptr;
+  block.begin = block.end = 0;
+  block.exhausted = false;
+  block.limit = nullptr;
+}
+
+// One past the last byte of the current piece, given a position in it that
+// the tokenizer reached.
+char *PieceEnd(char *reached) {
+  if (reached == block.limit) return block.limit;
+  if (*reached == '\n') return reached + 1;
+  char *line_feed =
+      static_cast<char *>(memchr(reached, '\n', static_cast<size_t>(block.limit - reached)));
+  return line_feed != nullptr ? line_feed + 1 : block.limit;
+}
+
+// Ends the current piece at its true end; returns that end.
+char *FinishPiece() {
+  char *piece_end = PieceEnd(current_input);
+  *block.limit = block.saved;
+  block.limit = nullptr;
+  block.begin = static_cast<size_t>(piece_end - block.data);
+  return piece_end;
+}
+
+// Moves what is left of the current piece into current_line and seeks the
+// stream back over what was read ahead beyond it.
+void StopBlockReading() {
+  if (block.fp == nullptr) return;
+  if (block.limit != nullptr) {  // current_input lies in the piece
+    char *rest = current_input;
+    char *piece_end = PieceEnd(rest);
+    const size_t length = static_cast<size_t>(piece_end - rest);
+    FinishPiece();
+    memmove(current_line, rest, length);
+    current_line[length] = '\0';
+    current_input = current_line;
+  }
+  const size_t unused = block.end - block.begin;
+  if (unused > 0) fseek(block.fp, -static_cast<long>(unused), SEEK_CUR);
+  block.fp = nullptr;
+  block.begin = block.end = 0;
+}
+
+// Keeps at least one full piece in the block while the stream has bytes.
+void RefillBlock() {
+  const size_t kept = block.end - block.begin;
+  memmove(block.data, block.data + block.begin, kept);
+  block.begin = 0;
+  block.end = kept;
+  const size_t wanted = sizeof block.data - 1 - kept;
+#if defined(__GLIBC__)
+  const size_t got = fread_unlocked(block.data + kept, 1, wanted, block.fp);
+#else
+  const size_t got = fread(block.data + kept, 1, wanted, block.fp);
+#endif
+  block.end += got;
+  if (got < wanted) block.exhausted = true;
+}
+
+char *ReadPieceFromBlock() {
+  if (block.limit != nullptr) FinishPiece();
+  if (block.end - block.begin < LINE_SIZE - 1 && !block.exhausted) RefillBlock();
+  size_t length = block.end - block.begin;
+  if (length == 0) return nullptr;
+  if (length > LINE_SIZE - 1) length = LINE_SIZE - 1;
+  char *start = block.data + block.begin;
+  block.limit = start + length;
+  block.saved = *block.limit;
+  *block.limit = '\0';
+  return start;
+}
+
+// The next piece of the stream, terminated by a zero, or null at its end.
+char *ReadPiece(FILE *fp) {
+  if (block.fp != nullptr && fp == block.fp) return ReadPieceFromBlock();
+#if defined(__GLIBC__)
+  return fgets_unlocked(current_line, LINE_SIZE, fp);
+#else
+  return fgets(current_line, LINE_SIZE, fp);
+#endif
+}
+
+// Finds the next token of the current line without copying it: [*begin, *end).
+inline bool ExtractTokenSpan(const char **begin, const char **end) {
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(current_input);
+  while (char_class[*p] == WHITE) ++p;
+  const unsigned char cls = char_class[*p];
+  if (cls == LINE_END) {
+    current_input = reinterpret_cast<char *>(const_cast<unsigned char *>(p));
+    return false;
+  }
+  const unsigned char *start = p++;
+  if (cls == TOKEN_CHAR)
+    while (char_class[*p] == TOKEN_CHAR) ++p;
+  current_input = reinterpret_cast<char *>(const_cast<unsigned char *>(p));
+  *begin = reinterpret_cast<const char *>(start);
+  *end = reinterpret_cast<const char *>(p);
+  return true;
+}
+
+// Reads pieces until one holds a token. The comment character needs no
+// cutting here: the character classes already end the line at it.
+__attribute__((noinline)) bool NextTokenFromNewPiece(FILE *fp, const char **begin,
+                                                     const char **end) {
+  do {
+    char *piece = fp != nullptr ? ReadPiece(fp) : nullptr;
+    if (piece == nullptr) {
+      current_line[0] = '\0';
+      current_input = current_line;
+      fprintf(stderr, "HQM error: unexpected end of file in line %d\n", line_count);
+      return false;
+    }
+    ++line_count;
+    current_input = piece;
+  } while (!ExtractTokenSpan(begin, end));
+  return true;
+}
+
+// The next token of the stream, reading further pieces as needed.
+inline bool NextTokenSpan(FILE *fp, const char **begin, const char **end) {
+  return ExtractTokenSpan(begin, end) || NextTokenFromNewPiece(fp, begin, end);
+}
+
+void CopySpan(const char *begin, const char *end, char *token) {
+  const size_t length = static_cast<size_t>(end - begin);
+  memcpy(token, begin, length);
+  token[length] = '\0';
+}
+
+// Reader, writer and point access all refuse binned axes without uniform
+// bins with this message, naming the tokenizer's current line.
+void ReportNonuniformBins() {
+  fprintf(stderr,
+          "HQM error: nonuniform quantized/sampled data type in line %d  not supported yet.\n",
+          line_count);
+}
+
+}  // namespace
+
+void SetCommentChar(char c) {
+  comment_char = c;
+  BuildCharClasses();
+}
+
+int SetSingleTokens(const char *tokens) {
+  if (tokens == nullptr) return 0;
+  const size_t length = strlen(tokens);
+  if (length > LINE_SIZE - 1) return 0;
+  for (size_t i = 0; i < length; ++i)
+    if (IsWhite(static_cast<unsigned char>(tokens[i]))) return 0;
+  memcpy(singletokens, tokens, length + 1);
+  BuildCharClasses();
+  return 1;
+}
+
+void FilterLine(char *line, char **read_position) {
+  if (comment_char != '\0') {
+    char *comment = strchr(line, comment_char);
+    if (comment != nullptr) *comment = '\0';
+  }
+  if (read_position != nullptr) *read_position = line;
+}
+
+int ExtractNextToken(char *token) {
+  const char *begin, *end;
+  if (!ExtractTokenSpan(&begin, &end)) return 0;
+  CopySpan(begin, end, token);
+  return 1;
+}
+
+int NextToken(FILE *fp, char *token) {
+  const char *begin, *end;
+  if (!NextTokenSpan(fp, &begin, &end)) return 0;
+  CopySpan(begin, end, token);
+  return 1;
+}
+
+int NextTokenIs(FILE *fp, const char *expected_token) {
+  char token[LINE_SIZE];
+  if (!NextToken(fp, token)) return 0;
+  if (SameTextIgnoringCase(token, expected_token)) return 1;
+  fprintf(stderr, "HQM error: found '%s' instead of '%s' in line %d \n", token, expected_token,
+          line_count);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Number conversion
+// ---------------------------------------------------------------------------
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Magnitude of a number of more than 19 digits, which may be mostly
+// leading zeros; anything beyond 32 bits comes back as the largest value.
+__attribute__((noinline)) uint64_t LongInteger(const char *p, const char *end) {
+  if (*p == '+' || *p == '-') ++p;
+  while (p < end && *p == '0') ++p;
+  uint64_t value = 0;
+  int digits = 0;
+  for (; p < end && IsDigit(*p); ++p, ++digits)
+    if (digits < 11) value = value * 10 + static_cast<unsigned>(*p - '0');
+  return digits > 10 ? UINT64_MAX : value;
+}
+
+// The value of the leading decimal integer of [begin, end) (optional sign,
+// digits), saturated to the 32-bit range; 0 when there is no leading number.
+// Inlined into the record loop, where it runs once per value.
+inline __attribute__((always_inline)) int32_t LeadingInteger(const char *begin, const char *end) {
+  const char *p = begin;
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = (*p++ == '-');
+  // Up to 19 digits fit a 64-bit value without any check.
+  const char *digits_end = p + 19 < end ? p + 19 : end;
+  uint64_t value = 0;
+  for (; p < digits_end && IsDigit(*p); ++p) value = value * 10 + static_cast<unsigned>(*p - '0');
+  if (p < end && IsDigit(*p)) value = LongInteger(begin, end);
+  if (negative) return value >= 2147483648u ? INT32_MIN : -static_cast<int32_t>(value);
+  return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+}
+
+// Saturating accumulation of an exponent's digits; far beyond any float.
+int ExponentDigits(const char *p, const char *end) {
+  int value = 0;
+  for (; p < end && IsDigit(*p); ++p) value = value < 100000 ? value * 10 + (*p - '0') : value;
+  return value;
+}
+
+// Powers of ten that a float holds exactly.
+const float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                   1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+// The value of the leading decimal floating-point number of [begin, end)
+// (optional sign, digits with an optional fraction, optional exponent),
+// rounded to float as strtof rounds; 0 when there is no leading number.
+// Only decimal text is a number here: "inf", "nan" and hexadecimal give 0.
+float LeadingReal(const char *begin, const char *end) {
+  const char *p = begin;
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = (*p++ == '-');
+  const char *mantissa = p;
+  // The number is significand * 10^scale while the digits fit the
+  // significand; magnitude is the decimal exponent of the first non-zero
+  // digit, which tells overflow from underflow when the value fits no float.
+  uint64_t significand = 0;
+  bool significand_complete = true;
+  int scale = 0;
+  int magnitude = 0;
+  int digits = 0;
+  auto take_digit = [&](char c) {
+    ++digits;
+    if (significand == 0 && c == '0') return;
+    if (significand < 100000000000000000u)
+      significand = significand * 10 + static_cast<unsigned>(c - '0');
+    else
+      significand_complete = false;
+  };
+  for (; p < end && IsDigit(*p); ++p) {
+    if (significand != 0) ++magnitude;
+    take_digit(*p);
+    if (!significand_complete) ++scale;
+  }
+  if (p < end && *p == '.') {
+    ++p;
+    for (; p < end && IsDigit(*p); ++p) {
+      if (significand == 0) --magnitude;
+      take_digit(*p);
+      if (significand_complete) --scale;
+    }
+  }
+  if (digits == 0) return 0.0f;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    const char *q = p + 1;
+    bool negative_exponent = false;
+    if (q < end && (*q == '+' || *q == '-')) negative_exponent = (*q++ == '-');
+    if (q < end && IsDigit(*q)) {
+      const int exponent = negative_exponent ? -ExponentDigits(q, end) : ExponentDigits(q, end);
+      magnitude += exponent;
+      scale += exponent;
+      while (q < end && IsDigit(*q)) ++q;
+      p = q;
+    }
+  }
+  float value;
+  if (significand == 0) {
+    value = 0.0f;
+  } else if (significand_complete && significand <= (1u << 24) && scale >= -10 && scale <= 10) {
+    // Both operands are exact floats, so one correctly rounded operation
+    // gives the correctly rounded result, as strtof would.
+    const float exact = static_cast<float>(significand);
+    value = scale < 0 ? exact / kExactPowersOfTen[-scale] : exact * kExactPowersOfTen[scale];
+  } else {
+    value = 0.0f;
+    const std::from_chars_result result =
+        std::from_chars(mantissa, p, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) value = magnitude >= 0 ? HUGE_VALF : 0.0f;
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Reader
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Coordinate arrays are grown as values arrive rather than sized from the
+// declared record count, so that a file declaring billions of records but
+// holding a few fails at its end of file without first claiming gigabytes.
+// The first reservation is shared by all axes; growth never goes past the
+// declared count, so a complete read ends with arrays of exactly that size.
+enum : size_t { FIRST_COORDINATE_RESERVATION = size_t(1) << 20, FIRST_AXIS_RESERVATION = 16 };
+
+size_t NextCapacity(size_t capacity, size_t wanted) {
+  const size_t doubled = capacity * 2;
+  return doubled < wanted ? doubled : wanted;
+}
+
+// One read in progress: the record being filled and how much of its arrays
+// exists so far.
+struct Reader {
+  FILE *fp;
+  EVD *evd;
+  int declared_dimensions;
+  size_t axes_obtained;        // axis entries allocated (all zeroed)
+  size_t coordinate_capacity;  // elements allocated per coordinate array
+  char token[LINE_SIZE];
+};
+
+bool Expect(Reader &r, const char *keyword) { return NextTokenIs(r.fp, keyword) != 0; }
+
+bool Token(Reader &r) { return NextToken(r.fp, r.token) != 0; }
+
+bool IntegerToken(Reader &r, int32_t *value) {
+  const char *begin, *end;
+  if (!NextTokenSpan(r.fp, &begin, &end)) return false;
+  *value = LeadingInteger(begin, end);
+  return true;
+}
+
+bool RealToken(Reader &r, float *value) {
+  const char *begin, *end;
+  if (!NextTokenSpan(r.fp, &begin, &end)) return false;
+  *value = LeadingReal(begin, end);
+  return true;
+}
+
+// Text fields of the record take a token whole or not at all: a longer
+// token is refused rather than cut.
+bool FitsTextField(const Reader &r) {
+  if (strlen(r.token) <= HQM_TEXT_MAX) return true;
+  fprintf(stderr, "HQM error: token '%.20s...' in line %d is longer than %d characters.\n", r.token,
+          line_count, HQM_TEXT_MAX);
+  return false;
+}
+
+bool TextToken(Reader &r, char *field) {
+  if (!Token(r) || !FitsTextField(r)) return false;
+  memcpy(field, r.token, strlen(r.token) + 1);
+  return true;
+}
+
+// The axis array grows as axis descriptions arrive, for the same reason as
+// the coordinate arrays, and ends with exactly the declared number.
+bool ObtainAxis(Reader &r, int index) {
+  const size_t wanted = static_cast<size_t>(index) + 1;
+  if (wanted <= r.axes_obtained) return true;
+  size_t capacity = r.axes_obtained == 0 ? FIRST_AXIS_RESERVATION : r.axes_obtained * 2;
+  if (capacity > static_cast<size_t>(r.declared_dimensions))
+    capacity = static_cast<size_t>(r.declared_dimensions);
+  void *grown = realloc(r.evd->axis, capacity * sizeof(AxisSpec));
+  if (grown == nullptr) {
+    fprintf(stderr, "HQM error: failed to allocate memory for %d axes\n", r.declared_dimensions);
+    return false;
+  }
+  r.evd->axis = static_cast<AxisSpec *>(grown);
+  memset(r.evd->axis + r.axes_obtained, 0, (capacity - r.axes_obtained) * sizeof(AxisSpec));
+  r.axes_obtained = capacity;
+  return true;
+}
+
+bool ReadModifiers(Reader &r, AxisSpec &axis) {
+  for (;;) {
+    if (!Token(r)) return false;
+    const int modifier = HQMAxisTypeModifier(r.token);
+    if (modifier == 0) {
+      fprintf(stderr, "HQM error: Unknown type modifier '%s' in line %d.\n", r.token, line_count);
+      return false;
+    }
+    axis.axis_type_modifiers |= modifier;
+    if (!Token(r)) return false;
+    if (strcmp(r.token, ")") == 0) return Expect(r, "[");
+    if (strcmp(r.token, ",") != 0) {
+      fprintf(stderr, "HQM error: list of axis type modifiers in line %d is incomplete\n",
+              line_count);
+      return false;
+    }
+  }
+}
+
+bool InvalidRange() {
+  fprintf(stderr, "HQM error: invalid range data in line %d.\n", line_count);
+  return false;
+}
+
+bool InvalidBoundingBox() {
+  fprintf(stderr, "HQM error: invalid bounding box data in line %d.\n", line_count);
+  return false;
+}
+
+bool ReadRange(Reader &r, AxisSpec &axis) {
+  switch (axis.axis_type) {
+    case HQM_TYPE_INTEGER: {
+      MinMaxInt &range = axis.range._ints;
+      if (!IntegerToken(r, &range.min) || !IntegerToken(r, &range.max)) return false;
+      if (range.min > range.max) return InvalidRange();
+      axis.range_min = static_cast<float>(range.min);
+      axis.range_max = static_cast<float>(range.max);
+      axis.voronoi_r = 0.5f;
+      return true;
+    }
+    case HQM_TYPE_REAL: {
+      MinMaxReal &range = axis.range._reals;
+      if (!RealToken(r, &range.min) || !RealToken(r, &range.max)) return false;
+      if (range.min > range.max) return InvalidRange();
+      axis.range_min = range.min;
+      axis.range_max = range.max;
+      axis.voronoi_r = 0.0f;
+      return true;
+    }
+    case HQM_TYPE_ENUMERATED:
+      fprintf(stderr, "HQM error: Enumerated data type is currently unsupported.\n");
+      return false;
+    default: {  // Quantized or Sampled
+      if ((axis.axis_type_modifiers & HQM_MOD_UNIFORM) == 0) {
+        ReportNonuniformBins();
+        return false;
+      }
+      UniformBins &bins = axis.range._bins;
+      if (!IntegerToken(r, &bins.min) || !IntegerToken(r, &bins.max)) return false;
+      if (bins.min > bins.max) return InvalidRange();
+      if (!RealToken(r, &bins.zero_val) || !RealToken(r, &bins.step_size)) return false;
+      if (!(bins.step_size > 0.0f)) {
+        fprintf(stderr, "HQM error: invalid step size in line %d.\n", line_count);
+        return false;
+      }
+      axis.range_min = static_cast<float>(bins.zero_val + (bins.min - 0.5) * bins.step_size);
+      axis.range_max = static_cast<float>(bins.zero_val + (bins.max + 0.5) * bins.step_size);
+      axis.voronoi_r = bins.step_size / 2.0f;
+      return true;
+    }
+  }
+}
+
+bool ReadBoundingBox(Reader &r, AxisSpec &axis) {
+  if (axis.axis_type == HQM_TYPE_REAL) {
+    MinMaxReal &range = axis.range._reals;
+    if (!RealToken(r, &range.BBmin) || !RealToken(r, &range.BBmax)) return false;
+    if (range.BBmin < range.min || range.BBmax > range.max) return InvalidBoundingBox();
+    return true;
+  }
+  // Integer, and the bin ids of Quantized and Sampled axes.
+  int32_t *min = axis.axis_type == HQM_TYPE_INTEGER ? &axis.range._ints.min : &axis.range._bins.min;
+  int32_t *max = axis.axis_type == HQM_TYPE_INTEGER ? &axis.range._ints.max : &axis.range._bins.max;
+  int32_t *bbmin =
+      axis.axis_type == HQM_TYPE_INTEGER ? &axis.range._ints.BBmin : &axis.range._bins.BBmin;
+  int32_t *bbmax =
+      axis.axis_type == HQM_TYPE_INTEGER ? &axis.range._ints.BBmax : &axis.range._bins.BBmax;
+  if (!IntegerToken(r, bbmin) || !IntegerToken(r, bbmax)) return false;
+  if (*bbmin < *min || *bbmax > *max) return InvalidBoundingBox();
+  return true;
+}
+
+bool ReadAxis(Reader &r, int index) {
+  if (!ObtainAxis(r, index)) return false;
+  AxisSpec &axis = r.evd->axis[index];
+  if (!Expect(r, "Axis") || !Expect(r, ":")) return false;
+  if (!TextToken(r, axis.axis_label) || !TextToken(r, axis.axis_class_label)) return false;
+  if (!Token(r)) return false;
+  axis.axis_type = HQMAxisType(r.token);
+  if (axis.axis_type == 0) {
+    fprintf(stderr, "HQM error: Unknown data type '%s' in line %d.\n", r.token, line_count);
+    return false;
+  }
+  axis.axis_type_modifiers = 0;
+  // Without a modifier list this token opens the range; it is not checked.
+  if (!Token(r)) return false;
+  if (strcmp(r.token, "(") == 0 && !ReadModifiers(r, axis)) return false;
+  if (!ReadRange(r, axis)) return false;
+  if (!Expect(r, "]") || !Expect(r, "[")) return false;
+  if (!ReadBoundingBox(r, axis)) return false;
+  return Expect(r, "]");
+}
+
+bool ReadContext(Reader &r) {
+  for (;;) {
+    if (!Token(r)) return false;
+    if (SameTextIgnoringCase(r.token, "End")) break;
+    if (!FitsTextField(r)) return false;
+    ContextVariable *cv = static_cast<ContextVariable *>(calloc(1, sizeof(ContextVariable)));
+    if (cv == nullptr) {
+      fprintf(stderr, "HQM error: failed to allocated memory for context var '%s' in line %d.\n",
+              r.token, line_count);
+      return false;
+    }
+    memcpy(cv->var, r.token, strlen(r.token) + 1);
+    cv->next = r.evd->context_list;
+    r.evd->context_list = cv;
+    if (!Expect(r, "=") || !TextToken(r, cv->val)) return false;
+  }
+  r.evd->context_list = ReverseContextList(r.evd->context_list);
+  return Expect(r, "Context") && Expect(r, "End");
+}
+
+bool ReadLayout(Reader &r) {
+  EVD *evd = r.evd;
+  if (!Expect(r, "HQM") || !RealToken(r, &evd->format_version)) return false;
+  if (!Expect(r, "Layout") || !Expect(r, "Dimensions") || !Expect(r, "=")) return false;
+  if (!IntegerToken(r, &evd->num_of_dimensions)) return false;
+  if (evd->num_of_dimensions <= 0) {
+    fprintf(stderr, "HQM error: number in 'Dimensions=%d' in line %d must greater than zero\n",
+            evd->num_of_dimensions, line_count);
+    return false;
+  }
+  r.declared_dimensions = evd->num_of_dimensions;
+  if (!ObtainAxis(r, 0)) return false;
+  for (int a = 0; a < r.declared_dimensions; ++a)
+    if (!ReadAxis(r, a)) return false;
+  if (!Expect(r, "End") || !Expect(r, "Dimensions")) return false;
+  if (!Token(r)) return false;
+  if (SameTextIgnoringCase(r.token, "Context")) {
+    if (!ReadContext(r)) return false;
+  } else if (!SameTextIgnoringCase(r.token, "End")) {
+    fprintf(stderr, "HQM error: either 'End' or 'Context' expected in line %d instead of '%s'.\n",
+            line_count, r.token);
+    return false;
+  }
+  return Expect(r, "Layout");
+}
+
+bool GrowCoordinates(Reader &r, size_t capacity) {
+  for (size_t a = 0; a < r.axes_obtained; ++a) {
+    void *grown = realloc(r.evd->axis[a].coordinate, capacity * sizeof(Coordinate));
+    if (grown == nullptr) {
+      fprintf(stderr, "HQM error: failed to allocate memory for coordinate %d of data records.\n",
+              static_cast<int>(a));
+      return false;
+    }
+    r.evd->axis[a].coordinate = static_cast<Coordinate *>(grown);
+  }
+  r.coordinate_capacity = capacity;
+  return true;
+}
+
+bool ReadRecords(Reader &r) {
+  EVD *evd = r.evd;
+  const size_t points = static_cast<size_t>(evd->num_of_points);
+  const size_t dims = static_cast<size_t>(evd->num_of_dimensions);
+  size_t first = FIRST_COORDINATE_RESERVATION / dims;
+  if (first < 1) first = 1;
+  if (first > points) first = points > 0 ? points : 1;
+  if (!GrowCoordinates(r, first)) return false;
+
+  for (size_t p = 0; p < points; ++p) {
+    if (p == r.coordinate_capacity && !GrowCoordinates(r, NextCapacity(p, points))) return false;
+    for (size_t a = 0; a < dims; ++a) {
+      AxisSpec &axis = evd->axis[a];
+      const char *begin, *end;
+      if (!NextTokenSpan(r.fp, &begin, &end)) return false;
+      if (axis.axis_type == HQM_TYPE_REAL) {
+        const float value = LeadingReal(begin, end);
+        if (value < axis.range._reals.BBmin || value > axis.range._reals.BBmax) {
+          fprintf(stderr, "HQM error: real data point %4.2f is outside bounding box in line %d.\n",
+                  static_cast<double>(value), line_count);
+          return false;
+        }
+        axis.coordinate[p].real = value;
+      } else if (axis.axis_type == HQM_TYPE_INTEGER) {
+        const int32_t value = LeadingInteger(begin, end);
+        if (value < axis.range._ints.BBmin || value > axis.range._ints.BBmax) {
+          fprintf(stderr, "HQM error: integer data point %d is outside bounding box in line %d.\n",
+                  value, line_count);
+          return false;
+        }
+        axis.coordinate[p].integer = value;
+      } else {
+        const int32_t value = LeadingInteger(begin, end);
+        if (value < axis.range._bins.BBmin || value > axis.range._bins.BBmax) {
+          fprintf(stderr, "HQM error: bin id %d is outside bounding box in line %d.\n", value,
+                  line_count);
+          return false;
+        }
+        axis.coordinate[p].integer = value;
+      }
+    }
+  }
+  return true;
+}
+
+bool ReadDataset(Reader &r) {
+  EVD *evd = r.evd;
+  if (!ReadLayout(r)) return false;
+  if (!Expect(r, "Data") || !Expect(r, "(")) return false;
+  if (!IntegerToken(r, &evd->num_of_points)) return false;
+  if (evd->num_of_points < 0) {
+    fprintf(stderr, "HQM error: number of data records in line %d cannot be less than 0.\n",
+            line_count);
+    return false;
+  }
+  if (!Expect(r, "Records") || !Expect(r, ")")) return false;
+  if (!ReadRecords(r)) return false;
+  return Expect(r, "End") && Expect(r, "Data");
+}
+
+}  // namespace
+
+int HQMRead(FILE *fp, EVD *evd) {
+  if (evd == nullptr) return 0;
+  HQMInit(evd);
+  line_count = 0;
+  current_line[0] = '\0';
+  current_input = current_line;
+  SetCommentChar('#');
+  SetSingleTokens("[],=():");
+
+  Reader r{};
+  r.fp = fp;
+  r.evd = evd;
+  if (fp != nullptr) flockfile(fp);
+  StartBlockReading(fp);
+  const bool complete = ReadDataset(r);
+  StopBlockReading();
+  if (fp != nullptr) funlockfile(fp);
+  if (!complete) {
+    // Only the axis entries obtained so far exist; free exactly those and
+    // leave the counts as they were read.
+    const int32_t dimensions = evd->num_of_dimensions;
+    evd->num_of_dimensions = static_cast<int32_t>(r.axes_obtained);
+    HQMFree(evd);
+    evd->num_of_dimensions = dimensions;
+    return 0;
+  }
+  evd->certified = 1;
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Writer
+// ---------------------------------------------------------------------------
+
+namespace {
+
+const char kRule[] = "#-----------------------------------------------\n";
+
+bool WriteAxis(FILE *fp, const AxisSpec &axis, int index) {
+  if (axis.coordinate == nullptr) {
+    fprintf(stderr, "HQM error: EVD doesn't have a coordinate array for axis %d\n", index);
+    return false;
+  }
+  const char *type_label = HQMAxisTypeLabel(axis.axis_type);
+  if (type_label == nullptr) {
+    fprintf(stderr, "HQM error: EVD has an unknown type code %d for axis %d\n", axis.axis_type,
+            index);
+    return false;
+  }
+  char modifiers[LINE_SIZE];
+  HQMAxisTypeModifierLabel(axis.axis_type_modifiers, modifiers);
+  fprintf(fp, "    %s:\t%s\t%s", "Axis", axis.axis_label, axis.axis_class_label);
+  fprintf(fp, "\t%s", type_label);
+  fprintf(fp, "%s ", modifiers);
+  switch (axis.axis_type) {
+    case HQM_TYPE_INTEGER: {
+      const MinMaxInt &range = axis.range._ints;
+      fprintf(fp, " \t[%d %d] \t[%d %d]\n", range.min, range.max, range.BBmin, range.BBmax);
+      return true;
+    }
+    case HQM_TYPE_REAL: {
+      const MinMaxReal &range = axis.range._reals;
+      fprintf(fp, " \t[%6.4f %6.4f] \t[%6.4f %6.4f]\n", static_cast<double>(range.min),
+              static_cast<double>(range.max), static_cast<double>(range.BBmin),
+              static_cast<double>(range.BBmax));
+      return true;
+    }
+    case HQM_TYPE_ENUMERATED:
+      fprintf(fp, " \t[Unsupported at this time]\n");
+      return true;
+    default: {  // Quantized or Sampled
+      if ((axis.axis_type_modifiers & HQM_MOD_UNIFORM) == 0) {
+        ReportNonuniformBins();
+        return false;
+      }
+      const UniformBins &bins = axis.range._bins;
+      fprintf(fp, " \t[%d %d %6.4f %6.4f] \t[%d %d]\n", bins.min, bins.max,
+              static_cast<double>(bins.zero_val), static_cast<double>(bins.step_size), bins.BBmin,
+              bins.BBmax);
+      return true;
+    }
+  }
+}
+
+}  // namespace
+
+int HQMWrite(FILE *fp, EVD *evd, const char *msg) {
+  if (evd == nullptr || evd->certified == 0 || evd->axis == nullptr) {
+    fprintf(stderr, "HQM error: EVD is not certified\n");
+    return 0;
+  }
+  if (fp == nullptr) return 0;
+  fprintf(fp, "#! /usr/bin/reduduv\n");
+  fprintf(fp, "%s %3.1lf\n", "HQM", static_cast<double>(evd->format_version));
+  fputs(kRule, fp);
+  fprintf(fp, "# %s \n", msg != nullptr ? msg : "");
+  fputs(kRule, fp);
+  fprintf(fp, "%s\n", "Layout");
+  fprintf(fp, "\n");
+  fprintf(fp, "  %s=%d\n", "Dimensions", evd->num_of_dimensions);
+  for (int a = 0; a < evd->num_of_dimensions; ++a)
+    if (!WriteAxis(fp, evd->axis[a], a)) return 0;
+  fprintf(fp, "  %s %s\n", "End", "Dimensions");
+  fprintf(fp, "\n");
+  fprintf(fp, "  %s\n", "Context");
+  for (const ContextVariable *cv = evd->context_list; cv != nullptr; cv = cv->next)
+    fprintf(fp, "    %s\t= %s\n", cv->var, cv->val);
+  fprintf(fp, "  %s %s\n", "End", "Context");
+  fprintf(fp, "\n");
+  fprintf(fp, "%s %s\n", "End", "Layout");
+  fputs(kRule, fp);
+  fprintf(fp, "# Data points \n");
+  fputs(kRule, fp);
+  fprintf(fp, "%s (%d %s)\n", "Data", evd->num_of_points, "Records");
+  for (int p = 0; p < evd->num_of_points; ++p) {
+    for (int a = 0; a < evd->num_of_dimensions; ++a) {
+      const AxisSpec &axis = evd->axis[a];
+      if (axis.axis_type == HQM_TYPE_REAL)
+        fprintf(fp, "\t%6.4f", static_cast<double>(axis.coordinate[p].real));
+      else
+        fprintf(fp, "\t%d", axis.coordinate[p].integer);
+    }
+    fprintf(fp, "\n");
+  }
+  fprintf(fp, "%s %s\n", "End", "Data");
+  fputs(kRule, fp);
+  fprintf(fp, "# End of file\n");
+  fputs(kRule, fp);
+  fflush(fp);
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Access
+// ---------------------------------------------------------------------------
+
+int HQMAddContext(const char *var, const char *val, EVD *evd) {
+  if (var == nullptr || val == nullptr || evd == nullptr) return 0;
+  const size_t var_length = strlen(var);
+  const size_t val_length = strlen(val);
+  if (var_length > HQM_TEXT_MAX || val_length > HQM_TEXT_MAX) {
+    fprintf(stderr, "HQM error: variable name or its value exceeds %d chars\n", HQM_TEXT_SIZE);
+    return 0;
+  }
+  ContextVariable *cv = static_cast<ContextVariable *>(calloc(1, sizeof(ContextVariable)));
+  if (cv == nullptr) return 0;
+  memcpy(cv->var, var, var_length + 1);
+  memcpy(cv->val, val, val_length + 1);
+  cv->next = nullptr;
+  ContextVariable **tail = &evd->context_list;
+  while (*tail != nullptr) tail = &(*tail)->next;
+  *tail = cv;
+  return 1;
+}
+
+const char *HQMGetContext(const char *varname, const EVD *evd) {
+  if (evd == nullptr || varname == nullptr) return nullptr;
+  for (const ContextVariable *cv = evd->context_list; cv != nullptr; cv = cv->next)
+    if (SameTextIgnoringCase(cv->var, varname)) return cv->val;
+  return nullptr;
+}
+
+int HQMGetAxis(const char *id, const char *class_label, const EVD *evd) {
+  if (evd == nullptr || evd->axis == nullptr || (id == nullptr && class_label == nullptr))
+    return -1;
+  for (int a = 0; a < evd->num_of_dimensions; ++a) {
+    const AxisSpec &axis = evd->axis[a];
+    if (id != nullptr && !SameTextIgnoringCase(id, axis.axis_label)) continue;
+    if (class_label != nullptr && !SameTextIgnoringCase(class_label, axis.axis_class_label))
+      continue;
+    return a;
+  }
+  return -1;
+}
+
+namespace {
+
+// A point can be read only from a record whose arrays exist.
+bool PointExists(int index, const EVD *evd) {
+  if (evd == nullptr || evd->axis == nullptr || index < 0 || index >= evd->num_of_points)
+    return false;
+  for (int a = 0; a < evd->num_of_dimensions; ++a)
+    if (evd->axis[a].coordinate == nullptr) return false;
+  return true;
+}
+
+template <typename T>
+bool EnsurePointArray(const EVD *evd, T **P) {
+  if (evd->num_of_dimensions <= 0) return false;
+  if (*P == nullptr)
+    *P = static_cast<T *>(calloc(static_cast<size_t>(evd->num_of_dimensions), sizeof(T)));
+  return *P != nullptr;
+}
+
+}  // namespace
+
+int HQMGetPoint(int index, const EVD *evd, Coordinate **P) {
+  if (P == nullptr || !PointExists(index, evd) || !EnsurePointArray(evd, P)) return 0;
+  for (int a = 0; a < evd->num_of_dimensions; ++a) (*P)[a] = evd->axis[a].coordinate[index];
+  return 1;
+}
+
+int HQMFlattenPoint(int index, const EVD *evd, float **P) {
+  if (P == nullptr || !PointExists(index, evd) || !EnsurePointArray(evd, P)) return 0;
+  for (int a = 0; a < evd->num_of_dimensions; ++a) {
+    const AxisSpec &axis = evd->axis[a];
+    const Coordinate value = axis.coordinate[index];
+    switch (axis.axis_type) {
+      case HQM_TYPE_INTEGER:
+        (*P)[a] = static_cast<float>(value.integer);
+        break;
+      case HQM_TYPE_REAL:
+        (*P)[a] = value.real;
+        break;
+      case HQM_TYPE_QUANTIZED:
+      case HQM_TYPE_SAMPLED:
+        if ((axis.axis_type_modifiers & HQM_MOD_UNIFORM) == 0) {
+          ReportNonuniformBins();
+          return 0;
+        }
+        (*P)[a] =
+            static_cast<float>(static_cast<double>(value.integer) * axis.range._bins.step_size +
+                               axis.range._bins.zero_val);
+        break;
+      default:
+        return 0;
+    }
+  }
+  return 1;
+}
+
+int HQMPrintPoint(int index, const EVD *evd) {
+  Coordinate *point = nullptr;
+  if (!HQMGetPoint(index, evd, &point)) return 0;
+  printf("[ ");
+  for (int a = 0; a < evd->num_of_dimensions; ++a) {
+    if (evd->axis[a].axis_type == HQM_TYPE_REAL)
+      printf("%8.5f ", static_cast<double>(point[a].real));
+    else
+      printf("%d ", point[a].integer);
+  }
+  printf("]\n");
+  free(point);
+  return 1;
+}
