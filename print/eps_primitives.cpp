@@ -90,8 +90,14 @@ char *Put_Rectangle(char *p, int x, int y, int w, int h) {
   return Put_Coordinates(p, w, h);
 }
 
+// Documents are written by one thread; glibc's unlocked write skips a lock
+// per line, which shows with millions of lines.
 void Write_Line(const char *begin, const char *end) {
+#if defined(__GLIBC__)
+  fwrite_unlocked(begin, 1, static_cast<size_t>(end - begin), print_info.file);
+#else
   std::fwrite(begin, 1, static_cast<size_t>(end - begin), print_info.file);
+#endif
 }
 
 // Both bounds belong to the canvas: 0 <= x, y <= S.

@@ -1,5 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 
 #include "app/globals.h"
 #include "config/configuration.h"
@@ -90,28 +93,60 @@ static void Orientation_Frame(const Point3D &p, double *xc, double *yc, double *
 // The Z value is an angle in degrees, counter-clockwise on the canvas.
 static double Angle_Of(double z) { return z * PI / 180; }
 
+// Orientation fields are mostly binned, so a million points share a few
+// hundred angles: each angle's cosine and sine are computed once per draw.
+// The cache keeps exact results: an entry answers only for its own angle.
+class DirectionCache {
+ public:
+  DirectionCache() { std::fill(std::begin(filled_), std::end(filled_), false); }
+  void Direction(double theta, double *c, double *s) {
+    uint64_t bits;
+    std::memcpy(&bits, &theta, sizeof bits);
+    const size_t slot = (bits ^ (bits >> 29) ^ (bits >> 41)) % SLOTS;
+    if (!filled_[slot] || std::memcmp(&theta_[slot], &theta, sizeof theta) != 0) {
+      theta_[slot] = theta;
+      cos_[slot] = std::cos(theta);
+      sin_[slot] = std::sin(theta);
+      filled_[slot] = true;
+    }
+    *c = cos_[slot];
+    *s = sin_[slot];
+  }
+
+ private:
+  static constexpr size_t SLOTS = 1021;
+  double theta_[SLOTS], cos_[SLOTS], sin_[SLOTS];
+  bool filled_[SLOTS];
+};
+
 static void Draw_Orientation_Segments(const FileStyle &f) {
+  DirectionCache directions;
   for (int k = 0; k < f.n; k++) {
-    double xc, yc, r;
+    double xc, yc, r, cos_theta, sin_theta;
     Orientation_Frame(f.points[k], &xc, &yc, &r);
-    const double theta = Angle_Of(f.points[k].z);
-    const double c = r * std::cos(theta), s = r * std::sin(theta);
+    directions.Direction(Angle_Of(f.points[k].z), &cos_theta, &sin_theta);
+    const double c = r * cos_theta, s = r * sin_theta;
     Draw_Color_Segment(f.color, C(xc - c), C(yc + s), C(xc + c), C(yc - s), 1);
   }
 }
 
 static void Draw_Orientation_Arrows(const FileStyle &f) {
+  DirectionCache directions;
   Draw_Set_Color(f.color);
   for (int k = 0; k < f.n; k++) {
-    double xc, yc, r;
+    double xc, yc, r, cos_theta, sin_theta;
     Orientation_Frame(f.points[k], &xc, &yc, &r);
     const double theta = Angle_Of(f.points[k].z);
-    const double tx = xc + r * std::cos(theta), ty = yc - r * std::sin(theta);
+    directions.Direction(theta, &cos_theta, &sin_theta);
+    const double tx = xc + r * cos_theta, ty = yc - r * sin_theta;
     const double h = 0.4 * r;
     Draw_Segment(C(xc), C(yc), C(tx), C(ty), 1);
     const double phi[2] = {theta - PI + HEAD_ANGLE, theta - PI - HEAD_ANGLE};
-    for (double a : phi)
-      Draw_Segment(C(tx), C(ty), C(tx + h * std::cos(a)), C(ty - h * std::sin(a)), 1);
+    for (double a : phi) {
+      double cos_a, sin_a;
+      directions.Direction(a, &cos_a, &sin_a);
+      Draw_Segment(C(tx), C(ty), C(tx + h * cos_a), C(ty - h * sin_a), 1);
+    }
   }
 }
 

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr size_t DOCUMENT_BUFFER_SIZE = size_t(1) << 20;
+
 // Writes the whole document into the open print file. Returns false when the
 // stream reports an error (a full disk, say).
 bool Write_Document() {
@@ -49,6 +51,8 @@ int Batch_Run() {
   print_info.file = std::fopen(print_info.file_name, "w");
   if (!print_info.file)
     return Fail("BATCH ERROR: failed to open %s for writing\n", print_info.file_name);
+  // Documents of millions of elements: a large buffer saves write calls.
+  std::setvbuf(print_info.file, nullptr, _IOFBF, DOCUMENT_BUFFER_SIZE);
   if (!Write_Document())
     return Fail("BATCH ERROR: failed writing %s\n", print_info.file_name);
 
