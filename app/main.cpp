@@ -12,8 +12,8 @@ int main(int argc, char **argv) {
   }
   int result = Activate_MMI(&argc, argv);
   Release_Datasets();
-  // A batch run that could not write its document must not look like a
-  // success to the script that started it.
-  if (batch_on && result == 0) return START_UP_FAILURE_STATUS;
+  // A batch run that could not write its document, or a viewer whose window
+  // could not be built, must not look like a success to whoever started it.
+  if (result == 0) return START_UP_FAILURE_STATUS;
   return EXIT_SUCCESS;
 }

@@ -3,7 +3,8 @@
 #define REDUDUV_SHELL_MMI_H
 
 // Fills the colour table, then runs the batch run or the interactive viewer.
-// Returns 1 after a successful batch run, 0 after a failed one.
+// Returns 1 after a successful batch run or after Quit; 0 when the batch run
+// failed or the windows could not be built (the message is printed).
 int Activate_MMI(int *argc, char **argv);
 
 // Writes the document of the current configuration to batch.OutFile without

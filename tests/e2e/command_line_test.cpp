@@ -60,15 +60,22 @@ TEST_F(CommandLine, HelpAndVersionEndWithFailureStatus) {
 }
 
 TEST_F(CommandLine, LoadsEveryFileInOrderWithOptionsAnywhere) {
-  ProcessResult r = Run({"a.hqm", "-d", "300", "b.hqm"});
+  ProcessResult r = Run({"a.hqm", "-d", "300", "-p", "out.eps", "b.hqm"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("2 datasets read"), std::string::npos) << r.err;
+  std::string document = Read_File(dir / "out.eps");
+  EXPECT_NE(document.find("%%BoundingBox: 0 0 300 300\n"), std::string::npos);
+  // Two points of each file, each drawn as a mark.
+  size_t marks = 0;
+  for (size_t at = 0; (at = document.find("colorellipse\n", at)) != std::string::npos; at++)
+    marks++;
+  EXPECT_EQ(marks, 4u);
 }
 
 TEST_F(CommandLine, ReadsStandardInputWhenNoFileIsNamed) {
-  ProcessResult r = Run({}, EXAMPLE_HQM);
+  // -P, unlike -p, needs no file after the output name.
+  ProcessResult r = Run({"-P", "Mode=0:X=0:Y=1:Z=2:Method=0:Color=0", "out.eps"}, EXAMPLE_HQM);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("1 dataset read"), std::string::npos) << r.err;
+  EXPECT_NE(Read_File(dir / "out.eps").find("colorellipse"), std::string::npos);
 
   r = Run({}, "");
   EXPECT_EQ(r.status, FAILURE);
@@ -79,7 +86,7 @@ TEST_F(CommandLine, ReadsStandardInputWhenNoFileIsNamed) {
 }
 
 TEST_F(CommandLine, StandardInputIsNotReadWhenAFileIsNamed) {
-  ProcessResult r = Run({"a.hqm"}, "garbage that is not HQM");
+  ProcessResult r = Run({"-p", "out.eps", "a.hqm"}, "garbage that is not HQM");
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
@@ -126,8 +133,9 @@ TEST_F(CommandLine, WindowSizesMustBeUsable) {
     }
   }
   // Leading blanks and trailing text are accepted, as in "  300px".
-  ProcessResult r = Run({"-d", "  300px", "-s", "+200", "a.hqm"});
+  ProcessResult r = Run({"-d", "  300px", "-s", "+200", "-p", "out.eps", "a.hqm"});
   EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(Read_File(dir / "out.eps").find("%%BoundingBox: 0 0 300 300\n"), std::string::npos);
 }
 
 TEST_F(CommandLine, OverlongOutputNameIsRefused) {

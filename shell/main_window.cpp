@@ -1,0 +1,130 @@
+#include "shell/main_window.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Text_Display.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_ask.H>
+#include <FL/x.H>
+
+#include <cstdio>
+
+#include "app/globals.h"
+#include "render/canvas.h"
+#include "render/gui_record.h"
+#include "shell/canvas_window.h"
+#include "shell/control_panel.h"
+#include "shell/drawing_resources.h"
+#include "shell/log_window.h"
+#include "shell/selection_panel.h"
+#include "shell/x_canvas.h"
+
+Fl_Window *main_window_frame = nullptr;
+Canvas_Window *main_canvas = nullptr;
+Fl_Group *selection_panel = nullptr;
+X_Canvas *main_picture = nullptr;
+int big_bang = 1;
+
+std::string Main_Window_Title() {
+  char title[32];
+  std::snprintf(title, sizeof title, "reduduv v%4.2lf", REDUDUV_VERSION);
+  return title;
+}
+
+int Open_Display() {
+  Display *connection = XOpenDisplay(nullptr);
+  if (!connection) {
+    // FLTK would print its own message and exit(1) instead.
+    std::fprintf(stderr, "REDUDUV error: can't open display '%s'\n", XDisplayName(nullptr));
+    return 0;
+  }
+  fl_open_display(connection);
+  return 1;
+}
+
+namespace {
+
+// The window manager's close asks as "Quit" does. FLTK also reports Escape
+// as a close, which must not end the viewer.
+void Close_Frame(Fl_Widget *frame, void *) {
+  if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+  CB_Quit(frame, nullptr);
+}
+
+void Create_Canvas(int S, int W) {
+  main_picture = new X_Canvas(display, RootWindow(display, screen_num), S, gc);
+  drawing_canvas = main_picture;
+  main_canvas = new Canvas_Window(W + 20, 10, S, main_picture);
+}
+
+}  // namespace
+
+int Create_Main_Window() {
+  const int S = graphic_display_size, W = selection_panel_width;
+  big_bang = 1;
+  main_window_frame = new Fl_Window(50, 50, S + W + 30, S + 140);
+  main_window_frame->copy_label(Main_Window_Title().c_str());
+  // Fixed size: the layout of every subwindow is computed once.
+  main_window_frame->resizable(nullptr);
+  main_window_frame->size_range(S + W + 30, S + 140, S + W + 30, S + 140);
+  main_window_frame->xclass("reduduv");
+  main_window_frame->callback(Close_Frame);
+
+  if (!Create_Drawing_Resources(fl_display)) {
+    std::fprintf(stderr, "REDUDUV error: failed to create the drawing resources\n");
+    main_window_frame->end();
+    return 0;
+  }
+  Create_Canvas(S, W);
+
+  selection_panel = new Fl_Group(10, 10, W, S);
+  if (!Create_Selection_Panel()) {
+    selection_panel->end();
+    main_window_frame->end();
+    std::fprintf(stderr, "REDUDUV error: failed to create selection panel\n");
+    return 0;
+  }
+  selection_panel->end();
+
+  Create_Log_Window(10, S + 20, S + W + 10, 70);
+  Create_Control_Panel(10, S + 100, S + W + 10, 30);
+  main_window_frame->end();
+
+  if (!Reposition_Selection_Items()) return 0;  // it printed its messages
+  return 1;
+}
+
+void Destroy_Main_Window() {
+  Release_Log_Window();
+  drawing_canvas = nullptr;
+  // Widgets first: the canvas window refers to the picture.
+  delete main_window_frame;
+  main_window_frame = nullptr;
+  main_canvas = nullptr;
+  selection_panel = nullptr;
+  control_panel = nullptr;
+  view_mode_menu = nullptr;
+  delete main_picture;
+  main_picture = nullptr;
+  Free_Drawing_Resources();
+  Free_GUI(number_of_hqms, gui);
+  gui = nullptr;
+}
+
+void CB_Help_Window(Fl_Widget *, void *) {
+  fl_message_hotspot(1);  // anchored at the pointer
+  const char *close_label = fl_close;
+  fl_close = "OK";
+  fl_message("Help screen is not implemented yet");
+  fl_close = close_label;
+}
+
+// Left to right "Quit", then "Cancel", the default (Return) button; closing
+// the notice counts as "Cancel" too.
+void CB_Quit(Fl_Widget *, void *) {
+  fl_message_hotspot(1);
+  if (fl_choice("Do you really want to quit ?", nullptr, "Cancel", "Quit") != 2) return;
+  // The widgets are destroyed once the main loop has ended, not inside one
+  // of their own callbacks: hiding every window ends the loop.
+  while (Fl_Window *w = Fl::first_window()) w->hide();
+}

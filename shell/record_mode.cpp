@@ -1,0 +1,3 @@
+#include "shell/record_mode.h"
+
+int record_mode = RECORD_IDLE;

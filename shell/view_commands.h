@@ -1,0 +1,24 @@
+// The view commands of the control panel: view mode, "View All", the two
+// zoom buttons and the buttons that open the secondary windows.
+#ifndef REDUDUV_SHELL_VIEW_COMMANDS_H
+#define REDUDUV_SHELL_VIEW_COMMANDS_H
+
+class Fl_Widget;
+
+// Each command acts on the view state and redraws; the FLTK callbacks below
+// only read the item and call them.
+void View_All(int type);           // Set_View_All(type)
+void Change_View_Mode(int mode);   // refits when entering or leaving 3D
+void Zoom_In();
+void Zoom_Out();
+
+// FLTK callbacks of the control items.
+void CB_Change_View_Mode(Fl_Widget *item, void *);
+void CB_View_All(Fl_Widget *menu, void *);
+void CB_Zoom_In(Fl_Widget *, void *);
+void CB_Zoom_Out(Fl_Widget *, void *);
+void CB_Configure_Window(Fl_Widget *, void *);
+void CB_Print_Window(Fl_Widget *, void *);
+void CB_Record_Window(Fl_Widget *, void *);
+
+#endif

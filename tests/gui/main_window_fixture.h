@@ -1,0 +1,107 @@
+// A main window built as an interactive run builds it, on the display of
+// DISPLAY, with datasets loaded from the bundled examples, in a fresh current
+// directory (so no configuration file is found unless a test writes one).
+#ifndef REDUDUV_TESTS_GUI_MAIN_WINDOW_FIXTURE_H
+#define REDUDUV_TESTS_GUI_MAIN_WINDOW_FIXTURE_H
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/globals.h"
+#include "config/config_file.h"
+#include "config/configuration.h"
+#include "print/eps.h"
+#include "render/gui_record.h"
+#include "render/view.h"
+#include "shell/canvas_events.h"
+#include "shell/main_window.h"
+#include "shell/palette.h"
+#include "shell/record_mode.h"
+#include "support/run_process.h"
+
+// After GoogleTest: the X headers define macros that clash with its names.
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
+
+#include "shell/drawing_resources.h"
+#include "shell/x_canvas.h"
+
+inline std::string Example(const char *name) {
+  return std::string(REDUDUV_SOURCE_DIR) + "/examples/" + name;
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+
+  void SetUp() override {
+    ASSERT_NE(getcwd(old_cwd_, sizeof old_cwd_), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    if (!fl_display) {
+      ASSERT_EQ(Open_Display(), 1) << "these tests need an X server";
+    }
+    // The start-up's defaults, whatever an earlier test of this process set.
+    graphic_display_size = 512;
+    selection_panel_width = 550;
+    CLI_config_file_name = nullptr;
+    batch_on = 0;
+    Reset_Configuration();
+    conf_reset = 0;
+    record_mode = RECORD_IDLE;
+    last_x = last_y = 0;
+    view = ViewState{};
+    Initialize_Print_Info(&print_info);
+    Fill_Color_Table();
+  }
+
+  void TearDown() override {
+    if (built_) Destroy_Main_Window();
+    if (loaded_) Release_Datasets();
+    ASSERT_EQ(chdir(old_cwd_), 0);
+  }
+
+  // Loads the command line's datasets and builds the window, unshown.
+  // Returns Create_Main_Window's result.
+  int Build(const std::vector<std::string> &words) {
+    std::vector<std::string> all = {"reduduv"};
+    all.insert(all.end(), words.begin(), words.end());
+    std::vector<char *> argv;
+    for (std::string &w : all) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    if (!Load_Command_Line(int(all.size()), argv.data())) return -1;
+    loaded_ = true;
+    built_ = true;
+    return Create_Main_Window();
+  }
+
+  // Shows the window and runs the loop until the deferred start is done.
+  void Show() {
+    main_window_frame->show();
+    for (int i = 0; i < 2000 && big_bang; i++) Fl::wait(0.005);
+    ASSERT_EQ(big_bang, 0) << "the first canvas event never came";
+    Settle();
+  }
+
+  // Handles every event the server has sent so far.
+  static void Settle() {
+    for (int round = 0; round < 100; round++) {
+      XSync(fl_display, False);
+      if (!Fl::ready()) break;
+      Fl::check();
+    }
+    Fl::flush();
+    XSync(fl_display, False);
+  }
+
+ private:
+  char old_cwd_[PATH_MAX];
+  bool loaded_ = false, built_ = false;
+};
+
+#endif

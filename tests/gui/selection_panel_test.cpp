@@ -1,0 +1,521 @@
+// The selection panel: item creation, layout, refresh and callbacks, on a
+// real (virtual) display for the font metrics.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "render/render_test_support.h"
+#include "shell/selection_panel.h"
+
+// After GoogleTest: the X headers define macros that clash with its names.
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+
+namespace {
+
+Fl_Widget *W_(ToolkitItem item) { return static_cast<Fl_Widget *>(item); }
+int Mark(ToolkitItem item) { return static_cast<Fl_Button *>(W_(item))->value(); }
+int Position(ToolkitItem item) { return static_cast<Fl_Choice *>(W_(item))->value(); }
+
+struct FileDef {
+  const char *name;  // null: read from standard input
+  std::vector<const char *> labels;
+  std::vector<AxisDef> axes;
+};
+
+class SelectionPanelTest : public ::testing::Test {
+ protected:
+  RecordingCanvas canvas;  // shows whether a callback redrew
+  std::vector<EVD> datasets;
+  std::vector<char *> names;
+  Fl_Window *window = nullptr;
+  Fl_Group *panel = nullptr;
+
+  void SetUp() override {
+    fl_open_display();
+    graphic_display_size = 512;
+    selection_panel_width = 550;
+    batch_on = 0;
+    Reset_Configuration();
+    Fill_Color_Table();
+    view = ViewState{};
+    print_info.output_on = 0;
+    drawing_canvas = &canvas;
+    Set_Log_Window(Collect_Log);
+  }
+
+  void TearDown() override {
+    delete window;  // the items go with their window
+    Free_GUI(number_of_hqms, gui);
+    gui = nullptr;
+    for (EVD &e : datasets) HQMFree(&e);
+    evd = nullptr;
+    number_of_hqms = 0;
+    in_file = nullptr;
+    drawing_canvas = nullptr;
+    Set_Log_Window(nullptr);
+  }
+
+  // Loads the files and builds the panel as the main window does.
+  void Build(const std::vector<FileDef> &files, bool from_stdin = false) {
+    for (const FileDef &f : files) {
+      datasets.emplace_back();
+      Build_Dataset(&datasets.back(), f.axes, {std::vector<double>(f.axes.size(), 1.0)});
+      for (size_t a = 0; a < f.labels.size(); a++)
+        std::snprintf(datasets.back().axis[a].axis_label, HQM_TEXT_SIZE, "%s", f.labels[a]);
+      names.push_back(const_cast<char *>(f.name));
+    }
+    evd = datasets.data();
+    number_of_hqms = int(datasets.size());
+    in_file = from_stdin ? nullptr : names.data();
+    const int W = selection_panel_width, S = graphic_display_size;
+    window = new Fl_Window(50, 50, S + W + 30, S + 140);
+    panel = new Fl_Group(10, 10, W, S);
+    panel->begin();
+    ASSERT_EQ(Create_Selection_Panel(), 1);
+    panel->end();
+    window->end();
+  }
+
+  int X(ToolkitItem item) const { return W_(item)->x() - panel->x(); }
+  int Y(ToolkitItem item) const { return W_(item)->y() - panel->y(); }
+};
+
+// Three axes with distinct ranges per axis, so that a change of axis changes
+// the fitted view.
+std::vector<AxisDef> Axes(int n) {
+  std::vector<AxisDef> axes;
+  for (int a = 0; a < n; a++) axes.push_back(Real_Axis(0, 10.0 * (a + 1)));
+  return axes;
+}
+
+const std::vector<FileDef> kTwoFiles = {
+    {"first.hqm", {"x", "y", "intensity"}, Axes(3)},
+    {"second.hqm",
+     {"column", "a_rather_long_axis_label_here"},
+     {Real_Axis(0, 100), Real_Axis(0, 200)}},
+};
+
+// -------------------------------------------------------------- creation ----
+
+TEST_F(SelectionPanelTest, CreatesTitlesAndItemsWithTheirInitialValues) {
+  Build(kTwoFiles);
+  const char *titles[] = {"X axis", "Y axis", "Z axis", "Z visualization", "Color"};
+  Fl_Box *boxes[] = {X_title, Y_title, Z_title, V_title, C_title};
+  for (int t = 0; t < 5; t++) {
+    ASSERT_NE(boxes[t], nullptr);
+    EXPECT_STREQ(boxes[t]->label(), titles[t]);
+    EXPECT_EQ(boxes[t]->labelfont(), FL_HELVETICA_BOLD);
+    EXPECT_GT(boxes[t]->w(), 0);
+    EXPECT_EQ(boxes[t]->parent(), panel);
+  }
+  for (int i = 0; i < 2; i++) {
+    const GuiRecord &r = gui[i];
+    EXPECT_EQ(Mark(r.file_toggle), 1);
+    EXPECT_STREQ(static_cast<Fl_Input *>(W_(r.name_item))->value(), kTwoFiles[i].name);
+    EXPECT_STREQ(static_cast<Fl_Input *>(W_(r.filler_item))->value(), "");
+    for (int j = 0; j < r.num_of_axes; j++) {
+      EXPECT_STREQ(W_(r.axis_name_items[j])->label(), kTwoFiles[i].labels[j]);
+      EXPECT_EQ(W_(r.axis_name_items[j])->labelfont(), FL_HELVETICA);
+      EXPECT_EQ(Mark(r.X_boxes[j]) + Mark(r.Y_boxes[j]) + Mark(r.Z_boxes[j]), 0);
+      EXPECT_EQ(W_(r.X_boxes[j])->label(), nullptr);
+      auto *method = static_cast<Fl_Choice *>(W_(r.method_items[j]));
+      auto *color = static_cast<Fl_Choice *>(W_(r.color_items[j]));
+      EXPECT_EQ(method->value(), 0);
+      EXPECT_EQ(color->value(), 0);
+      ASSERT_EQ(method->size(), 7);  // six entries and the end mark
+      ASSERT_EQ(color->size(), 9);
+      EXPECT_STREQ(method->menu()[4].label(), "Orientation segment");
+      EXPECT_STREQ(color->menu()[7].label(), "White");
+    }
+  }
+}
+
+TEST_F(SelectionPanelTest, NameFieldIsEmptyForStandardInput) {
+  Build({{nullptr, {"x", "y"}, Axes(2)}, {"b.hqm", {"x", "y"}, Axes(2)}});
+  auto *stdin_name = static_cast<Fl_Input *>(W_(gui[0].name_item));
+  EXPECT_STREQ(stdin_name->value(), "");
+  EXPECT_EQ(stdin_name->maximum_size(), 15);
+  EXPECT_EQ(static_cast<Fl_Input *>(W_(gui[1].name_item))->maximum_size(), 5);
+}
+
+TEST_F(SelectionPanelTest, NameFieldIsEmptyWithoutAnyFileNames) {
+  Build({{"ignored", {"x", "y"}, Axes(2)}}, /*from_stdin=*/true);
+  EXPECT_STREQ(static_cast<Fl_Input *>(W_(gui[0].name_item))->value(), "");
+}
+
+TEST_F(SelectionPanelTest, AxisLabelsAreShownLiterally) {
+  Build({{"a.hqm", {"@x", "y&z"}, Axes(2)}});
+  fl_font(FL_HELVETICA, 12);
+  // Drawn as typed (no FLTK symbol), and measured as drawn.
+  EXPECT_STREQ(W_(gui[0].axis_name_items[0])->label(), "@@x");
+  EXPECT_EQ(W_(gui[0].axis_name_items[0])->w(), int(fl_width("@x") + 0.5));
+}
+
+TEST(SelectionPanel, ReportsRecordsThatCannotBeAllocated) {
+  EVD broken;
+  Build_Dataset(&broken, Axes(2), {});
+  broken.num_of_dimensions = -1;  // a record cannot be made for it
+  evd = &broken;
+  number_of_hqms = 1;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Create_Selection_Panel(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "REDUDUV error: failed to allocated GUI data structures.\n");
+  EXPECT_EQ(gui, nullptr);
+  broken.num_of_dimensions = 2;
+  HQMFree(&broken);
+  evd = nullptr;
+  number_of_hqms = 0;
+}
+
+// ---------------------------------------------------------------- layout ----
+
+// The panel's sizes as the layout derives them from the items.
+struct Needs {
+  int N, wV, wC, h;
+  long total, used, gaps;
+};
+
+Needs Measure_Needs() {
+  Needs n{};
+  const GuiRecord &first = gui[0];
+  long rows = number_of_hqms;
+  for (int i = 0; i < number_of_hqms; i++) {
+    n.N = std::max(n.N, W_(gui[i].name_item)->w());
+    for (int j = 0; j < gui[i].num_of_axes; j++)
+      n.N = std::max(n.N, W_(gui[i].axis_name_items[j])->w());
+    rows += gui[i].num_of_axes;
+  }
+  n.wV = std::max(V_title->w(), W_(first.method_items[0])->w());
+  n.wC = std::max(C_title->w(), W_(first.color_items[0])->w());
+  n.total = n.N + 10 + X_title->w() + Y_title->w() + Z_title->w() + n.wV + n.wC;
+  n.h = std::max({W_(first.axis_name_items[0])->h(), W_(first.X_boxes[0])->h(),
+                  W_(first.method_items[0])->h(), W_(first.color_items[0])->h()});
+  n.used = X_title->h() + rows * n.h + 10;
+  n.gaps = rows + number_of_hqms;
+  return n;
+}
+
+struct LayoutCase {
+  int extra_width;    // W - total
+  double gap_target;  // S is chosen so that the vertical gap is about this
+};
+
+void PrintTo(const LayoutCase &c, std::ostream *os) {
+  *os << "W = total + " << c.extra_width << ", gap " << c.gap_target;
+}
+
+class SelectionPanelLayout : public SelectionPanelTest,
+                             public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(SelectionPanelLayout, PlacesEveryItemByTheColumnAndRowRules) {
+  Build(kTwoFiles);
+  const Needs n = Measure_Needs();
+  const int W = int(n.total) + GetParam().extra_width;
+  const int S = int(n.used + GetParam().gap_target * n.gaps);
+  selection_panel_width = W;
+  graphic_display_size = S;
+  ASSERT_EQ(Reposition_Selection_Items(), 1);
+
+  const double g = (W - n.total) / 6.0;
+  const int G = int(g);
+  const double v = std::min((S - n.used) / double(n.gaps), 5.0);
+  const int v_shift = int(0.5 * (n.wV - V_title->w()));
+  const int c_shift = int(0.5 * (n.wC - C_title->w()));
+  const int tx[5] = {n.N + 5 + G, 0, 0, 0, 0};
+  int xs[5] = {tx[0]};
+  xs[1] = xs[0] + X_title->w() + G;
+  xs[2] = xs[1] + Y_title->w() + G;
+  xs[3] = xs[2] + Z_title->w() + G + v_shift;
+  xs[4] = xs[3] + V_title->w() + v_shift + G + c_shift;
+  Fl_Box *titles[5] = {X_title, Y_title, Z_title, V_title, C_title};
+  for (int t = 0; t < 5; t++) {
+    EXPECT_EQ(X(titles[t]), xs[t]) << t;
+    EXPECT_EQ(Y(titles[t]), 5) << t;
+  }
+  auto under = [](Fl_Box *title, int x, double w) { return int(x + title->w() / 2.0 - w / 2.0); };
+
+  double y = 5 + X_title->h() + 2 * v;
+  for (int i = 0; i < number_of_hqms; i++) {
+    const GuiRecord &r = gui[i];
+    EXPECT_EQ(X(r.file_toggle), 5);
+    EXPECT_EQ(Y(r.file_toggle), int(y) - 5);
+    EXPECT_EQ(X(r.name_item), W_(r.file_toggle)->w() + 5);
+    EXPECT_EQ(Y(r.name_item), int(y));
+    EXPECT_EQ(X(r.filler_item), X(r.name_item) + W_(r.name_item)->w());
+    EXPECT_EQ(X(r.filler_item) + W_(r.filler_item)->w(), W) << "the filler ends at the edge";
+    for (int j = 0; j < r.num_of_axes; j++) {
+      y += n.h + v;
+      EXPECT_EQ(X(r.axis_name_items[j]), 5);
+      EXPECT_EQ(Y(r.axis_name_items[j]), int(y));
+      y -= 5;
+      const ToolkitItem row[5] = {r.X_boxes[j], r.Y_boxes[j], r.Z_boxes[j], r.method_items[j],
+                                  r.color_items[j]};
+      const double widths[5] = {double(W_(row[0])->w()), double(W_(row[1])->w()),
+                                double(W_(row[2])->w()), double(n.wV), double(n.wC)};
+      for (int c = 0; c < 5; c++) {
+        EXPECT_EQ(X(row[c]), under(titles[c], xs[c], widths[c])) << i << " " << j << " " << c;
+        EXPECT_EQ(Y(row[c]), int(y)) << i << " " << j << " " << c;
+      }
+      y += 5;
+    }
+    y += n.h + 2 * v;
+  }
+  // With no spare width the colour column ends 5 pixels inside the panel.
+  if (GetParam().extra_width == 0) {
+    EXPECT_NEAR(X(gui[0].color_items[0]) + n.wC, W - 5, 1);
+  }
+  // The gap between rows never exceeds 5 pixels, so spare height stays below.
+  EXPECT_LE(Y(gui[0].axis_name_items[1]) - Y(gui[0].axis_name_items[0]), n.h + 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(SelectionPanel, SelectionPanelLayout,
+                         ::testing::Values(LayoutCase{0, 0.0},     // both gaps exactly 0
+                                           LayoutCase{7, 2.5},     // fractional gaps
+                                           LayoutCase{61, 4.9},    // G = 10
+                                           LayoutCase{300, 40.0}));  // gap capped at 5
+
+struct RefusalCase {
+  int width_short, height_short;  // pixels missing
+  const char *advice;             // "-s" or "-d"
+};
+
+void PrintTo(const RefusalCase &c, std::ostream *os) {
+  *os << c.width_short << " px too narrow, " << c.height_short << " px too low";
+}
+
+class SelectionPanelRefusal : public SelectionPanelTest,
+                              public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(SelectionPanelRefusal, NamesTheOptionAndTheSizeNeeded) {
+  Build(kTwoFiles);
+  const Needs n = Measure_Needs();
+  selection_panel_width = int(n.total) - GetParam().width_short;
+  graphic_display_size = int(n.used) - GetParam().height_short;
+  const int title_x = X_title->x();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Reposition_Selection_Items(), 0);
+  const std::string advice =
+      std::string(GetParam().advice) == "-s"
+          ? "               Use -s to increase selection panel size to at least " +
+                std::to_string(n.total) + " pixels\n"
+          : "               Use -d to increase display size to at least " +
+                std::to_string(n.used) + " pixels\n";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "REDUDUV error: can't squeeze all GUI elementsinto display.\n" + advice);
+  EXPECT_EQ(X_title->x(), title_x) << "nothing is moved";
+}
+
+INSTANTIATE_TEST_SUITE_P(SelectionPanel, SelectionPanelRefusal,
+                         ::testing::Values(RefusalCase{1, -100, "-s"}, RefusalCase{-100, 1, "-d"},
+                                           RefusalCase{1, 1, "-s"}));  // width is tested first
+
+TEST_F(SelectionPanelTest, ManyFilesWithHundredsOfAxesAreRefusedNotCrashed) {
+  std::vector<FileDef> files(100, FileDef{"f.hqm", {}, Axes(3)});
+  files[0].axes = Axes(400);
+  Build(files);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Reposition_Selection_Items(), 0);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Use -d to increase display size"),
+            std::string::npos);
+  view.mode = VIEW_25D;
+  Refresh_Selection_Panel();
+  EXPECT_TRUE(W_(gui[99].method_items[2])->active());
+}
+
+TEST_F(SelectionPanelTest, ADefaultSizedPanelHoldsTheBundledExamples) {
+  // Five files with 3, 3, 3, 3 and 4 axes, as `reduduv examples/*.hqm` opens.
+  std::vector<FileDef> files(4, FileDef{"orientation.hqm", {"x", "y", "theta"}, Axes(3)});
+  files.push_back({"mixed.hqm", {"column", "signal", "level", "scale"}, Axes(4)});
+  Build(files);
+  EXPECT_EQ(Reposition_Selection_Items(), 1);
+}
+
+// --------------------------------------------------------------- refresh ----
+
+struct RefreshCase {
+  int mode, axes, show;
+  // Per row, activity of X box, Y box, Z box, method, colour ('1' active).
+  std::vector<const char *> rows;
+};
+
+void PrintTo(const RefreshCase &c, std::ostream *os) {
+  *os << "mode " << c.mode << ", " << c.axes << " axes, show " << c.show;
+}
+
+class SelectionPanelRefresh : public SelectionPanelTest,
+                              public ::testing::WithParamInterface<RefreshCase> {};
+
+TEST_P(SelectionPanelRefresh, ShowsTheRecordAndEnablesWhatTheModeUses) {
+  const RefreshCase &c = GetParam();
+  Build({{"a.hqm", {}, Axes(c.axes)}});
+  GuiRecord &r = gui[0];
+  r.show = c.show;
+  r.method_choice = 3;
+  r.color_choice = 5;
+  view.mode = c.mode;
+  Refresh_Selection_Panel();
+  EXPECT_EQ(Mark(r.file_toggle), c.show);
+  EXPECT_TRUE(W_(r.file_toggle)->active());
+  for (int j = 0; j < c.axes; j++) {
+    EXPECT_EQ(Mark(r.X_boxes[j]), j == r.X_axis);
+    EXPECT_EQ(Mark(r.Y_boxes[j]), j == r.Y_axis);
+    EXPECT_EQ(Mark(r.Z_boxes[j]), j == r.Z_axis);
+    EXPECT_EQ(Position(r.method_items[j]), 3);
+    EXPECT_EQ(Position(r.color_items[j]), 5);
+    std::string active;
+    for (ToolkitItem item :
+         {r.X_boxes[j], r.Y_boxes[j], r.Z_boxes[j], r.method_items[j], r.color_items[j]})
+      active += W_(item)->active() ? '1' : '0';
+    EXPECT_EQ(active, c.rows[j]) << "row " << j;
+  }
+}
+
+// Defaults: X axis 0, Y axis 1, Z axis 2 (1 with two axes).
+INSTANTIATE_TEST_SUITE_P(
+    SelectionPanel, SelectionPanelRefresh,
+    ::testing::Values(RefreshCase{0, 3, 1, {"11001", "11001", "11000"}},
+                      RefreshCase{1, 3, 1, {"11100", "11100", "11111"}},
+                      RefreshCase{2, 3, 1, {"11100", "11100", "11101"}},
+                      RefreshCase{7, 3, 1, {"11100", "11100", "11101"}},  // unknown mode
+                      RefreshCase{0, 2, 1, {"11001", "11001"}},
+                      RefreshCase{1, 2, 1, {"11000", "11000"}},
+                      RefreshCase{2, 2, 1, {"11000", "11000"}},
+                      RefreshCase{0, 3, 0, {"00000", "00000", "00000"}},
+                      RefreshCase{1, 3, 0, {"00000", "00000", "00000"}}));
+
+TEST_F(SelectionPanelTest, RefreshMarksTheChosenAxesOnly) {
+  Build(kTwoFiles);
+  gui[0].X_axis = 2;
+  gui[0].Y_axis = 2;  // two roles may share an axis
+  gui[0].Z_axis = 0;
+  Refresh_Selection_Panel();
+  for (int j = 0; j < 3; j++) {
+    EXPECT_EQ(Mark(gui[0].X_boxes[j]), j == 2);
+    EXPECT_EQ(Mark(gui[0].Y_boxes[j]), j == 2);
+    EXPECT_EQ(Mark(gui[0].Z_boxes[j]), j == 0);
+  }
+  EXPECT_EQ(Mark(gui[1].X_boxes[0]), 1) << "the other file keeps its own axes";
+}
+
+// ------------------------------------------------------------- callbacks ----
+
+class SelectionPanelCallbacks : public SelectionPanelTest {
+ protected:
+  void SetUp() override {
+    SelectionPanelTest::SetUp();
+    Build(kTwoFiles);
+    Refresh_Selection_Panel();
+    Fetch_Points_To_Display();
+    Set_View_All(2);
+    canvas.calls.clear();
+  }
+  bool Redrawn() const { return !canvas.calls.empty(); }
+  // Marks the view so that a refit or a refetch shows.
+  static void Mark_View() {
+    view.scale_2D = {123.0, 456.0};
+    view.box_max = {-1.0, -1.0, -1.0};
+  }
+  static bool Refitted() { return view.scale_2D.x != 123.0 || view.scale_2D.y != 456.0; }
+  static bool Refetched() { return view.box_max.x != -1.0; }
+  // Clicks a check box: FLTK flips it, then calls back.
+  static void Click(ToolkitItem box) {
+    auto *b = static_cast<Fl_Button *>(W_(box));
+    b->value(!b->value());
+    b->do_callback();
+  }
+  static void Choose(ToolkitItem choice, int position) {
+    static_cast<Fl_Choice *>(W_(choice))->value(position);
+    W_(choice)->do_callback();
+  }
+};
+
+TEST_F(SelectionPanelCallbacks, FileToggleRefetchesButKeepsTheView) {
+  EXPECT_EQ(view.box_max.x, 100.0);
+  Mark_View();
+  Click(gui[1].file_toggle);  // hide the second file
+  EXPECT_EQ(gui[1].show, 0);
+  EXPECT_EQ(gui[0].show, 1);
+  EXPECT_FALSE(W_(gui[1].X_boxes[0])->active());
+  EXPECT_TRUE(W_(gui[1].file_toggle)->active());
+  EXPECT_EQ(view.box_max.x, 10.0) << "the box covers the shown file only";
+  EXPECT_FALSE(Refitted());
+  EXPECT_TRUE(Redrawn());
+  Click(gui[1].file_toggle);
+  EXPECT_EQ(gui[1].show, 1);
+  EXPECT_EQ(view.box_max.x, 100.0);
+}
+
+TEST_F(SelectionPanelCallbacks, AxisBoxesChooseTheAxisAndRefitTheView) {
+  struct {
+    int row;
+    char role;
+    int X, Y, Z;
+  } cases[] = {{2, 'Y', 0, 2, 2}, {2, 'X', 2, 2, 2}, {0, 'Z', 2, 2, 0}, {0, 'Z', 2, 2, 0}};
+  for (const auto &c : cases) {
+    canvas.calls.clear();
+    Mark_View();
+    GuiRecord &r = gui[0];
+    Click(c.role == 'X' ? r.X_boxes[c.row] : c.role == 'Y' ? r.Y_boxes[c.row] : r.Z_boxes[c.row]);
+    EXPECT_EQ(r.X_axis, c.X);
+    EXPECT_EQ(r.Y_axis, c.Y);
+    EXPECT_EQ(r.Z_axis, c.Z);
+    for (int j = 0; j < 3; j++) {  // each column acts as a radio group
+      EXPECT_EQ(Mark(r.X_boxes[j]), j == c.X);
+      EXPECT_EQ(Mark(r.Y_boxes[j]), j == c.Y);
+      EXPECT_EQ(Mark(r.Z_boxes[j]), j == c.Z);
+    }
+    EXPECT_TRUE(Redrawn());
+    EXPECT_TRUE(Refetched());
+    EXPECT_TRUE(Refitted());
+  }
+  EXPECT_EQ(gui[1].X_axis, 0);
+  EXPECT_EQ(gui[1].Y_axis, 1);
+}
+
+TEST_F(SelectionPanelCallbacks, ChoicesSetTheFilesMethodAndColourOnly) {
+  view.mode = VIEW_25D;
+  Mark_View();
+  Choose(gui[0].method_items[2], 4);
+  EXPECT_EQ(gui[0].method_choice, 4);
+  EXPECT_EQ(gui[0].method, METHOD_ORIENTATION_SEGMENT);
+  EXPECT_TRUE(Redrawn());
+  Choose(gui[0].color_items[0], 7);  // any row of the file
+  EXPECT_EQ(gui[0].color_choice, 7);
+  EXPECT_EQ(gui[0].color_index, COLOR_WHITE);
+  Choose(gui[1].color_items[1], 1);
+  EXPECT_EQ(gui[1].color_index, COLOR_RED);
+  EXPECT_EQ(gui[0].color_index, COLOR_WHITE);
+  EXPECT_EQ(gui[1].method, 0);
+  for (int j = 0; j < 3; j++) {  // every row shows the file's values
+    EXPECT_EQ(Position(gui[0].method_items[j]), 4);
+    EXPECT_EQ(Position(gui[0].color_items[j]), 7);
+  }
+  EXPECT_FALSE(Refitted());
+  EXPECT_FALSE(Refetched());
+}
+
+TEST_F(SelectionPanelCallbacks, ForeignItemsChangeNoRecord) {
+  Fl_Button stranger(0, 0, 10, 10);
+  stranger.value(0);
+  CB_Change_File_Selection(&stranger);
+  CB_Change_Radio_Selection(&stranger);
+  CB_Change_Visualization_Selection(gui[0].X_boxes[0] ? W_(gui[0].X_boxes[0]) : nullptr, 2);
+  CB_Change_Color_Selection(W_(gui[0].color_items[0]), -1);  // no entry chosen
+  EXPECT_EQ(gui[0].show, 1);
+  EXPECT_EQ(gui[0].method_choice, 0);
+  EXPECT_EQ(gui[0].color_choice, 0);
+  EXPECT_EQ(gui[0].color_index, COLOR_BLACK);
+}
+
+}  // namespace
