@@ -10,7 +10,8 @@
 #include "render/canvas_coords.h"
 
 enum {
-  PRINTER_COMMAND_SIZE = 30,   // at most 29 characters
+  // Holds whatever the print window's command field accepts (50 characters).
+  PRINTER_COMMAND_SIZE = 51,
   PREVIEW_COMMAND_SIZE = 30,
   // Wide enough for any batch output name (-p takes up to 255 characters).
   PRINT_FILE_NAME_SIZE = 256,

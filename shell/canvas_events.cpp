@@ -7,6 +7,7 @@
 #include "app/globals.h"
 #include "config/config_file.h"
 #include "config/configuration.h"
+#include "config/configure_window.h"
 #include "render/gui_record.h"
 #include "render/view.h"
 #include "shell/log.h"
@@ -92,6 +93,7 @@ void Deferred_Start() {
   image_origin = graphic_display_size / 2;
   view.mode = VIEW_25D;  // unless the configuration brings its own
   Initialize_Configuration();
+  Update_Configuration_Window();
   Refresh_Selection_Panel();
   Set_View_Mode_Choice(view.mode);
   Fetch_Points_To_Display();

@@ -10,6 +10,8 @@
 #include <cstdio>
 
 #include "app/globals.h"
+#include "config/configure_window.h"
+#include "print/print_window.h"
 #include "render/canvas.h"
 #include "render/gui_record.h"
 #include "shell/canvas_window.h"
@@ -91,11 +93,15 @@ int Create_Main_Window() {
   main_window_frame->end();
 
   if (!Reposition_Selection_Items()) return 0;  // it printed its messages
+  Create_Printing_Window();
+  Create_Configure_Window();
   return 1;
 }
 
 void Destroy_Main_Window() {
   Release_Log_Window();
+  Destroy_Printing_Window();
+  Destroy_Configure_Window();
   drawing_canvas = nullptr;
   // Widgets first: the canvas window refers to the picture.
   delete main_window_frame;

@@ -3,9 +3,12 @@
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Menu_Item.H>
+#include <FL/Fl_Window.H>
 
 #include <cctype>
 
+#include "config/configure_window.h"
+#include "print/print_window.h"
 #include "render/view.h"
 #include "shell/log.h"
 #include "shell/mmi.h"
@@ -66,14 +69,16 @@ void CB_View_All(Fl_Widget *menu, void *) {
 void CB_Zoom_In(Fl_Widget *, void *) { Zoom_In(); }
 void CB_Zoom_Out(Fl_Widget *, void *) { Zoom_Out(); }
 
-// The configure, print and record windows are not part of this build; their
-// buttons stay inactive, and say so should one be pressed all the same.
-void CB_Configure_Window(Fl_Widget *, void *) {
-  LogMessage("The configure window is not available yet.\n");
-}
+// The print window keeps its settings while hidden; showing it again also
+// raises it when it is already open.
 void CB_Print_Window(Fl_Widget *, void *) {
-  LogMessage("The print window is not available yet.\n");
+  if (print_window_frame) print_window_frame->show();
 }
+
+void CB_Configure_Window(Fl_Widget *, void *) { Show_Configure_Window(); }
+
+// The record window is not part of this build; its button stays inactive,
+// and says so should it be pressed all the same.
 void CB_Record_Window(Fl_Widget *, void *) {
   LogMessage("The record window is not available yet.\n");
 }

@@ -50,6 +50,7 @@ class MainWindowTest : public ::testing::Test {
     graphic_display_size = 512;
     selection_panel_width = 550;
     CLI_config_file_name = nullptr;
+    initial_cnf_file = "reduduv.cnf";
     batch_on = 0;
     Reset_Configuration();
     conf_reset = 0;

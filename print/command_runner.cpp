@@ -1,0 +1,47 @@
+#include "print/command_runner.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+extern char **environ;
+
+namespace {
+
+// Turns a wait status into the shell's convention for exit codes.
+int Exit_Code(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return COMMAND_NOT_STARTED;
+}
+
+}  // namespace
+
+int Run_Program(const char *const argv[]) {
+  pid_t pid;
+  // posix_spawnp takes the argument vector as char *const[] for historical
+  // reasons; it does not modify the strings.
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char *const *>(argv), environ) != 0)
+    return COMMAND_NOT_STARTED;
+  int status;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return COMMAND_NOT_STARTED;
+  }
+  return Exit_Code(status);
+}
+
+int Run_Shell_Command(const char *command) {
+  const int status = std::system(command);
+  if (status == -1) return COMMAND_NOT_STARTED;
+  return Exit_Code(status);
+}
+
+int Copy_File(const char *from, const char *to) {
+  // "--" keeps a name that begins with a hyphen from being read as an option.
+  // The temporary document is private (0600); a new copy gets the usual
+  // permissions of the user's files instead.
+  const char *const argv[] = {"cp", "--no-preserve=mode", "--", from, to, nullptr};
+  return Run_Program(argv) == 0 ? 1 : 0;
+}

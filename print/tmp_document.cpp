@@ -1,0 +1,62 @@
+#include "print/tmp_document.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "print/eps.h"
+#include "shell/mmi.h"
+
+const char TMP_PRINT_FILE_PATH[] = "/tmp/hqm_tmp_print_file.ps";
+
+namespace {
+
+constexpr size_t DOCUMENT_BUFFER_SIZE = size_t(1) << 20;
+
+// Opens a new file at path for writing. The path lies in a directory that
+// everyone can write to, so whatever is there (a link planted by someone to
+// make us overwrite their victim, an old document) is removed first and the
+// file is created afresh: O_EXCL refuses anything that appeared in between,
+// O_NOFOLLOW any link. Returns null when no new file could be made (someone
+// else's file that we may not remove, say).
+FILE *Open_Fresh_File(const char *path) {
+  // What cannot be removed stays and makes the exclusive open fail.
+  unlink(path);
+  const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  FILE *f = fdopen(fd, "w");
+  if (!f) {
+    close(fd);
+    unlink(path);
+    return nullptr;
+  }
+  // Documents of millions of elements: a large buffer saves write calls.
+  std::setvbuf(f, nullptr, _IOFBF, DOCUMENT_BUFFER_SIZE);
+  return f;
+}
+
+}  // namespace
+
+int Create_Tmp_Print_File() {
+  std::snprintf(print_info.tmp_file_name, sizeof print_info.tmp_file_name, "%s",
+                TMP_PRINT_FILE_PATH);
+  print_info.file = Open_Fresh_File(print_info.tmp_file_name);
+  if (!print_info.file) return 0;
+
+  Create_Print_File_Header();
+  print_info.output_on = 1;
+  Update_Display();
+  print_info.output_on = 0;
+  Create_Print_File_Footer();
+
+  // A document cut short (a full /tmp) must not be printed as if whole.
+  bool written = !std::ferror(print_info.file);
+  if (std::fclose(print_info.file) != 0) written = false;
+  print_info.file = nullptr;
+  if (!written) {
+    unlink(print_info.tmp_file_name);
+    return 0;
+  }
+  return 1;
+}

@@ -1,0 +1,455 @@
+// The print window on a real main window: its layout and initial settings,
+// the toggles and text fields, Print to a file (names full of shell
+// characters, an unwritable target), to a printer command and to both,
+// Preview, the slider settings in the next document, and the temporary
+// document's refusal to follow a link planted at its fixed path.
+#include "gui/main_window_fixture.h"
+
+#include <sys/stat.h>
+
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Value_Slider.H>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "gui/tmp_print_file_lock.h"
+#include "print/print_window.h"
+#include "print/tmp_document.h"
+#include "shell/control_panel.h"
+#include "shell/log_window.h"
+
+namespace {
+
+const char kTmp[] = "/tmp/hqm_tmp_print_file.ps";
+
+bool Exists(const std::string &path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+bool Ends_With(const std::string &text, const std::string &end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A whole document: the prolog, a data section with at least one element,
+// the closing lines and nothing after them.
+void Expect_Complete_Document(const std::string &doc) {
+  EXPECT_EQ(doc.rfind("%!PS-Adobe-2.0 EPSF-2.0 \n", 0), 0u);
+  const size_t data = doc.find("% Data Section\n% ---------------------------\n\n");
+  ASSERT_NE(data, std::string::npos);
+  EXPECT_NE(doc.find(" setrgbcolor\n", data), std::string::npos) << "no element drawn";
+  EXPECT_TRUE(Ends_With(doc, "end grestore showpage\n%%Trailer\n"));
+}
+
+class PrintWindowTest : public MainWindowTest {
+ protected:
+  TmpPrintFileLock lock_;  // before anything touches the temporary path
+  std::string old_path_;
+
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ASSERT_EQ(Build({Example("surface.hqm")}), 1);
+    Show();
+    Remove_Tmp();
+    // Stand-ins for the printer and the previewer come first on PATH.
+    ASSERT_EQ(mkdir((dir / "bin").c_str(), 0755), 0);
+    const char *path = std::getenv("PATH");
+    old_path_ = path ? path : "/usr/bin:/bin";
+    setenv("PATH", (dir / "bin" + ":" + old_path_).c_str(), 1);
+  }
+
+  void TearDown() override {
+    setenv("PATH", old_path_.c_str(), 1);
+    Remove_Tmp();
+    MainWindowTest::TearDown();
+  }
+
+  static void Remove_Tmp() {
+    unlink(kTmp);
+    rmdir(kTmp);
+  }
+
+  void Install_Program(const std::string &name, const std::string &body) {
+    const std::string path = dir / "bin" + "/" + name;
+    Write_File(path, "#!/bin/sh\n" + body + "\n");
+    ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+  }
+
+  // The document of the current view, as printing would write it.
+  static std::string Reference_Document() {
+    EXPECT_EQ(Create_Tmp_Print_File(), 1);
+    std::string doc = Read_File(kTmp);
+    unlink(kTmp);
+    return doc;
+  }
+
+  // Typing into a field and ending the entry.
+  static void Enter(Fl_Input *field, const std::string &text) {
+    field->value(text.c_str());
+    field->do_callback();
+  }
+
+  static void Toggle(Fl_Check_Button *box) {
+    box->value(!box->value());
+    box->do_callback();
+  }
+
+  // What the log received since mark.
+  static std::string Log_Since(size_t mark) { return Log_Window_Text().substr(mark); }
+};
+
+TEST_F(PrintWindowTest, IsBuiltHiddenWithTheInitialSettings) {
+  ASSERT_NE(print_window_frame, nullptr);
+  EXPECT_STREQ(print_window_frame->label(), "Printing Options");
+  EXPECT_FALSE(print_window_frame->shown());
+  EXPECT_EQ(print_window_frame->parent(), nullptr) << "a window of its own";
+  EXPECT_EQ(print_window_panel->x(), 0);
+  EXPECT_EQ(print_window_panel->y(), 0);
+
+  EXPECT_STREQ(print_printer_check_mark->label(), "To Printer:");
+  EXPECT_EQ(print_printer_check_mark->value(), 0);
+  EXPECT_STREQ(print_command_text->value(), "lpr");
+  EXPECT_FALSE(print_command_text->active());
+  EXPECT_STREQ(print_file_check_mark->label(), "To File:");
+  EXPECT_EQ(print_file_check_mark->value(), 1);
+  EXPECT_STREQ(print_file_text->value(), "unname.ps");
+  EXPECT_TRUE(print_file_text->active());
+  for (Fl_Input *field : {print_command_text, print_file_text}) {
+    EXPECT_EQ(field->maximum_size(), 50);
+    EXPECT_EQ(field->x(), print_printer_check_mark->x() + print_printer_check_mark->w() + 19);
+    EXPECT_EQ(field->when(), FL_WHEN_ENTER_KEY | FL_WHEN_RELEASE);
+  }
+  EXPECT_GT(print_file_text->y(), print_command_text->y());
+
+  const int R = print_command_text->x() + print_command_text->w();
+  const std::pair<Fl_Button *, const char *> buttons[] = {{print_print_button, "Print"},
+                                                          {print_preview_button, "Preview"},
+                                                          {print_dismiss_button, "Dismiss"}};
+  int last_right = 0;
+  for (const auto &[button, label] : buttons) {
+    EXPECT_STREQ(button->label(), label);
+    EXPECT_EQ(button->w(), (R - 1) / 3 - 5);
+    EXPECT_EQ(button->y(), print_print_button->y());
+    EXPECT_GT(button->x(), last_right);
+    last_right = button->x() + button->w();
+  }
+  EXPECT_GT(print_print_button->y(), print_file_text->y());
+
+  const struct {
+    Fl_Value_Slider *slider;
+    const char *label;
+    double value;
+  } sliders[] = {{print_linewidth_slider, "Line width:", 15},
+                 {print_pointsize_slider, "Point size:", 3}};
+  for (const auto &s : sliders) {
+    EXPECT_STREQ(s.slider->label(), s.label);
+    EXPECT_EQ(s.slider->type(), FL_HOR_SLIDER);
+    EXPECT_EQ(s.slider->minimum(), 1);
+    EXPECT_EQ(s.slider->maximum(), 50);
+    EXPECT_EQ(s.slider->value(), s.value);
+  }
+  EXPECT_GT(print_pointsize_slider->y(), print_linewidth_slider->y());
+  EXPECT_GT(print_linewidth_slider->y(), print_print_button->y());
+
+  // Every item inside the panel, the panel filling the frame.
+  for (int i = 0; i < print_window_panel->children(); i++) {
+    const Fl_Widget *item = print_window_panel->child(i);
+    EXPECT_LE(item->x() + item->w(), print_window_panel->w());
+    EXPECT_LE(item->y() + item->h(), print_window_panel->h());
+  }
+  EXPECT_EQ(print_window_frame->w(), print_window_panel->w());
+  EXPECT_EQ(print_window_frame->h(), print_window_panel->h());
+  // Centred over the selection panel's width and the canvas height.
+  EXPECT_EQ(print_window_frame->x(), main_window_frame->x() + (550 - print_window_frame->w()) / 2);
+  EXPECT_EQ(print_window_frame->y(), main_window_frame->y() + (512 - print_window_frame->h()) / 2);
+
+  EXPECT_EQ(print_info.destinations, 1);
+  EXPECT_STREQ(print_info.printer_command, "lpr");
+  EXPECT_STREQ(print_info.file_name, "unname.ps");
+}
+
+TEST_F(PrintWindowTest, PrintButtonShowsItDismissHidesItKeepingTheSettings) {
+  ASSERT_TRUE(print_window_button->active());
+  print_window_button->do_callback();
+  Settle();
+  EXPECT_TRUE(print_window_frame->shown());
+  Enter(print_file_text, "kept.ps");
+  print_dismiss_button->do_callback();
+  Settle();
+  EXPECT_FALSE(print_window_frame->visible());
+  print_window_button->do_callback();
+  Settle();
+  EXPECT_TRUE(print_window_frame->visible());
+  EXPECT_STREQ(print_file_text->value(), "kept.ps");
+  EXPECT_STREQ(print_info.file_name, "kept.ps");
+}
+
+TEST_F(PrintWindowTest, TogglesFlipTheirBitAndTheirField) {
+  const struct {
+    Fl_Check_Button *box;
+    Fl_Input *field;
+    int bit;
+  } toggles[] = {{print_printer_check_mark, print_command_text, 2},
+                 {print_file_check_mark, print_file_text, 1}};
+  for (const auto &t : toggles) {
+    for (int round = 0; round < 2; round++) {
+      const int before = print_info.destinations;
+      Toggle(t.box);
+      EXPECT_EQ(print_info.destinations, before ^ t.bit);
+      EXPECT_EQ(t.field->active() != 0, (print_info.destinations & t.bit) != 0);
+      EXPECT_EQ(t.box->value() != 0, (print_info.destinations & t.bit) != 0);
+    }
+  }
+}
+
+TEST_F(PrintWindowTest, FieldsTakeTheirTextIntoTheRecordNeverPastItsEnd) {
+  Enter(print_command_text, "lpr -P 'Room 4'");
+  EXPECT_STREQ(print_info.printer_command, "lpr -P 'Room 4'");
+  Enter(print_file_text, "new name.ps");
+  EXPECT_STREQ(print_info.file_name, "new name.ps");
+
+  // The fields accept 50 characters from the keyboard; text set otherwise
+  // is cut to what the record holds.
+  const std::string command_50(50, 'c'), long_name(400, 'n');
+  Enter(print_command_text, command_50);
+  EXPECT_EQ(print_info.printer_command, command_50);
+  Enter(print_command_text, command_50 + "tail");
+  EXPECT_EQ(print_info.printer_command, command_50);
+  Enter(print_file_text, long_name);
+  EXPECT_EQ(print_info.file_name, long_name.substr(0, sizeof print_info.file_name - 1));
+  EXPECT_STREQ(print_info.preview_command, "gv") << "no neighbour overwritten";
+}
+
+// Keystrokes as the window receives them from the X server.
+void Press(int key, const char *text) {
+  Fl::e_keysym = key;
+  Fl::e_state = 0;
+  Fl::e_text = const_cast<char *>(text);
+  Fl::e_length = static_cast<int>(std::strlen(text));
+  Fl::handle(FL_KEYBOARD, print_window_frame);
+}
+
+void Type(const char *text) {
+  for (const char *c = text; *c; c++) {
+    const char one[2] = {*c, 0};
+    Press(static_cast<unsigned char>(*c), one);
+  }
+}
+
+TEST_F(PrintWindowTest, TypedTextCountsOnlyOnceTheEntryEnds) {
+  print_window_frame->show();
+  Settle();
+  for (int end_key : {FL_Enter, FL_Tab}) {
+    const std::string name = end_key == FL_Enter ? "returned.ps" : "tabbed.ps";
+    const std::string before = print_info.file_name;
+    Fl::focus(print_file_text);
+    print_file_text->position(0, print_file_text->size());  // typing replaces
+    Type(name.c_str());
+    ASSERT_STREQ(print_file_text->value(), name.c_str());
+    EXPECT_EQ(print_info.file_name, before) << "entry not ended yet";
+
+    // Print with the entry pending writes to the earlier name.
+    print_print_button->do_callback();
+    EXPECT_TRUE(Exists(dir / before));
+    EXPECT_FALSE(Exists(dir / name));
+    unlink((dir / before).c_str());
+
+    Press(end_key, end_key == FL_Enter ? "\r" : "\t");
+    EXPECT_EQ(print_info.file_name, name);
+    print_print_button->do_callback();
+    EXPECT_TRUE(Exists(dir / name));
+  }
+}
+
+TEST_F(PrintWindowTest, PrintCopiesToExactlyTheTypedName) {
+  const std::string reference = Reference_Document();
+  Expect_Complete_Document(reference);
+  const char *names[] = {"unname.ps",
+                         "with  blanks .ps",
+                         "it's \"quoted\".ps",
+                         "a;touch pwned;b.ps",
+                         "$(touch pwned).ps",
+                         "`touch pwned`.ps",
+                         "-n.ps",
+                         "star*?[x].ps",
+                         "back\\slash.ps",
+                         "amp&pipe|gt>.ps"};
+  const size_t mark = Log_Window_Text().size();
+  for (const char *name : names) {
+    Enter(print_file_text, name);
+    print_print_button->do_callback();
+    EXPECT_EQ(Read_File(dir / name), reference) << name;
+    EXPECT_FALSE(Exists(kTmp)) << "Print deletes the temporary document";
+  }
+  EXPECT_FALSE(Exists(dir / "pwned")) << "a name ran as a command";
+  EXPECT_EQ(Log_Since(mark), "");
+}
+
+TEST_F(PrintWindowTest, AFailedCopyIsReported) {
+  for (const char *name : {"no/such/dir/out.ps", ""}) {
+    const size_t mark = Log_Window_Text().size();
+    Enter(print_file_text, name);
+    print_print_button->do_callback();
+    EXPECT_EQ(Log_Since(mark),
+              "ERROR: couldn't copy tmp file to printing file. Printing to file canceled.\n ")
+        << "'" << name << "'";
+    EXPECT_FALSE(Exists(kTmp));
+  }
+}
+
+TEST_F(PrintWindowTest, PrinterCommandReceivesTheWholeDocument) {
+  const std::string reference = Reference_Document();
+  Install_Program("lpr", "cp \"$1\" \"" + dir / "lpr.ps" + "\"");
+  Toggle(print_file_check_mark);
+  Toggle(print_printer_check_mark);
+  const size_t mark = Log_Window_Text().size();
+
+  // The default command, and one with shell syntax, which runs as typed (in
+  // the viewer's current directory).
+  const struct {
+    const char *command, *received;
+  } printers[] = {{"lpr", "lpr.ps"}, {"cat > received.ps", "received.ps"}};
+  for (const auto &p : printers) {
+    Enter(print_command_text, p.command);
+    print_print_button->do_callback();
+    EXPECT_EQ(Read_File(dir / p.received), reference) << p.command;
+    EXPECT_FALSE(Exists(kTmp));
+  }
+  EXPECT_FALSE(Exists(dir / "unname.ps")) << "\"To File:\" is off";
+  EXPECT_EQ(Log_Since(mark), "");
+}
+
+TEST_F(PrintWindowTest, AMissingPrinterIsReportedAndTheFileStillWritten) {
+  Toggle(print_printer_check_mark);
+  Enter(print_command_text, "no-such-printer-command-here");
+  const size_t mark = Log_Window_Text().size();
+  print_print_button->do_callback();
+  EXPECT_EQ(Log_Since(mark), "ERROR: printing command failed.\n");
+  Expect_Complete_Document(Read_File(dir / "unname.ps"));
+
+  // A failed copy does not keep the document from the printer either.
+  Install_Program("lpr", "cp \"$1\" \"" + dir / "lpr.ps" + "\"");
+  Enter(print_command_text, "lpr");
+  Enter(print_file_text, "no/such/dir/out.ps");
+  print_print_button->do_callback();
+  Expect_Complete_Document(Read_File(dir / "lpr.ps"));
+}
+
+TEST_F(PrintWindowTest, WithNoDestinationPrintOnlyWritesAndDeletesTheTmpDocument) {
+  Install_Program("lpr", "touch \"" + dir / "printed" + "\"");
+  Toggle(print_file_check_mark);
+  ASSERT_EQ(print_info.destinations, 0);
+  const size_t mark = Log_Window_Text().size();
+  print_print_button->do_callback();
+  EXPECT_FALSE(Exists(dir / "unname.ps"));
+  EXPECT_FALSE(Exists(dir / "printed"));
+  EXPECT_FALSE(Exists(kTmp));
+  EXPECT_EQ(Log_Since(mark), "");
+  EXPECT_EQ(print_info.file, nullptr);
+  EXPECT_EQ(print_info.output_on, 0);
+}
+
+TEST_F(PrintWindowTest, SlidersSetTheNextDocumentsProlog) {
+  print_print_button->do_callback();
+  print_linewidth_slider->value(30);
+  print_linewidth_slider->do_callback();
+  print_pointsize_slider->value(50);
+  print_pointsize_slider->do_callback();
+  EXPECT_EQ(print_info.line_width, 30);
+  EXPECT_EQ(print_info.point_size, 50);
+  const std::string earlier = Read_File(dir / "unname.ps");
+  EXPECT_NE(earlier.find("\n1.500000 setlinewidth\n"), std::string::npos);
+
+  Enter(print_file_text, "wide.ps");
+  print_print_button->do_callback();
+  const std::string doc = Read_File(dir / "wide.ps");
+  EXPECT_NE(doc.find("\n3.000000 setlinewidth\n"), std::string::npos);
+  EXPECT_NE(doc.find("\n   5.100000 0 360 arc\n"), std::string::npos);
+  EXPECT_EQ(Read_File(dir / "unname.ps"), earlier) << "written documents stay";
+}
+
+TEST_F(PrintWindowTest, PreviewLeavesTheDocumentForThePreviewerInTheBackground) {
+  // The stand-in takes a copy, then waits until the test lets it end: the
+  // window must not wait for the previewer.
+  const std::string seen = dir / "previewed.ps", go = dir / "go", done = dir / "done";
+  Install_Program("gv", "cp \"$1\" \"" + seen +
+                            "\"\n"
+                            "i=0; while [ ! -e \"" +
+                            go +
+                            "\" ] && [ $i -lt 400 ]; do\n"
+                            "  sleep 0.05; i=$((i + 1)); done\n"
+                            "touch \"" +
+                            done + "\"");
+  const size_t mark = Log_Window_Text().size();
+  print_preview_button->do_callback();
+  Write_File(go, "");  // the callback has returned while the previewer runs
+  EXPECT_EQ(Log_Since(mark), "");
+  ASSERT_TRUE(Exists(kTmp)) << "the previewer reads it after the callback";
+  const std::string doc = Read_File(kTmp);
+  Expect_Complete_Document(doc);
+  for (int i = 0; i < 800 && !Exists(done); i++) usleep(25000);
+  ASSERT_TRUE(Exists(done)) << "the previewer never ended";
+  EXPECT_EQ(Read_File(seen), doc);
+
+  // A following Print rewrites the temporary document and deletes it.
+  print_print_button->do_callback();
+  EXPECT_FALSE(Exists(kTmp));
+  EXPECT_EQ(Read_File(dir / "unname.ps"), doc);
+}
+
+TEST_F(PrintWindowTest, APlantedLinkIsNotFollowed) {
+  const std::string victim = dir / "victim";
+  Write_File(victim, "precious\n");
+  ASSERT_EQ(symlink(victim.c_str(), kTmp), 0);
+
+  ASSERT_EQ(Create_Tmp_Print_File(), 1);
+  EXPECT_STREQ(print_info.tmp_file_name, kTmp);
+  struct stat st;
+  ASSERT_EQ(lstat(kTmp, &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode)) << "a fresh file in place of the link";
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(Read_File(victim), "precious\n");
+
+  ASSERT_EQ(symlink(victim.c_str(), "/tmp/hqm_tmp_print_file.ps.new"), 0);
+  ASSERT_EQ(rename("/tmp/hqm_tmp_print_file.ps.new", kTmp), 0);
+  print_print_button->do_callback();
+  EXPECT_EQ(Read_File(victim), "precious\n");
+  Expect_Complete_Document(Read_File(dir / "unname.ps"));
+  EXPECT_FALSE(Exists(kTmp));
+}
+
+TEST_F(PrintWindowTest, ATmpDocumentThatCannotBeMadeCancelsAndLeavesTheWindowUsable) {
+  // Something at the path that cannot be removed like a file.
+  ASSERT_EQ(mkdir(kTmp, 0700), 0);
+  Install_Program("gv", "touch \"" + dir / "previewed" + "\"");
+  Toggle(print_printer_check_mark);
+  Install_Program("lpr", "touch \"" + dir / "printed" + "\"");
+
+  const struct {
+    Fl_Button *button;
+    const char *message;
+  } cases[] = {
+      {print_print_button, "ERROR: couldn't create tmp file for printing. Printing canceled.\n"},
+      {print_preview_button, "ERROR: couldn't create tmp file for printing. Preview canceled.\n"}};
+  for (const auto &c : cases) {
+    const size_t mark = Log_Window_Text().size();
+    c.button->do_callback();
+    EXPECT_EQ(Log_Since(mark), c.message);
+    EXPECT_EQ(print_info.file, nullptr);
+    EXPECT_EQ(print_info.output_on, 0);
+  }
+  EXPECT_FALSE(Exists(dir / "unname.ps"));
+  EXPECT_FALSE(Exists(dir / "printed"));
+  EXPECT_FALSE(Exists(dir / "previewed"));
+
+  // Once the path is free again, printing works.
+  ASSERT_EQ(rmdir(kTmp), 0);
+  print_print_button->do_callback();
+  Expect_Complete_Document(Read_File(dir / "unname.ps"));
+}
+
+}  // namespace
