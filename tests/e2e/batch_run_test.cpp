@@ -8,23 +8,14 @@
 #include "app/globals.h"
 #include "config/configuration.h"
 #include "config/record_codec.h"
-#include "hqm_fixtures.h"
+#include "support/hqm_fixtures.h"
+#include "support/eps_document.h"
 #include "support/run_process.h"
 
 namespace {
 
 const int FAILURE = 255;
-const char DATA_SECTION[] = "% Data Section\n% ---------------------------\n\n";
-const char CLOSING[] = "end grestore showpage\n%%Trailer\n";
 
-// The lines between the prolog and the closing lines.
-std::string Data_Lines(const std::string &document) {
-  size_t start = document.find(DATA_SECTION);
-  size_t end = document.rfind(CLOSING);
-  if (start == std::string::npos || end == std::string::npos) return "<not a document>";
-  start += std::strlen(DATA_SECTION);
-  return document.substr(start, end - start);
-}
 
 // A configuration file for one input file: the 2D view with frame mode
 // frame_mode, 1 pixel per data unit centred on the data origin, the file

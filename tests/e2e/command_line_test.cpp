@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "hqm_fixtures.h"
+#include "support/hqm_fixtures.h"
 #include "support/run_process.h"
 
 namespace {

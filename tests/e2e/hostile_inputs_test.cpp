@@ -23,7 +23,8 @@
 #include "app/globals.h"
 #include "config/configuration.h"
 #include "config/record_codec.h"
-#include "hqm_fixtures.h"
+#include "support/hqm_fixtures.h"
+#include "support/eps_document.h"
 #include "support/run_process.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -45,8 +46,6 @@ const char FILE_REFUSED[] =
 const char STDIN_REFUSED[] =
     "REDUDUV error: can't read early vision data from stdin.\n"
     "               Data is either corrupted, empty or not an HQM format.\n";
-const char DATA_SECTION[] = "% Data Section\n% ---------------------------\n\n";
-const char CLOSING[] = "end grestore showpage\n%%Trailer\n";
 
 #ifdef HOSTILE_UNDER_ASAN
 const char LIMITS[] =

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "libhqm/hqm.h"
+#include "support/hqm_fixtures.h"
 
 struct ReadOutcome {
   int result;
@@ -66,23 +67,6 @@ inline ReadOutcome ReadText(const std::string &text, EVD *evd) {
 }
 
 // The worked example dataset, as text.
-inline std::string ExampleText() {
-  return "#! /usr/bin/reduduv\n"
-         "HQM 1.0\n"
-         "Layout\n"
-         "  Dimensions = 3\n"
-         "    Axis: x      Position    Integer                       [0 99]          [10 20]\n"
-         "    Axis: y      Position    Real                          [0.0 1.0]       [0.25 0.75]\n"
-         "    Axis: theta  Orientation Quantized(Periodic,Uniform)   [0 7 0.0 0.5]   [0 7]\n"
-         "  End Dimensions\n"
-         "  Context\n"
-         "    source = camera1   # a comment\n"
-         "  End Context\n"
-         "End Layout\n"
-         "Data (2 Records)\n"
-         "  10  0.25  0\n"
-         "  20  0.75  7\n"
-         "End Data\n";
-}
+inline std::string ExampleText() { return EXAMPLE_HQM; }
 
 #endif

@@ -12,6 +12,7 @@
 #include "config/record_codec.h"
 #include "render/gui_record.h"
 #include "render/view.h"
+#include "support/eps_document.h"
 #include "support/run_process.h"
 
 namespace {
@@ -48,16 +49,7 @@ const char FLAT_HQM[] =
     "  1.0 1.0\n"
     "End Data\n";
 
-const char DATA_SECTION[] = "% Data Section\n% ---------------------------\n\n";
-const char CLOSING[] = "end grestore showpage\n%%Trailer\n";
 
-std::string Data_Lines(const std::string &document) {
-  size_t start = document.find(DATA_SECTION);
-  size_t end = document.rfind(CLOSING);
-  if (start == std::string::npos || end == std::string::npos) return "<not a document>";
-  start += std::strlen(DATA_SECTION);
-  return document.substr(start, end - start);
-}
 
 int Count(const std::string &text, const std::string &part) {
   int n = 0;

@@ -1,6 +1,6 @@
 // Small HQM documents shared by the end-to-end tests.
-#ifndef REDUDUV_TESTS_E2E_HQM_FIXTURES_H
-#define REDUDUV_TESTS_E2E_HQM_FIXTURES_H
+#ifndef REDUDUV_TESTS_SUPPORT_HQM_FIXTURES_H
+#define REDUDUV_TESTS_SUPPORT_HQM_FIXTURES_H
 
 // Three axes (Integer, Real, Quantized), two points.
 inline const char EXAMPLE_HQM[] =
