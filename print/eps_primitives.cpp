@@ -18,8 +18,25 @@ namespace {
 // bounded anyway), keywords and blanks. Text lines are written separately.
 constexpr int kLineMax = 128;
 
+// "%3d" of every on-canvas value below 1000, the common case by far.
+struct ThreeColumnTable {
+  char text[1000][4];
+  ThreeColumnTable() {
+    for (int v = 0; v < 1000; v++) std::snprintf(text[v], sizeof text[v], "%3d", v);
+  }
+};
+
+const ThreeColumnTable &Three_Columns() {
+  static const ThreeColumnTable table;
+  return table;
+}
+
 // "%3d": right-aligned in at least three columns, minus sign for negatives.
 char *Put_Int3(char *p, int v) {
+  if (v >= 0 && v < 1000) {
+    std::memcpy(p, Three_Columns().text[v], 3);
+    return p + 3;
+  }
   char digits[12];
   int n = 0;
   unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);

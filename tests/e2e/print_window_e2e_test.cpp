@@ -3,21 +3,14 @@
 // file name full of shell characters typed into the field.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/interactive_viewer.h"
-#include "e2e/xvfb_server.h"
 #include "gui/tmp_print_file_lock.h"
 #include "support/run_process.h"
 
 namespace {
-
-// The control row's items with the default sizes S = 512, W = 550: their
-// top edge, in frame coordinates.
-constexpr int kControlItemTop = 512 + 100 + (30 - 25) / 2;
 
 // The print window's rows: text fields, then the buttons.
 constexpr int kFileFieldY = 10 + 35 + 12;
@@ -29,75 +22,14 @@ bool Complete_Document(const std::string &doc) {
          doc.compare(doc.size() - end.size(), end.size(), end) == 0;
 }
 
-class PrintWindowRun : public ::testing::Test {
+class PrintWindowRun : public ViewerScreenTest {
  protected:
   TmpPrintFileLock lock_;
-  std::unique_ptr<XvfbServer> server;
-  std::string xdotool, xwd;
-  TempDir dir;
-
-  void SetUp() override {
-    xdotool = Find_Program("xdotool");
-    xwd = Find_Program("xwd");
-    if (xdotool.empty() || xwd.empty()) GTEST_SKIP() << "xdotool and xwd are needed";
-    server = std::make_unique<XvfbServer>(24);
-    if (server->display().empty()) GTEST_SKIP() << "Xvfb is not available";
-    setenv("DISPLAY", server->display().c_str(), 1);
-  }
-
-  std::string Xdotool(const std::vector<std::string> &args) {
-    return Run_Process(xdotool, args).out;
-  }
-
-  std::string Window_Named(const std::string &pattern) {
-    std::istringstream ids(Xdotool({"search", "--onlyvisible", "--name", pattern}));
-    std::string id;
-    ids >> id;
-    return id;
-  }
-
-  int Width_Of(const std::string &window) {
-    std::istringstream shell(Xdotool({"getwindowgeometry", "--shell", window}));
-    for (std::string line; std::getline(shell, line);)
-      if (line.rfind("WIDTH=", 0) == 0) return std::atoi(line.c_str() + 6);
-    return 0;
-  }
-
-  XwdImage Picture(const std::string &window) {
-    return XwdImage(Run_Process(xwd, {"-silent", "-id", window}).out);
-  }
-
-  void Click(const std::string &window, int x, int y) {
-    Xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"});
-  }
-
-  // The middle of the n-th item (from 0) of the control row, found by the
-  // items' top borders, which differ from the panel's background.
-  int Control_Item_Middle(const std::string &frame, int n) {
-    const XwdImage picture = Picture(frame);
-    if (picture.height() <= kControlItemTop) return -1;
-    const std::string background = picture.Pixel(2, kControlItemTop);
-    int found = 0;
-    for (int x = 0; x < picture.width();) {
-      if (picture.Pixel(x, kControlItemTop) == background) {
-        x++;
-        continue;
-      }
-      const int left = x;
-      while (x < picture.width() && picture.Pixel(x, kControlItemTop) != background) x++;
-      if (found++ == n) return (left + x) / 2;
-    }
-    return -1;
-  }
 };
 
 TEST_F(PrintWindowRun, PrintWritesTheViewToTheNameTyped) {
   Viewer viewer({std::string(REDUDUV_SOURCE_DIR) + "/examples/surface.hqm"}, dir);
-  std::string frame;
-  ASSERT_TRUE(Eventually([&] {
-    frame = Window_Named("^reduduv v1\\.00$");
-    return !frame.empty() || !viewer.running();
-  }));
+  const std::string frame = Main_Window(viewer);
   ASSERT_FALSE(frame.empty()) << "no main window; stderr: " << viewer.err();
   // The deferred start has drawn the view once the log tells of the
   // configuration.
@@ -105,9 +37,9 @@ TEST_F(PrintWindowRun, PrintWritesTheViewToTheNameTyped) {
 
   // "Print..." is the sixth item: "View Mode:", "View All", "Zoom in x2",
   // "Zoom out x2", "Configure...", "Print...".
-  const int print_dots = Control_Item_Middle(frame, 5);
-  ASSERT_GT(print_dots, 0);
-  Click(frame, print_dots, kControlItemTop + 12);
+  const std::vector<std::pair<int, int>> controls = Items_On_Row(Picture(frame), kControlTop);
+  ASSERT_GT(controls.size(), 5u);
+  Click(frame, Middle(controls[5]), kControlRowY);
   std::string window;
   ASSERT_TRUE(Eventually([&] { return !(window = Window_Named("^Printing Options$")).empty(); }))
       << "\"Print...\" did not show the print window";
@@ -130,7 +62,7 @@ TEST_F(PrintWindowRun, PrintWritesTheViewToTheNameTyped) {
   EXPECT_EQ(access((dir / "pwned").c_str(), F_OK), -1);
 
   // "Dismiss" (the third button of the row) hides it.
-  const int button_w = (Width_Of(window) - 40) / 3;
+  const int button_w = (Geometry_Of(window).w - 40) / 3;
   Click(window, 10 + 2 * (button_w + 10) + button_w / 2, kButtonRowY);
   EXPECT_TRUE(Eventually([&] { return Window_Named("^Printing Options$").empty(); }));
   EXPECT_TRUE(viewer.running());
