@@ -2,6 +2,7 @@
 // the reader and writer of the HQM text format, and point access.
 #include "hqm.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <charconv>
@@ -808,14 +809,45 @@ bool GrowCoordinates(Reader &r, size_t capacity) {
   return true;
 }
 
+// A regular file at least two bytes per value long (a digit and a
+// separator) proves its declared count well enough to reserve every array
+// whole: no growth, and on huge pages where the system has them.
+bool FileHoldsValues(FILE *fp, size_t values) {
+  const int fd = fileno(fp);
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return values <= static_cast<size_t>(st.st_size) / 2;
+}
+
+bool ReserveWholeCoordinates(Reader &r, size_t points) {
+  const size_t bytes = points * sizeof(Coordinate);
+  const size_t huge_page = size_t(2) << 20;
+  for (size_t a = 0; a < r.axes_obtained; ++a) {
+    void *array = nullptr;
+    if (bytes < huge_page || posix_memalign(&array, huge_page, bytes) != 0)
+      return GrowCoordinates(r, points);
+#if defined(MADV_HUGEPAGE)
+    madvise(array, (bytes + huge_page - 1) / huge_page * huge_page, MADV_HUGEPAGE);
+#endif
+    free(r.evd->axis[a].coordinate);
+    r.evd->axis[a].coordinate = static_cast<Coordinate *>(array);
+  }
+  r.coordinate_capacity = points;
+  return true;
+}
+
 bool ReadRecords(Reader &r) {
   EVD *evd = r.evd;
   const size_t points = static_cast<size_t>(evd->num_of_points);
   const size_t dims = static_cast<size_t>(evd->num_of_dimensions);
-  size_t first = FIRST_COORDINATE_RESERVATION / dims;
-  if (first < 1) first = 1;
-  if (first > points) first = points > 0 ? points : 1;
-  if (!GrowCoordinates(r, first)) return false;
+  if (points > 0 && FileHoldsValues(r.fp, points * dims)) {
+    if (!ReserveWholeCoordinates(r, points)) return false;
+  } else {
+    size_t first = FIRST_COORDINATE_RESERVATION / dims;
+    if (first < 1) first = 1;
+    if (first > points) first = points > 0 ? points : 1;
+    if (!GrowCoordinates(r, first)) return false;
+  }
 
   for (size_t p = 0; p < points; ++p) {
     if (p == r.coordinate_capacity && !GrowCoordinates(r, NextCapacity(p, points))) return false;
