@@ -244,11 +244,15 @@ struct BlockSource {
 };
 BlockSource block;
 
-bool IsRegularFile(FILE *fp) {
+// The size of the regular file behind fp, or -1 for any other stream.
+long long RegularFileSize(FILE *fp) {
   const int fd = fileno(fp);
   struct stat st;
-  return fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<long long>(st.st_size);
 }
+
+bool IsRegularFile(FILE *fp) { return RegularFileSize(fp) >= 0; }
 
 void StartBlockReading(FILE *fp) {
   block.fp = (fp != nullptr && IsRegularFile(fp)) ? fp : nullptr;
@@ -813,10 +817,8 @@ bool GrowCoordinates(Reader &r, size_t capacity) {
 // separator) proves its declared count well enough to reserve every array
 // whole: no growth, and on huge pages where the system has them.
 bool FileHoldsValues(FILE *fp, size_t values) {
-  const int fd = fileno(fp);
-  struct stat st;
-  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  return values <= static_cast<size_t>(st.st_size) / 2;
+  const long long size = RegularFileSize(fp);
+  return size >= 0 && values <= static_cast<size_t>(size) / 2;
 }
 
 bool ReserveWholeCoordinates(Reader &r, size_t points) {
