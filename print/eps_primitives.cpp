@@ -18,25 +18,24 @@ namespace {
 // bounded anyway), keywords and blanks. Text lines are written separately.
 constexpr int kLineMax = 128;
 
-// "%3d" of every on-canvas value below 1000, the common case by far.
+// "%3d" of every on-canvas value below 1000, the common case by far, made
+// at compile time so that the per-point path has no initialisation check.
 struct ThreeColumnTable {
-  char text[1000][4];
-  ThreeColumnTable() {
-    for (int v = 0; v < 1000; v++) std::snprintf(text[v], sizeof text[v], "%3d", v);
+  char text[1000][3];
+  constexpr ThreeColumnTable() : text{} {
+    for (int v = 0; v < 1000; v++) {
+      text[v][0] = v >= 100 ? static_cast<char>('0' + v / 100) : ' ';
+      text[v][1] = v >= 10 ? static_cast<char>('0' + v / 10 % 10) : ' ';
+      text[v][2] = static_cast<char>('0' + v % 10);
+    }
   }
 };
 
-const ThreeColumnTable &Three_Columns() {
-  static const ThreeColumnTable table;
-  return table;
-}
+constexpr ThreeColumnTable kThreeColumns;
 
-// "%3d": right-aligned in at least three columns, minus sign for negatives.
-char *Put_Int3(char *p, int v) {
-  if (v >= 0 && v < 1000) {
-    std::memcpy(p, Three_Columns().text[v], 3);
-    return p + 3;
-  }
+// "%3d" of any other value: right-aligned in at least three columns, minus
+// sign for negatives.
+__attribute__((noinline)) char *Put_Wide_Int(char *p, int v) {
   char digits[12];
   int n = 0;
   unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
@@ -48,6 +47,14 @@ char *Put_Int3(char *p, int v) {
   for (int k = n; k < 3; k++) *p++ = ' ';
   while (n) *p++ = digits[--n];
   return p;
+}
+
+inline char *Put_Int3(char *p, int v) {
+  if (static_cast<unsigned>(v) < 1000u) {
+    std::memcpy(p, kThreeColumns.text[v], 3);
+    return p + 3;
+  }
+  return Put_Wide_Int(p, v);
 }
 
 char *Put_Text(char *p, const char *s, size_t len) {
@@ -77,22 +84,38 @@ const FractionTable &Fractions() {
   return table;
 }
 
-// A colour index outside the table is drawn black rather than read from
-// beyond it.
-const unsigned char *Color_Bytes(int c) {
-  if (c < 0 || c >= RGB_ENTRIES) c = COLOR_BLACK;
-  return RGB[c];
-}
+// " r g b" of every colour index, each fraction after one blank. An entry is
+// remade whenever its colour's bytes differ from those it was made from, so
+// a changed colour table is never written with stale text.
+struct ColorText {
+  unsigned char rgb[3];
+  bool made;
+  unsigned char length;
+  char text[3 * 8];
+};
 
-// " r g b" with the three fractions of colour c, each after one blank.
-char *Put_Color(char *p, int c) {
+ColorText color_texts[RGB_ENTRIES];
+
+__attribute__((noinline)) void Make_Color_Text(ColorText *entry, const unsigned char *rgb) {
   const FractionTable &f = Fractions();
-  const unsigned char *rgb = Color_Bytes(c);
+  char *p = entry->text;
   for (int k = 0; k < 3; k++) {
     *p++ = ' ';
     p = Put_Text(p, f.text[rgb[k]], f.length[rgb[k]]);
   }
-  return p;
+  std::memcpy(entry->rgb, rgb, 3);
+  entry->length = static_cast<unsigned char>(p - entry->text);
+  entry->made = true;
+}
+
+// A colour index outside the table is drawn black rather than read from
+// beyond it.
+char *Put_Color(char *p, int c) {
+  if (c < 0 || c >= RGB_ENTRIES) c = COLOR_BLACK;
+  ColorText &entry = color_texts[c];
+  const unsigned char *rgb = RGB[c];
+  if (!entry.made || std::memcmp(entry.rgb, rgb, 3) != 0) Make_Color_Text(&entry, rgb);
+  return Put_Text(p, entry.text, entry.length);
 }
 
 char *Put_Coordinates(char *p, int x, int y) {
@@ -107,13 +130,23 @@ char *Put_Rectangle(char *p, int x, int y, int w, int h) {
   return Put_Coordinates(p, w, h);
 }
 
-// Documents are written by one thread; glibc's unlocked write skips a lock
-// per line, which shows with millions of lines.
+// Documents are written by one thread, a line at a time, millions of lines
+// for large datasets. With glibc a line that fits the stream's buffer is
+// copied into it directly, exactly as putc_unlocked does for one character;
+// otherwise the unlocked write skips at least the lock per line.
 void Write_Line(const char *begin, const char *end) {
+  const size_t length = static_cast<size_t>(end - begin);
+  FILE *f = print_info.file;
 #if defined(__GLIBC__)
-  fwrite_unlocked(begin, 1, static_cast<size_t>(end - begin), print_info.file);
+  if (f->_IO_write_ptr < f->_IO_write_end &&
+      static_cast<size_t>(f->_IO_write_end - f->_IO_write_ptr) >= length) {
+    std::memcpy(f->_IO_write_ptr, begin, length);
+    f->_IO_write_ptr += length;
+    return;
+  }
+  fwrite_unlocked(begin, 1, length, f);
 #else
-  std::fwrite(begin, 1, static_cast<size_t>(end - begin), print_info.file);
+  std::fwrite(begin, 1, length, f);
 #endif
 }
 

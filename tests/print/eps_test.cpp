@@ -2,6 +2,7 @@
 // line of every drawing primitive with its inside and clipping rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -357,6 +358,39 @@ TEST_F(EpsTest, EveryColourMatchesPrintf) {
     Print_Color(c);
     std::snprintf(line, sizeof line, "%5.4lf %5.4lf %5.4lf setrgbcolor\n", RGB[c][0] / 255.0,
                   RGB[c][1] / 255.0, RGB[c][2] / 255.0);
+    expected += line;
+  }
+  EXPECT_EQ(Text(), expected);
+}
+
+// Colour lines are made once per colour; a colour changed in the table
+// must still be written with its new value.
+TEST_F(EpsTest, AChangedColourIsWrittenWithItsNewValue) {
+  const int c = COLOR_RED;
+  unsigned char saved[3];
+  std::copy(RGB[c], RGB[c] + 3, saved);
+  Open_Document();
+  Print_Color(c);
+  RGB[c][0] = 0;
+  RGB[c][1] = 128;
+  RGB[c][2] = 255;
+  Print_Color(c);
+  std::copy(saved, saved + 3, RGB[c]);
+  EXPECT_EQ(Text(), "1.0000 0.0000 0.0000 setrgbcolor\n0.0000 0.5020 1.0000 setrgbcolor\n");
+}
+
+// Single element lines go straight into the stream's buffer when they fit:
+// many thousands of them, straddling every buffer boundary, must read as
+// the printf formats would write them.
+TEST_F(EpsTest, ManySingleLinesMatchPrintf) {
+  Open_Document();
+  std::string expected;
+  char line[128];
+  for (int k = 0; k < 20000; k++) {
+    const int c = GRAY_BASE + k % 200, x = k % 513, y = (k * 7) % 513, w = k % 1200;
+    Print_Color_Box(c, x, y, w, 3);
+    std::snprintf(line, sizeof line, "%3d %3d %3d %3d %5.4lf %5.4lf %5.4lf colorbox\n", x, y, w, 3,
+                  RGB[c][0] / 255.0, RGB[c][1] / 255.0, RGB[c][2] / 255.0);
     expected += line;
   }
   EXPECT_EQ(Text(), expected);
