@@ -86,6 +86,13 @@ int Read_And_Report(const char *path, const char *name) {
   return result;
 }
 
+// A batch run has no log window: a file the user named on the command line
+// that cannot be used is still reported (on standard error), or the run
+// would end in a document that silently ignores it.
+void Report_Named_File_In_Batch(int result) {
+  if (batch_on && result != CONFIG_READ_OK) LogMessage(log_msg);
+}
+
 }  // namespace
 
 int Read_Configuration_From_File(const char *path) {
@@ -142,9 +149,14 @@ void Initialize_Configuration() {
   if (CLI_config_file_name) {
     // A file the user named is not replaced by the default file; when it
     // cannot be used the run starts from the defaults with its view as is.
-    if (Read_And_Report(CLI_config_file_name, CLI_config_file_name) != CONFIG_READ_OK) {
+    const int result = Read_And_Report(CLI_config_file_name, CLI_config_file_name);
+    Report_Named_File_In_Batch(result);
+    if (result != CONFIG_READ_OK) {
       Reset_Configuration();
       if (!batch_on) LogMessage(kSettingDefaults);
+      // A batch run has no earlier view to keep: without the file's view
+      // block its document would draw every point on one spot.
+      if (batch_on && result < CONFIG_READ_VIEW_BLOCK) conf_reset = 1;
     }
   } else if (Read_And_Report(kDefaultConfigPath, kDefaultConfigName) != CONFIG_READ_OK) {
     Reset_Configuration();

@@ -282,17 +282,25 @@ TEST_F(ConfigFileTest, StartWithoutAnyFileUsesDefaultsAndFitsTheView) {
   EXPECT_EQ(view.mode, VIEW_25D);
 }
 
-TEST_F(ConfigFileTest, BatchStartLogsNothing) {
+// A batch run logs nothing about the default file; a file named on the
+// command line that cannot be used is reported, and without its view block
+// the view is fitted to the data (there is no earlier view to keep).
+TEST_F(ConfigFileTest, BatchStartReportsOnlyAnUnusableNamedFile) {
   batch_on = 1;
   Initialize_Configuration();
   EXPECT_TRUE(Logged().empty());
   EXPECT_EQ(conf_reset, 1);
   EXPECT_EQ(view.mode, VIEW_25D);
 
+  conf_reset = 0;
+  view.mode = VIEW_3D;
   Name_On_Command_Line("bad.cnf");
   Write_File("bad.cnf", With_Version(Encoded_State(), 2.0));
   Initialize_Configuration();
-  EXPECT_TRUE(Logged().empty());
+  EXPECT_EQ(Logged(), (std::vector<std::string>{
+                          "ERROR: version of configuration file bad.cnf doesn't match that of viewer\n"}));
+  EXPECT_EQ(conf_reset, 1);
+  EXPECT_EQ(view.mode, VIEW_3D);  // the mode is the named file's business
 }
 
 TEST_F(ConfigFileTest, StartFromTheDefaultFile) {

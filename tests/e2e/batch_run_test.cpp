@@ -104,6 +104,24 @@ TEST_F(BatchRun, DefaultConfigurationFileSteersTheRunAndDashCOverridesIt) {
             "276 255 point\n");
 }
 
+// A named configuration file that cannot be used is reported, and the
+// document is fitted to the data rather than drawn from an empty view.
+TEST_F(BatchRun, UnusableNamedConfigurationFileIsReportedAndTheViewFitted) {
+  Write_File(dir / "short.cnf", "too short");
+  for (const char *name : {"missing.cnf", "short.cnf"}) {
+    ProcessResult r = Run({"-c", name, "-p", "out.eps", "a.hqm"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(std::string("configuration") + (name[0] == 'm' ? " file " : " block from file ") + name),
+              std::string::npos) << r.err;
+    // The 2D view of the default configuration, fitted: the frame of the
+    // declared ranges fills the canvas and the two points lie inside it.
+    const std::string lines = Data_Lines(Read_File(dir / "out.eps"));
+    EXPECT_NE(lines.find("  0 512 512 512 segment\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find(" 52 384 point\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("103 128 point\n"), std::string::npos) << lines;
+  }
+}
+
 TEST_F(BatchRun, OutputThatCannotBeOpenedIsReportedAndNothingIsWritten) {
   ProcessResult r = Run({"-p", "no/such/dir/out.eps", "a.hqm"});
   EXPECT_EQ(r.status, FAILURE);
