@@ -3,9 +3,13 @@
 
 #include "app/command_line.h"
 #include "app/globals.h"
+#include "app/program_folder.h"
 #include "shell/mmi.h"
 
 int main(int argc, char **argv) {
+  // Commands the viewer runs (the movie converter wrapper) may live beside
+  // the executable rather than on the user's PATH.
+  Add_Program_Folder_To_Path();
   if (!Load_Command_Line(argc, argv)) {
     Release_Datasets();
     return START_UP_FAILURE_STATUS;
