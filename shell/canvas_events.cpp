@@ -1,5 +1,7 @@
 #include "shell/canvas_events.h"
 
+#include <FL/Fl_Button.H>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include "config/config_file.h"
 #include "config/configuration.h"
 #include "config/configure_window.h"
+#include "record/tape.h"
 #include "render/gui_record.h"
 #include "render/view.h"
 #include "shell/log.h"
@@ -15,7 +18,6 @@
 #include "shell/main_window.h"
 #include "shell/mmi.h"
 #include "shell/palette.h"
-#include "shell/record_mode.h"
 #include "shell/selection_panel.h"
 
 int last_x = 0, last_y = 0;
@@ -76,7 +78,15 @@ void Log_Start_Up() {
   std::snprintf(log_msg, sizeof log_msg, "   Allocated %d gray levels for visualization.\n",
                 num_of_grays);
   LogMessage(log_msg);
-  // The record tape and its line come with the recorder.
+  if (tape) {
+    std::snprintf(log_msg, sizeof log_msg,
+                  "   Allocated record tape of %ld bytes for up to %d frames.\n", Tape_Bytes(),
+                  int(TAPE_SLOTS));
+    LogMessage(log_msg);
+  } else {
+    LogMessage("ERROR: Failed to allocate record tape. Record feature disabled.\n");
+    if (record_window_button) record_window_button->deactivate();
+  }
 }
 
 }  // namespace

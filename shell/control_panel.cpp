@@ -103,8 +103,6 @@ Fl_Group *Create_Control_Panel(int x, int y, int w, int h) {
   quit_button->position(x + w - quit_button->w(), item_y);
   help_window_button->position(quit_button->x() - help_window_button->w() - 10, item_y);
 
-  // The record window is not part of this build yet.
-  record_window_button->deactivate();
   control_panel->end();
   return control_panel;
 }

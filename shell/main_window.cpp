@@ -12,6 +12,7 @@
 #include "app/globals.h"
 #include "config/configure_window.h"
 #include "print/print_window.h"
+#include "record/record_window.h"
 #include "render/canvas.h"
 #include "render/gui_record.h"
 #include "shell/canvas_window.h"
@@ -95,6 +96,7 @@ int Create_Main_Window() {
   if (!Reposition_Selection_Items()) return 0;  // it printed its messages
   Create_Printing_Window();
   Create_Configure_Window();
+  Create_Record_Window();
   return 1;
 }
 
@@ -102,6 +104,8 @@ void Destroy_Main_Window() {
   Release_Log_Window();
   Destroy_Printing_Window();
   Destroy_Configure_Window();
+  // Also stops the recorder's timer and frees the tape.
+  Destroy_Record_Window();
   drawing_canvas = nullptr;
   // Widgets first: the canvas window refers to the picture.
   delete main_window_frame;

@@ -9,8 +9,9 @@
 
 #include "config/configure_window.h"
 #include "print/print_window.h"
+#include "record/record_window.h"
+#include "record/tape.h"
 #include "render/view.h"
-#include "shell/log.h"
 #include "shell/mmi.h"
 #include "shell/selection_panel.h"
 
@@ -77,8 +78,8 @@ void CB_Print_Window(Fl_Widget *, void *) {
 
 void CB_Configure_Window(Fl_Widget *, void *) { Show_Configure_Window(); }
 
-// The record window is not part of this build; its button stays inactive,
-// and says so should it be pressed all the same.
+// Without a tape there is nothing to record into: the window stays closed
+// (and the button was made inactive at start-up).
 void CB_Record_Window(Fl_Widget *, void *) {
-  LogMessage("The record window is not available yet.\n");
+  if (tape) Show_Record_Window();
 }

@@ -10,7 +10,7 @@
 #include "render/view.h"
 #include "shell/canvas_events.h"
 #include "shell/main_window.h"
-#include "shell/record_mode.h"
+#include "record/tape.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "shell/canvas_events.h"
 #include "shell/main_window.h"
 #include "shell/palette.h"
-#include "shell/record_mode.h"
+#include "record/tape.h"
 #include "support/run_process.h"
 
 // After GoogleTest: the X headers define macros that clash with its names.

@@ -92,10 +92,9 @@ TEST_F(MainWindowTest, ControlRowHasTheItemsAndEntriesOfTheViewer) {
       {record_window_button, "Record..."}, {help_window_button, "Help..."},
       {quit_button, "Quit"}};
   for (const auto &[button, label] : buttons) EXPECT_STREQ(button->label(), label);
-  // Their windows do not exist in this build.
   EXPECT_TRUE(configure_window_button->active());
   EXPECT_TRUE(print_window_button->active());
-  EXPECT_FALSE(record_window_button->active());
+  EXPECT_TRUE(record_window_button->active());
   EXPECT_TRUE(zoomin_button->active());
 }
 

@@ -1,0 +1,330 @@
+// Construction of the record window: its items, rows and placement, and the
+// counters it shows.
+#include "record/record_window.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Value_Slider.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/globals.h"
+#include "record/movie_command.h"
+#include "record/recorder.h"
+#include "record/tape.h"
+#include "shell/main_window.h"
+
+Fl_Window *record_window_frame = nullptr;
+Fl_Group *record_window_panel = nullptr;
+Fl_Box *record_convertor_text_label = nullptr;
+Fl_Input *record_convertor_text = nullptr;
+Fl_Box *record_output_filename_text_label = nullptr;
+Fl_Input *record_output_filename_text = nullptr;
+Fl_Choice *record_output_format_menu = nullptr;
+Fl_Choice *record_fps_menu = nullptr;
+Fl_Button *record_record_button = nullptr;
+Fl_Button *record_stop_button = nullptr;
+Fl_Button *record_pause_button = nullptr;
+Fl_Button *record_play_button = nullptr;
+Fl_Button *record_left1_button = nullptr;
+Fl_Button *record_right1_button = nullptr;
+Fl_Box *record_head_position_slider_label = nullptr;
+Fl_Value_Slider *record_head_position_slider = nullptr;
+Fl_Box *record_frames_recorded_label = nullptr;
+Fl_Box *record_frames_recorded = nullptr;
+Fl_Box *record_left_mark_slider_label = nullptr;
+Fl_Value_Slider *record_left_mark_slider = nullptr;
+Fl_Button *record_mark_left_button = nullptr;
+Fl_Box *record_right_mark_slider_label = nullptr;
+Fl_Value_Slider *record_right_mark_slider = nullptr;
+Fl_Button *record_mark_right_button = nullptr;
+Fl_Button *record_save_frames_button = nullptr;
+Fl_Button *record_save_marked_button = nullptr;
+Fl_Button *record_dismiss_button = nullptr;
+
+RecordNotice record_notice = Show_Record_Notice;
+
+namespace {
+
+constexpr int kOrigin = 10;   // where the first row begins in the panel
+constexpr int kItemGap = 10;  // between neighbouring items of a row
+constexpr int kRowGap = 8;    // between one row and the next
+constexpr int kLabelGap = 4;  // between a choice's label and its value
+constexpr int kItemHeight = 25;
+constexpr int kArrowWidth = 26;  // the pop-up mark of a choice
+constexpr int kButtonPadding = 20;
+constexpr int kFieldPadding = 8;  // a text field's borders and inner margins
+constexpr int kFieldColumns = 50;
+constexpr int kFieldMaximum = MOVIE_TEXT_SIZE - 1;
+constexpr int kSliderWidth = 300;
+
+const char *const kMovieFormats[] = {"MPEG", "Animated GIF"};
+const char *const kFrameRates[] = {"2", "3", "4", "5", "6", "7", "8", "9", "10"};
+
+int Text_Width(const char *text, Fl_Font font = FL_HELVETICA) {
+  fl_font(font, FL_NORMAL_SIZE);
+  return static_cast<int>(std::ceil(fl_width(text)));
+}
+
+int Right(const Fl_Widget *item) { return item->x() + item->w(); }
+int Bottom(const Fl_Widget *item) { return item->y() + item->h(); }
+
+// Items go left to right along a row; a new row starts at the left edge.
+struct Rows {
+  int x = kOrigin, y = kOrigin;
+
+  int Take(int w) {
+    const int at = x;
+    x += w + kItemGap;
+    return at;
+  }
+  // Continues the row at x, which must not overlap what is there.
+  void Skip_To(int at) { x = std::max(x, at); }
+  void New_Row() {
+    x = kOrigin;
+    y += kItemHeight + kRowGap;
+  }
+};
+
+Fl_Box *Add_Message(Rows &rows, const char *text, bool bold) {
+  const Fl_Font font = bold ? FL_HELVETICA_BOLD : FL_HELVETICA;
+  const int w = Text_Width(text, font);
+  Fl_Box *message = new Fl_Box(rows.Take(w), rows.y, w, kItemHeight, text);
+  message->box(FL_NO_BOX);
+  message->labelfont(font);
+  message->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+  return message;
+}
+
+// A field that hands its text over at every change, as typed.
+Fl_Input *Add_Text_Field(Rows &rows, const char *text, Fl_Callback *callback) {
+  fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
+  const int w = static_cast<int>(kFieldColumns * fl_width("n") + 0.5) + kFieldPadding;
+  Fl_Input *field = new Fl_Input(rows.Take(w), rows.y, w, kItemHeight);
+  field->maximum_size(kFieldMaximum);
+  field->value(text);
+  field->when(FL_WHEN_CHANGED);
+  field->callback(callback);
+  return field;
+}
+
+// A choice showing its current value, its label on the left.
+template <size_t N>
+Fl_Choice *Add_Choice(Rows &rows, const char *label, const char *const (&entries)[N], int value,
+                      Fl_Callback *callback) {
+  int value_w = 0;
+  for (const char *entry : entries) value_w = std::max(value_w, Text_Width(entry));
+  const int w = Text_Width(label) + kLabelGap + value_w + kArrowWidth + 8;
+  const int x = rows.Take(w);
+  Fl_Choice *choice = new Fl_Choice(x + Text_Width(label) + kLabelGap, rows.y,
+                                    value_w + kArrowWidth + 8, kItemHeight, label);
+  for (const char *entry : entries) choice->add(entry);
+  choice->value(value);
+  choice->callback(callback);
+  return choice;
+}
+
+Fl_Button *Add_Button(Rows &rows, const char *label, Fl_Callback *callback, bool active = true) {
+  const int w = Text_Width(label) + kButtonPadding;
+  Fl_Button *button = new Fl_Button(rows.Take(w), rows.y, w, kItemHeight, label);
+  button->callback(callback);
+  if (!active) button->deactivate();
+  return button;
+}
+
+// A horizontal slider of frames 1..500, 300 pixels wide with its value.
+Fl_Value_Slider *Add_Slider(Rows &rows, int value) {
+  Fl_Value_Slider *slider =
+      new Fl_Value_Slider(rows.Take(kSliderWidth), rows.y, kSliderWidth, kItemHeight);
+  slider->type(FL_HOR_SLIDER);
+  slider->textsize(FL_NORMAL_SIZE);
+  slider->bounds(1, TAPE_SLOTS);
+  slider->step(1);
+  slider->value(value);
+  slider->callback(CB_Record_Window_Set_Mark);
+  return slider;
+}
+
+// Rows 1 to 3: the converter, the movie's name, its format and the rate.
+void Create_Movie_Rows(Rows &rows) {
+  record_convertor_text_label = Add_Message(rows, "Frames-to-movie convertor: ", true);
+  record_convertor_text =
+      Add_Text_Field(rows, record_command_template, CB_Record_Window_Set_Convertor);
+  rows.New_Row();
+  record_output_filename_text_label = Add_Message(rows, "output file name: ", true);
+  rows.Skip_To(record_convertor_text->x());
+  record_output_filename_text =
+      Add_Text_Field(rows, movie_filename, CB_Record_Window_Set_Output_Filename);
+  rows.New_Row();
+  record_output_format_menu = Add_Choice(rows, "Movie format: ", kMovieFormats, movie_format,
+                                         CB_Record_Window_Set_Output_Format);
+  record_fps_menu = Add_Choice(rows, "Frames/Second: ", kFrameRates, record_fps - MIN_RECORD_FPS,
+                               CB_Record_Window_Set_FPS);
+  rows.New_Row();
+}
+
+// Row 4: the recorder's buttons; only "Record" can be used at first.
+void Create_Recorder_Row(Rows &rows) {
+  record_record_button = Add_Button(rows, "Record", CB_Record_Window_Record);
+  record_stop_button = Add_Button(rows, "Stop", CB_Record_Window_Stop, false);
+  record_pause_button = Add_Button(rows, "  Pause  ", CB_Record_Window_Pause, false);
+  record_play_button = Add_Button(rows, "Play marked", CB_Record_Window_Play, false);
+  record_left1_button = Add_Button(rows, "<1", CB_Record_Window_Left1, false);
+  record_right1_button = Add_Button(rows, "1>", CB_Record_Window_Right1, false);
+  rows.New_Row();
+}
+
+// Rows 5 to 7: the head and the two marks, their sliders one above the
+// other.
+void Create_Slider_Rows(Rows &rows) {
+  const int slider_x = kOrigin + kItemGap +
+                       std::max({Text_Width("Head position: ", FL_HELVETICA_BOLD),
+                                 Text_Width("Start Mark: ", FL_HELVETICA_BOLD),
+                                 Text_Width("End Mark: ", FL_HELVETICA_BOLD)});
+  record_head_position_slider_label = Add_Message(rows, "Head position: ", true);
+  rows.Skip_To(slider_x);
+  record_head_position_slider = Add_Slider(rows, record_head_position);
+  record_frames_recorded_label = Add_Message(rows, "Next free frame: ", false);
+  record_frames_recorded = Add_Message(rows, "0001", true);
+  // Room for any count: the message is rewritten as frames are recorded.
+  record_frames_recorded->size(Text_Width("0000", FL_HELVETICA_BOLD) + 2, kItemHeight);
+  rows.New_Row();
+  record_left_mark_slider_label = Add_Message(rows, "Start Mark: ", true);
+  rows.Skip_To(slider_x);
+  record_left_mark_slider = Add_Slider(rows, record_left_mark);
+  record_mark_left_button =
+      Add_Button(rows, "Set current position as left mark", CB_Record_Window_Mark_Here);
+  rows.New_Row();
+  record_right_mark_slider_label = Add_Message(rows, "End Mark: ", true);
+  rows.Skip_To(slider_x);
+  record_right_mark_slider = Add_Slider(rows, record_right_mark);
+  record_mark_right_button =
+      Add_Button(rows, "Set current position as right mark", CB_Record_Window_Mark_Here);
+  rows.New_Row();
+}
+
+// Row 8: export and "Dismiss".
+void Create_Export_Row(Rows &rows) {
+  record_save_frames_button = Add_Button(rows, "Save marked frames", CB_Record_Window_Save, false);
+  record_save_marked_button =
+      Add_Button(rows, "Save marked section to movie file", CB_Record_Window_Save, false);
+  record_dismiss_button = Add_Button(rows, "Dismiss", CB_Record_Window_Dismiss);
+}
+
+// Panel and frame hug the items: no margin beyond the rows' own origin.
+void Fit_To_Items() {
+  int w = 0, h = 0;
+  for (int k = 0; k < record_window_panel->children(); k++) {
+    const Fl_Widget *item = record_window_panel->child(k);
+    w = std::max(w, Right(item));
+    h = std::max(h, Bottom(item));
+  }
+  // No resizable child: resizing leaves every item where it is.
+  record_window_panel->resizable(nullptr);
+  record_window_panel->size(w, h);
+  record_window_frame->resizable(nullptr);
+  record_window_frame->size(w, h);
+  record_window_frame->size_range(w, h, w, h);
+}
+
+// Centred over the selection panel's width and the canvas's height; each
+// half truncated toward zero. The window is wider than the selection panel
+// of the default size: it must not start left of the screen, where its
+// labels could not be seen.
+void Place_Frame() {
+  const int main_x = main_window_frame ? main_window_frame->x() : 0;
+  const int main_y = main_window_frame ? main_window_frame->y() : 0;
+  const int x = main_x + (selection_panel_width - record_window_frame->w()) / 2;
+  const int y = main_y + (graphic_display_size - record_window_frame->h()) / 2;
+  record_window_frame->position(std::max(x, 0), std::max(y, 0));
+}
+
+void Set_Active(Fl_Widget *item, bool active) {
+  if (active)
+    item->activate();
+  else
+    item->deactivate();
+}
+
+}  // namespace
+
+int Show_Record_Notice(const char *text, const char *b0, const char *b1, const char *b2) {
+  fl_message_hotspot(1);  // anchored at the pointer, where the click was
+  return fl_choice("%s", b0, b1, b2, text);
+}
+
+int Create_Record_Window() {
+  Reset_Recorder_State();
+  Reset_Movie_Settings();
+
+  Fl_Group *const outer = Fl_Group::current();
+  Fl_Group::current(nullptr);  // a window of its own, not a subwindow
+  record_window_frame = new Fl_Window(100, 100, "Record windows");
+  if (main_window_frame) {
+    record_window_frame->color(main_window_frame->color());
+    record_window_frame->labelcolor(main_window_frame->labelcolor());
+  }
+  record_window_frame->callback(CB_Record_Window_Dismiss);  // closing hides
+  record_window_panel = new Fl_Group(0, 0, 100, 100);
+  Rows rows;
+  Create_Movie_Rows(rows);
+  Create_Recorder_Row(rows);
+  Create_Slider_Rows(rows);
+  Create_Export_Row(rows);
+  record_window_panel->end();
+  record_window_frame->end();
+  Fit_To_Items();
+  Place_Frame();
+  record_window_frame->xclass("reduduv");
+  Fl_Group::current(outer);
+
+  Allocate_Tape();
+  return 1;
+}
+
+void Destroy_Record_Window() {
+  Disarm_Recorder_Timer();
+  delete record_window_frame;
+  record_window_frame = nullptr;
+  record_window_panel = nullptr;
+  record_convertor_text_label = record_output_filename_text_label = nullptr;
+  record_convertor_text = record_output_filename_text = nullptr;
+  record_output_format_menu = record_fps_menu = nullptr;
+  record_record_button = record_stop_button = record_pause_button = nullptr;
+  record_play_button = record_left1_button = record_right1_button = nullptr;
+  record_head_position_slider_label = record_left_mark_slider_label = nullptr;
+  record_right_mark_slider_label = nullptr;
+  record_head_position_slider = record_left_mark_slider = record_right_mark_slider = nullptr;
+  record_frames_recorded_label = record_frames_recorded = nullptr;
+  record_mark_left_button = record_mark_right_button = nullptr;
+  record_save_frames_button = record_save_marked_button = record_dismiss_button = nullptr;
+  Free_Tape();
+}
+
+void Show_Record_Window() {
+  if (record_window_frame) record_window_frame->show();
+}
+
+void Show_Tape_Parameters() {
+  if (!record_window_frame) return;
+  char counter[16];
+  std::snprintf(counter, sizeof counter, "%04d", next_unrecorded_frame);
+  record_frames_recorded->copy_label(counter);
+  record_frames_recorded->redraw_label();
+  record_head_position_slider->value(record_head_position);
+  record_left_mark_slider->value(record_left_mark);
+  record_right_mark_slider->value(record_right_mark);
+  const bool usable = next_unrecorded_frame > 1 && record_mode == RECORD_IDLE;
+  Set_Active(record_play_button, usable);
+  Set_Active(record_save_marked_button, usable);
+  Set_Active(record_save_frames_button, usable);
+}

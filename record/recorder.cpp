@@ -1,0 +1,99 @@
+#include "record/recorder.h"
+
+#include <FL/Fl.H>
+
+#include <vector>
+
+#include "app/globals.h"
+#include "config/configure_window.h"
+#include "print/tmp_document.h"
+#include "record/record_window.h"
+#include "record/tape.h"
+#include "render/gui_record.h"
+#include "render/view.h"
+#include "shell/control_panel.h"
+#include "shell/log.h"
+#include "shell/mmi.h"
+#include "shell/selection_panel.h"
+
+namespace {
+
+RecorderStep armed_step = nullptr;
+
+void Recorder_Timeout(void *) {
+  const RecorderStep step = armed_step;
+  armed_step = nullptr;  // one-shot: the step re-arms it when it wants more
+  if (step) step();
+}
+
+double Seconds(const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; }
+
+// What the extracted coordinates depend on: each file's switch and axes.
+std::vector<int> Extraction_Key() {
+  std::vector<int> key;
+  for (int i = 0; gui && i < number_of_hqms; i++) {
+    const GuiRecord &r = gui[i];
+    key.insert(key.end(), {r.show, r.X_axis, r.Y_axis, r.Z_axis});
+  }
+  return key;
+}
+
+}  // namespace
+
+void Arm_Recorder_Timer(RecorderStep step) {
+  Fl::remove_timeout(Recorder_Timeout);
+  armed_step = step;
+  if (step) Fl::add_timeout(Seconds(frame_time.it_value), Recorder_Timeout);
+}
+
+void Disarm_Recorder_Timer() { Arm_Recorder_Timer(nullptr); }
+
+RecorderStep Armed_Recorder_Step() { return armed_step; }
+
+void UpdateTapeParameters() {
+  Keep_Tape_Invariants();
+  Show_Tape_Parameters();
+}
+
+int PlayNumberedFrame(int k) {
+  const std::vector<int> extracted = Extraction_Key();
+  Load_Frame(k);
+  Set_View_Mode_Choice(view.mode);
+  Update_Configuration_Window();
+  Refresh_Selection_Panel();
+  // A frame recorded with other files or axes shown than those last
+  // extracted would otherwise be drawn from the wrong coordinates. The fetch
+  // recomputes the box fields of the view, from the same ranges that gave
+  // the recorded ones.
+  if (Extraction_Key() != extracted) Fetch_Points_To_Display();
+  if (record_mode == RECORD_SAVING) return Create_Tmp_Print_File();
+  Update_Display();
+  return 1;
+}
+
+int RecordFrame() {
+  if (record_head_position >= TAPE_SLOTS) {
+    CB_Record_Window_Stop(nullptr, nullptr);
+    LogMessage("Reached end of tape. Must stop recording!!\n");
+    return 0;
+  }
+  const int p = record_head_position;
+  Store_Frame(p);
+  Advance_Record_Head(p);
+  UpdateTapeParameters();
+  Arm_Recorder_Timer(RecordFrame);
+  return 0;
+}
+
+int PlaybackFrame() {
+  if (record_head_position > record_right_mark) {
+    CB_Record_Window_Stop(nullptr, nullptr);
+    LogMessage("End of marked section. Playback stopped!!\n");
+    return 0;
+  }
+  PlayNumberedFrame(record_head_position);
+  record_head_position++;
+  UpdateTapeParameters();
+  Arm_Recorder_Timer(PlaybackFrame);
+  return 0;
+}

@@ -1,0 +1,102 @@
+#include "record/tape.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/globals.h"
+#include "config/configuration.h"
+#include "config/record_codec.h"
+#include "render/gui_record.h"
+#include "render/view.h"
+
+static_assert(CONFIGURATION_BLOCK_SIZE + VIEW_BLOCK_SIZE == FRAME_HEADER_SIZE,
+              "a frame begins with the configuration and the view");
+
+int frame_size = FRAME_HEADER_SIZE;
+uint8_t *tape = nullptr;
+
+int next_unrecorded_frame = 1;
+int record_head_position = 1;
+int record_left_mark = 1;
+int record_right_mark = 1;
+int record_fps = DEFAULT_RECORD_FPS;
+int record_mode = RECORD_IDLE;
+int pause_mode = 0;
+struct itimerval frame_time = {};
+
+void Reset_Recorder_State() {
+  next_unrecorded_frame = record_head_position = 1;
+  record_left_mark = record_right_mark = 1;
+  record_fps = DEFAULT_RECORD_FPS;
+  record_mode = RECORD_IDLE;
+  pause_mode = 0;
+  Set_Frame_Time();
+}
+
+int Allocate_Tape() {
+  Free_Tape();
+  const long files = number_of_hqms > 0 ? number_of_hqms : 0;
+  const long size = FRAME_HEADER_SIZE + long(SELECTION_BLOCK_SIZE) * files;
+  // A frame size that does not fit its int would make every slot offset
+  // wrong; such a run simply has no tape.
+  if (size > 0x7fffffffL / TAPE_SLOTS) return 0;
+  frame_size = static_cast<int>(size);
+  // Zeroed, so that nothing is ever read from memory never written.
+  tape = static_cast<uint8_t *>(std::calloc(TAPE_SLOTS, static_cast<size_t>(frame_size)));
+  return tape ? 1 : 0;
+}
+
+void Free_Tape() {
+  std::free(tape);
+  tape = nullptr;
+}
+
+long Tape_Bytes() { return long(TAPE_SLOTS) * frame_size; }
+
+static uint8_t *Slot(int k) {
+  if (!tape || k < 1 || k >= TAPE_SLOTS) return nullptr;
+  return tape + static_cast<size_t>(k) * static_cast<size_t>(frame_size);
+}
+
+void Store_Frame(int k) {
+  uint8_t *slot = Slot(k);
+  if (!slot) return;
+  Encode_Configuration(configuration, slot);
+  Encode_View_State(view, slot + CONFIGURATION_BLOCK_SIZE);
+  for (int i = 0; gui && i < number_of_hqms; i++)
+    Encode_Selection_Block(gui[i], slot + FRAME_HEADER_SIZE + SELECTION_BLOCK_SIZE * i);
+}
+
+void Load_Frame(int k) {
+  const uint8_t *slot = Slot(k);
+  if (!slot) return;
+  Decode_Configuration(slot, &configuration);
+  Decode_View_State(slot + CONFIGURATION_BLOCK_SIZE, &view);
+  for (int i = 0; gui && i < number_of_hqms; i++)
+    Decode_Selection_Block(slot + FRAME_HEADER_SIZE + SELECTION_BLOCK_SIZE * i, &gui[i]);
+}
+
+void Keep_Tape_Invariants() {
+  record_head_position = std::clamp(record_head_position, 1, std::max(next_unrecorded_frame, 1));
+  record_right_mark = std::max(std::min(record_right_mark, next_unrecorded_frame - 1), 1);
+  record_left_mark = std::clamp(record_left_mark, 1, record_right_mark);
+}
+
+void Advance_Record_Head(int p) {
+  record_head_position = p + 1;
+  next_unrecorded_frame = std::max(next_unrecorded_frame, p + 1);
+  if (record_right_mark == p - 1) record_right_mark = p;
+}
+
+void Erase_Tape() {
+  next_unrecorded_frame = record_head_position = 1;
+  record_left_mark = record_right_mark = 1;
+}
+
+void Set_Frame_Time() {
+  const int fps = std::clamp(record_fps, int(MIN_RECORD_FPS), int(MAX_RECORD_FPS));
+  frame_time.it_interval.tv_sec = 0;
+  frame_time.it_interval.tv_usec = 0;
+  frame_time.it_value.tv_sec = 0;
+  frame_time.it_value.tv_usec = 1000000 / fps;
+}

@@ -1,0 +1,325 @@
+// Export of a marked section: frame files written from the frames, old ones
+// removed only when asked, the converter's command run (and its failures
+// reported as failures), names that reach the converter as one word,
+// failures to write a frame, and a whole tape of three files recorded,
+// played and saved.
+#include "gui/record_fixture.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "gui/tmp_print_file_lock.h"
+#include "print/eps.h"
+#include "print/tmp_document.h"
+#include "shell/view_commands.h"
+
+namespace {
+
+enum { CANCEL = 0, NO = 1, YES_REMOVE = 2 };
+
+const char kTmp[] = "/tmp/hqm_tmp_print_file.ps";
+
+bool Exists(const std::string &path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+bool Ends_With(const std::string &text, const std::string &end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+class RecordExportTest : public RecordTest {
+ protected:
+  TmpPrintFileLock lock_;  // before anything touches the temporary path
+
+  void SetUp() override {
+    RecordTest::SetUp();
+    Remove_Tmp();
+  }
+  void TearDown() override {
+    Remove_Tmp();
+    RecordTest::TearDown();
+  }
+  static void Remove_Tmp() {
+    unlink(kTmp);
+    rmdir(kTmp);
+  }
+
+  // Records frames 1..n, frame k with the canvas centre moved to 100 + k
+  // (a picture of its own), and stops.
+  void Record_Distinct_Frames(int n) {
+    Change_View_Mode(VIEW_2D);
+    Record_Session(n, [](int k) { view.center_2D.x = 101.0 + k; });
+  }
+
+  // The document that frame k gives, as the temporary document holds it.
+  static std::string Document_Of_Frame(int k) {
+    PlayNumberedFrame(k);
+    EXPECT_EQ(Create_Tmp_Print_File(), 1);
+    const std::string doc = Read_File(kTmp);
+    unlink(kTmp);
+    return doc;
+  }
+
+  // A converter in the test's directory: writes its arguments one a line to
+  // "args" and the frame files it found to "found", then exits with status.
+  std::string Converter(int status = 0) {
+    const std::string path = dir / "convert.sh";
+    Write_File(path,
+               "#!/bin/sh\n"
+               ": > args\n"
+               "for a in \"$@\"; do printf '%s\\n' \"$a\" >> args; done\n"
+               "ls -a | grep '^\\.[0-9][0-9][0-9][0-9]\\.ps$' > found\n"
+               "exit " +
+                   std::to_string(status) + "\n");
+    EXPECT_EQ(chmod(path.c_str(), 0755), 0);
+    return path;
+  }
+
+  static void Save(Fl_Button *button, int answer) {
+    Answers().push_back(answer);
+    Press(button);
+  }
+
+  std::string Frame(int k) const {
+    char name[16];
+    std::snprintf(name, sizeof name, ".%04d.ps", k);
+    return dir / name;
+  }
+};
+
+const char kSaving[] =
+    "Saving is started in the foreground. Depending on the number of frames, this may take a "
+    "few minutes...\n";
+const char kConverting[] =
+    "Frame files created successfully. Now converting to movie. Please wait...\n";
+
+TEST_F(RecordExportTest, SavedFramesAreTheFramesDocuments) {
+  Start();
+  Record_Distinct_Frames(4);
+  std::vector<std::string> documents = {""};
+  for (int k = 1; k <= 4; k++) documents.push_back(Document_Of_Frame(k));
+  ASSERT_NE(documents[2], documents[3]) << "frames that differ";
+  Slide(record_left_mark_slider, 2);
+  Slide(record_right_mark_slider, 3);
+  Slide(record_head_position_slider, 4);
+  Write_File(Frame(1), "old frame");
+  Write_File(Frame(9), "old frame");
+
+  const size_t mark = Log_Window_Text().size();
+  Save(record_save_frames_button, NO);
+  ASSERT_EQ(Notices().size(), 1u);
+  EXPECT_EQ(Notices()[0].text,
+            "Would you like to remove old frame files before saving new frames?");
+  EXPECT_EQ(Notices()[0].b0, "Cancel");
+  EXPECT_EQ(Notices()[0].b1, "No");
+  EXPECT_EQ(Notices()[0].b2, "Yes. Remove!!");
+  EXPECT_EQ(Log_Since(mark), std::string(kSaving) + "Frame files created successfully. Done.\n");
+  EXPECT_EQ(Read_File(Frame(2)), documents[2]);
+  EXPECT_EQ(Read_File(Frame(3)), documents[3]);
+  EXPECT_FALSE(Exists(Frame(4)));
+  EXPECT_EQ(Read_File(Frame(1)), "old frame") << "kept when not asked to remove";
+  EXPECT_EQ(record_mode, RECORD_IDLE);
+  // The display stays on the last saved frame; head and marks stay.
+  EXPECT_EQ(view.center_2D.x, 103.0);
+  EXPECT_EQ(record_head_position, 4);
+  EXPECT_EQ(record_left_mark, 2);
+  EXPECT_EQ(record_right_mark, 3);
+
+  Write_File(dir / ".vozaderaz.bak", "keep");
+  Save(record_save_frames_button, YES_REMOVE);
+  EXPECT_FALSE(Exists(Frame(1)));
+  EXPECT_FALSE(Exists(Frame(9)));
+  EXPECT_EQ(Read_File(Frame(2)), documents[2]);
+  EXPECT_EQ(Read_File(Frame(3)), documents[3]);
+  EXPECT_EQ(Read_File(dir / ".vozaderaz.bak"), "keep");
+}
+
+TEST_F(RecordExportTest, CancelLeavesEverythingAsItWas) {
+  Start();
+  Record_Distinct_Frames(2);
+  Write_File(Frame(1), "old frame");
+  const size_t mark = Log_Window_Text().size();
+  const ViewState before = view;
+  for (Fl_Button *button : {record_save_frames_button, record_save_marked_button})
+    Save(button, CANCEL);
+  EXPECT_EQ(Log_Since(mark), "");
+  EXPECT_EQ(Read_File(Frame(1)), "old frame");
+  EXPECT_FALSE(Exists(Frame(2)));
+  EXPECT_EQ(view.center_2D.x, before.center_2D.x);
+  EXPECT_EQ(record_mode, RECORD_IDLE) << "the canvas is usable again";
+}
+
+TEST_F(RecordExportTest, CanvasIgnoresTheMouseWhileSaving) {
+  Start();
+  Record_Distinct_Frames(2);
+  double during = 0;
+  While_Notice() = [&] {
+    EXPECT_EQ(record_mode, RECORD_SAVING);
+    const double x = view.center_2D.x;
+    Main_Canvas_Event_Handler(CanvasEvent{CANVAS_PRESS, 100, 100, 0, false});
+    Main_Canvas_Event_Handler(CanvasEvent{CANVAS_DRAG, 150, 140, CANVAS_LEFT, false});
+    during = view.center_2D.x - x;
+  };
+  Save(record_save_frames_button, CANCEL);
+  EXPECT_EQ(during, 0.0);
+}
+
+TEST_F(RecordExportTest, MovieNameReachesTheConverterAsOneWord) {
+  Start();
+  Record_Distinct_Frames(3);
+  const std::string name = "my 'best' movie $(touch x) `touch y`; touch z.mpg";
+  Set_Movie_Text(record_command_template,
+                 (Converter() + " %delay %fps %frames %format:%movie").c_str());
+  Set_Movie_Text(movie_filename, name.c_str());
+  Slide(record_right_mark_slider, 2);
+
+  testing::internal::CaptureStderr();
+  const size_t mark = Log_Window_Text().size();
+  Save(record_save_marked_button, NO);
+  const std::string err = testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(Read_File(dir / "args"), "20\n5\n.0001.ps\n.0002.ps\nMPG:" + name + "\n");
+  EXPECT_EQ(Read_File(dir / "found"), ".0001.ps\n.0002.ps\n") << "frames written first";
+  for (const char *made : {"x", "y", "z"}) EXPECT_FALSE(Exists(dir / made)) << made;
+  EXPECT_EQ(Log_Since(mark), std::string(kSaving) + kConverting + "Movie file '" + name +
+                                 "' saved successfully!!\n"
+                                 "Note: individual frame files are kept for backup as hidden "
+                                 ".<nnnn>.ps files. Remove manually if no longer needed...\n");
+  EXPECT_EQ(err, "command: " + dir / "convert.sh" +
+                     " 20 5 .0001.ps .0002.ps  MPG:'my '\\''best'\\'' movie $(touch x) `touch y`; "
+                     "touch z.mpg'\n");
+  EXPECT_EQ(record_mode, RECORD_IDLE);
+}
+
+TEST_F(RecordExportTest, ConverterThatFailsIsReportedAsAFailure) {
+  Start();
+  Record_Distinct_Frames(2);
+  const struct {
+    std::string tmpl;
+    int status;
+  } cases[] = {{Converter(1) + " %frames %movie", 1},
+               {"no-such-converter-anywhere %frames %movie", 127}};
+  for (const auto &c : cases) {
+    Set_Movie_Text(record_command_template, c.tmpl.c_str());
+    testing::internal::CaptureStderr();
+    const size_t mark = Log_Window_Text().size();
+    Save(record_save_marked_button, NO);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string command =
+        c.tmpl.substr(0, c.tmpl.find(" %")) + " .0001.ps .0002.ps  'Noname.mpg'";
+    EXPECT_EQ(Log_Since(mark), std::string(kSaving) + kConverting +
+                                   "ERROR: the frame-to-movie conversion failed with exit status " +
+                                   std::to_string(c.status) + ". Saving terminated...\n");
+    EXPECT_TRUE(Ends_With(err, "Failed command: " + command + "\n")) << err;
+    EXPECT_NE(err.find("command: " + command + "\n"), std::string::npos) << err;
+    EXPECT_EQ(record_mode, RECORD_IDLE);
+  }
+}
+
+TEST_F(RecordExportTest, UndefinedDirectiveKeepsTheFramesAndRunsNothing) {
+  Start();
+  Record_Distinct_Frames(2);
+  for (const char *tail : {" %frames %size %movie", " %frames %"}) {
+    Set_Movie_Text(record_command_template, (Converter() + tail).c_str());
+    const size_t mark = Log_Window_Text().size();
+    Save(record_save_marked_button, NO);
+    EXPECT_EQ(Log_Since(mark), std::string(kSaving) + kConverting +
+                                   "Undefined directive in conversion command. Saving terminated "
+                                   "but frame files .<nnnn>.ps are left for backup...\n");
+    EXPECT_FALSE(Exists(dir / "args")) << "the converter did not run";
+    EXPECT_TRUE(Exists(Frame(1)));
+    EXPECT_TRUE(Exists(Frame(2)));
+    EXPECT_EQ(record_mode, RECORD_IDLE);
+  }
+}
+
+TEST_F(RecordExportTest, OverlongCommandIsRefused) {
+  Start_Small(1);
+  Record_Session(120);
+  Slide(record_right_mark_slider, 120);
+  // Ten lists of 120 frames: 10 800 characters.
+  std::string tmpl = Converter();
+  for (int k = 0; k < 10; k++) tmpl += " %frames";
+  Set_Movie_Text(record_command_template, (tmpl + " %movie").c_str());
+  const size_t mark = Log_Window_Text().size();
+  Save(record_save_marked_button, NO);
+  EXPECT_TRUE(Ends_With(Log_Since(mark),
+                        "The conversion command is longer than 9999 characters. Saving terminated "
+                        "but frame files .<nnnn>.ps are left for backup...\n"));
+  EXPECT_FALSE(Exists(dir / "args"));
+  EXPECT_TRUE(Exists(Frame(120)));
+  EXPECT_EQ(record_mode, RECORD_IDLE);
+}
+
+TEST_F(RecordExportTest, FrameThatCannotBeWrittenEndsTheSave) {
+  Start();
+  Record_Distinct_Frames(3);
+  Set_Movie_Text(record_command_template, (Converter() + " %frames %movie").c_str());
+
+  // The copy to frame 2 fails: its name is a link into nowhere.
+  ASSERT_EQ(symlink("/nonexistent/dir/frame", Frame(2).c_str()), 0);
+  testing::internal::CaptureStdout();
+  size_t mark = Log_Window_Text().size();
+  Save(record_save_marked_button, NO);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(Log_Since(mark), std::string(kSaving) +
+                                 "ERROR: failed to create frame file .0002.ps while saving. "
+                                 "Saving terminated...\n");
+  ASSERT_GE(out.size(), 4u);
+  EXPECT_EQ(out.substr(out.size() - 4), "\a\a\a\a") << "the line's bell and three more";
+  EXPECT_TRUE(Exists(Frame(1)));
+  EXPECT_FALSE(Exists(Frame(3)));
+  EXPECT_FALSE(Exists(dir / "args")) << "no movie from missing frames";
+  EXPECT_EQ(record_mode, RECORD_IDLE);
+  unlink(Frame(2).c_str());
+
+  // The temporary document cannot be made: a directory in its place.
+  Remove_Tmp();
+  ASSERT_EQ(mkdir(kTmp, 0700), 0);
+  mark = Log_Window_Text().size();
+  Save(record_save_marked_button, YES_REMOVE);
+  EXPECT_EQ(Log_Since(mark), std::string(kSaving) +
+                                 "ERROR: failed to create frame file .0001.ps while saving. "
+                                 "Saving terminated...\n");
+  EXPECT_FALSE(Exists(Frame(1)));
+  EXPECT_FALSE(Exists(dir / "args"));
+  EXPECT_EQ(record_mode, RECORD_IDLE);
+}
+
+TEST_F(RecordExportTest, WholeTapeOfThreeFilesIsRecordedPlayedAndSaved) {
+  Start_Small(3);
+  EXPECT_EQ(frame_size, 416 + 3 * 88);
+  Change_View_Mode(VIEW_2D);
+  Press(record_record_button);
+  Record_Frames(499, [](int k) {
+    view.center_2D.x = k;
+    gui[k % 3].color_choice = k % 8;
+    gui[k % 3].color_index = mmi_color_table[k % 8];
+  });
+  RecordFrame();
+  ASSERT_EQ(record_mode, RECORD_IDLE) << "end of tape";
+  ASSERT_EQ(record_right_mark, 499);
+
+  Press(record_play_button);
+  int shown = 0;
+  double last_x = -1;
+  while (record_mode == RECORD_PLAYING && shown < 600) {
+    PlaybackFrame();
+    if (view.center_2D.x != last_x) shown++;
+    last_x = view.center_2D.x;
+  }
+  EXPECT_EQ(shown, 499);
+  EXPECT_EQ(view.center_2D.x, 498.0);
+
+  Save(record_save_frames_button, NO);
+  EXPECT_TRUE(Ends_With(Log_Window_Text(), "Frame files created successfully. Done.\n"));
+  for (int k = 1; k <= 499; k++) ASSERT_TRUE(Exists(Frame(k))) << k;
+  EXPECT_FALSE(Exists(Frame(500)));
+  const std::string last = Read_File(Frame(499));
+  EXPECT_TRUE(Ends_With(last, "end grestore showpage\n%%Trailer\n"));
+}
+
+}  // namespace
