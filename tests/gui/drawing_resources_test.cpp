@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "e2e/xvfb_server.h"
 #include "shell/palette.h"
@@ -135,6 +136,55 @@ TEST_P(DrawingResourcesTest, FarAwayAndNegativeElementsNeverReachTheCanvas) {
   // A rectangle reaching far off the canvas covers the canvas part.
   canvas.Fill_Rectangle(-70000, 40, 140000, 2);
   EXPECT_EQ(Pixel(connection, canvas, 63, 41), color[COLOR_RED]);
+}
+
+// Single elements are collected and sent together: what is drawn later
+// must still cover what was drawn before, across kinds and colours.
+TEST_P(DrawingResourcesTest, SingleElementsKeepTheirOrder) {
+  X_Canvas canvas(connection, Root(), 64, gc);
+  canvas.Set_Foreground(COLOR_RED);
+  canvas.Fill_Rectangle(10, 10, 20, 20);
+  canvas.Set_Foreground(COLOR_BLUE);
+  canvas.Draw_Point(15, 15);
+  canvas.Draw_Point(16, 15);
+  canvas.Set_Foreground(COLOR_GREEN);
+  canvas.Draw_Line(12, 20, 28, 20);
+  canvas.Set_Foreground(COLOR_RED);
+  canvas.Draw_Point(16, 15);  // over the blue one
+  canvas.Fill_Rectangle(26, 18, 3, 5);  // over the end of the line
+  canvas.Set_Foreground(COLOR_BLUE);
+  canvas.Fill_Ellipse(40, 40, 6, 6);
+  EXPECT_EQ(Pixel(connection, canvas, 15, 15), color[COLOR_BLUE]);
+  EXPECT_EQ(Pixel(connection, canvas, 16, 15), color[COLOR_RED]);
+  EXPECT_EQ(Pixel(connection, canvas, 20, 20), color[COLOR_GREEN]);
+  EXPECT_EQ(Pixel(connection, canvas, 27, 20), color[COLOR_RED]);
+  EXPECT_EQ(Pixel(connection, canvas, 43, 43), color[COLOR_BLUE]);
+}
+
+// More points or segments than one X request can carry: sent as one request
+// they are refused with BadLength, which ends the program.
+TEST_P(DrawingResourcesTest, ArraysLongerThanTheLargestRequestAreDrawn) {
+  X_Canvas canvas(connection, Root(), 64, gc);
+  const long extended = XExtendedMaxRequestSize(connection);
+  const long limit = extended > 0 ? extended : XMaxRequestSize(connection);
+  std::vector<CanvasPoint> points(limit + 1000, CanvasPoint{1, 1});
+  points.back() = {40, 40};
+  std::vector<CanvasSegment> segments(limit / 2 + 1000, CanvasSegment{2, 2, 3, 3});
+  segments.back() = {50, 10, 50, 20};
+  static int errors;
+  errors = 0;
+  XErrorHandler previous = XSetErrorHandler([](Display *, XErrorEvent *) {
+    errors++;
+    return 0;
+  });
+  canvas.Set_Foreground(COLOR_RED);
+  canvas.Draw_Points(points.data(), static_cast<int>(points.size()));
+  canvas.Draw_Segments(segments.data(), static_cast<int>(segments.size()));
+  XSync(connection, False);
+  XSetErrorHandler(previous);
+  EXPECT_EQ(errors, 0);
+  EXPECT_EQ(Pixel(connection, canvas, 40, 40), color[COLOR_RED]);
+  EXPECT_EQ(Pixel(connection, canvas, 50, 15), color[COLOR_RED]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DrawingResourcesTest,
