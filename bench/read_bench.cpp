@@ -3,16 +3,15 @@
 //   read_bench FILE [RUNS]
 //
 // Reads FILE RUNS times (default 5) and prints one line
-//   median_s=<seconds> bytes=<file size> points=<records> mb_per_s=<throughput>
+//   median_s=<seconds> bytes=<file size> points=<records> axes=<axes> mb_per_s=<throughput>
 // where the time is the median over the runs of opening the file and reading
 // it with HQMRead (releasing the dataset is not timed). bench/run parses it.
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
+#include "bench_util.h"
 #include "hqm.h"
 
 int main(int argc, char **argv) {
@@ -21,14 +20,14 @@ int main(int argc, char **argv) {
     return 2;
   }
   const char *path = argv[1];
-  const int runs = argc == 3 ? std::atoi(argv[2]) : 5;
+  const int runs = argc == 3 ? Parse_Runs(argv[2]) : 5;
   if (runs < 1) {
     std::fprintf(stderr, "read_bench: RUNS must be at least 1\n");
     return 2;
   }
 
   long bytes = 0;
-  int points = 0;
+  int points = 0, axes = 0;
   std::vector<double> seconds;
   for (int r = 0; r < runs; ++r) {
     EVD evd;
@@ -40,7 +39,7 @@ int main(int argc, char **argv) {
       return 1;
     }
     const int ok = HQMRead(fp, &evd);
-    const auto stop = std::chrono::steady_clock::now();
+    const double elapsed = Seconds_Since(start);
     std::fseek(fp, 0, SEEK_END);
     bytes = std::ftell(fp);
     std::fclose(fp);
@@ -49,13 +48,12 @@ int main(int argc, char **argv) {
       return 1;
     }
     points = evd.num_of_points;
+    axes = evd.num_of_dimensions;
     HQMFree(&evd);
-    seconds.push_back(std::chrono::duration<double>(stop - start).count());
+    seconds.push_back(elapsed);
   }
-  std::sort(seconds.begin(), seconds.end());
-  const double median = runs % 2 ? seconds[runs / 2]
-                                 : 0.5 * (seconds[runs / 2 - 1] + seconds[runs / 2]);
-  std::printf("median_s=%.6f bytes=%ld points=%d mb_per_s=%.1f\n", median, bytes, points,
-              median > 0 ? bytes / 1e6 / median : 0.0);
+  const double median = Median(seconds);
+  std::printf("median_s=%.6f bytes=%ld points=%d axes=%d mb_per_s=%.1f\n", median, bytes, points,
+              axes, median > 0 ? bytes / 1e6 / median : 0.0);
   return 0;
 }

@@ -1,0 +1,111 @@
+// redraw_bench: how long one interactive redraw of the viewer takes.
+//
+//   redraw_bench RUNS [reduduv arguments: -c CONFIG, -d SIZE, FILE...]
+//
+// Builds the main window on the display of DISPLAY exactly as the viewer
+// does, shows it and lets the first canvas event perform the deferred start
+// (configuration, first fetch, first drawing). Then it redraws the view of
+// the configuration RUNS times, each time as a user action does
+// (Update_Display: render, copy the picture to the canvas window, flush)
+// followed by XSync, so that the time includes the X server's drawing.
+// Prints one line
+//   median_s=<seconds> points=<all points> mode=<view mode> runs=<RUNS>
+// on standard output (after the log's BEL bytes); bench/run parses it.
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/globals.h"
+#include "render/view.h"
+#include "shell/main_window.h"
+#include "shell/mmi.h"
+#include "shell/palette.h"
+
+// After the viewer's headers: the X headers define macros such as Status.
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
+
+#include "bench_util.h"
+
+namespace {
+
+// Handles every event the server has sent so far.
+void Settle() {
+  for (int round = 0; round < 100; round++) {
+    XSync(fl_display, False);
+    if (!Fl::ready()) break;
+    Fl::check();
+  }
+  Fl::flush();
+  XSync(fl_display, False);
+}
+
+// Shows the frame and runs the loop until the deferred start has drawn.
+bool Show_Main_Window() {
+  main_window_frame->show();
+  for (int i = 0; i < 20000 && big_bang; i++) Fl::wait(0.005);
+  if (big_bang) return false;
+  Settle();
+  return true;
+}
+
+double Timed_Redraw() {
+  const auto start = std::chrono::steady_clock::now();
+  Update_Display();
+  XSync(fl_display, False);
+  return Seconds_Since(start);
+}
+
+int Fail(const char *message) {
+  std::fprintf(stderr, "redraw_bench: %s\n", message);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: redraw_bench RUNS [-c CONFIG] [-d SIZE] FILE...\n");
+    return 2;
+  }
+  const int runs = Parse_Runs(argv[1]);
+  if (runs < 1) return Fail("RUNS must be a positive number");
+
+  // The viewer's own command line, with the program name in front.
+  std::vector<std::string> words = {"reduduv"};
+  for (int i = 2; i < argc; i++) words.push_back(argv[i]);
+  std::vector<char *> args;
+  for (std::string &w : words) args.push_back(w.data());
+  args.push_back(nullptr);
+  if (!Load_Command_Line(static_cast<int>(words.size()), args.data())) {
+    Release_Datasets();
+    return 1;
+  }
+  if (batch_on) return Fail("give no -p or -P: the redraw needs the window");
+
+  long points = 0;
+  for (int i = 0; i < number_of_hqms; i++) points += evd[i].num_of_points;
+
+  Fill_Color_Table();
+  if (!Open_Display()) return 1;
+  if (!Create_Main_Window()) {
+    Destroy_Main_Window();
+    return Fail("the main window could not be built");
+  }
+  if (!Show_Main_Window()) return Fail("the first canvas event never came");
+
+  Timed_Redraw();  // warms the caches and the server's pixmap
+  std::vector<double> seconds;
+  for (int r = 0; r < runs; r++) seconds.push_back(Timed_Redraw());
+
+  std::printf("median_s=%.6f points=%ld mode=%d runs=%d\n", Median(seconds), points, view.mode,
+              runs);
+  std::fflush(stdout);
+  Destroy_Main_Window();
+  Release_Datasets();
+  return 0;
+}
