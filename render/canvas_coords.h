@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 struct CanvasPoint {
   int16_t x, y;
 };
@@ -18,10 +22,16 @@ struct CanvasSegment {
 // Nearest integer (halfway cases to even, as rint in the default rounding
 // mode), saturated to the 16-bit range so that far-away elements stay off the
 // canvas instead of wrapping onto it. NaN is taken as the most negative value.
+// Written without branches (the bounds first, then one conversion in the
+// current rounding mode, as rint) because every drawn point goes through it.
 inline int16_t To_Canvas_Coordinate(double v) {
-  if (!(v > -32768.0)) return INT16_MIN;  // also NaN
-  if (v >= 32767.0) return INT16_MAX;
+  v = v > -32768.0 ? v : -32768.0;  // also NaN
+  v = v < 32767.0 ? v : 32767.0;
+#if defined(__SSE2__)
+  return static_cast<int16_t>(_mm_cvtsd_si32(_mm_set_sd(v)));
+#else
   return static_cast<int16_t>(std::rint(v));
+#endif
 }
 
 #endif

@@ -23,6 +23,18 @@ void Project2D(const Point2D *p, double *x, double *y) {
   *y = v;
 }
 
+PlaneProjection Current_Plane_Projection() {
+  PlaneProjection p;
+  p.center_x = view.center_2D.x;
+  p.center_y = view.center_2D.y;
+  p.scale_x = view.scale_2D.x;
+  p.scale_y = view.scale_2D.y;
+  p.origin = image_origin;
+  p.size = graphic_display_size;
+  p.up_right = configuration.frame_type_2D == FRAME_TYPE_UP_RIGHT;
+  return p;
+}
+
 static inline double Dot(const Point3D &a, const Point3D &b) {
   return a.x * b.x + a.y * b.y + a.z * b.z;
 }

@@ -33,6 +33,20 @@ extern ViewState view;
 extern int image_origin;  // canvas pixel of the view centre: S / 2
 
 void Project2D(const Point2D *p, double *x, double *y);
+
+// Project2D with the view's numbers taken once, for loops over many points
+// that call out between points (and so would reload them every time): the
+// same operations in the same order, so exactly the same results.
+struct PlaneProjection {
+  double center_x, center_y, scale_x, scale_y, origin, size;
+  bool up_right;
+  void operator()(double x, double y, double *cx, double *cy) const {
+    *cx = (x - center_x) * scale_x + origin;
+    const double v = (y - center_y) * scale_y + origin;
+    *cy = up_right ? size - v : v;
+  }
+};
+PlaneProjection Current_Plane_Projection();
 void Project3D(const Point3D *p, double *x, double *y);
 
 // Fits the current mode's view to the box. Type 0 keeps the aspect ratio,

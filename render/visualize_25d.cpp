@@ -27,12 +27,8 @@ struct FileStyle {
   int color;
   double zmin, zrange;  // declared range of the Z axis
   double px, py;        // half-size of a data cell; py signed for the frame type
+  PlaneProjection project;
 };
-
-static void Project(double x, double y, double *cx, double *cy) {
-  const Point2D p = {x, y};
-  Project2D(&p, cx, cy);
-}
 
 static int C(double v) { return To_Canvas_Coordinate(v); }
 
@@ -48,7 +44,7 @@ static int Mark_Corner(double v) { return std::max(C(v) - 1, int(INT16_MIN)); }
 static void Draw_Marks(const FileStyle &f) {
   for (int k = 0; k < f.n; k++) {
     double xc, yc;
-    Project(f.points[k].x, f.points[k].y, &xc, &yc);
+    f.project(f.points[k].x, f.points[k].y, &xc, &yc);
     Draw_Color_Ellipse(f.color, Mark_Corner(xc), Mark_Corner(yc), 3, 3);
   }
 }
@@ -57,7 +53,7 @@ static void Draw_Intensity_Points(const FileStyle &f) {
   for (int k = 0; k < f.n; k++) {
     const Point3D &p = f.points[k];
     double xc, yc;
-    Project(p.x, p.y, &xc, &yc);
+    f.project(p.x, p.y, &xc, &yc);
     Draw_Color_Point(Gray_Of(f, p.z), C(xc), C(yc));
   }
 }
@@ -69,8 +65,8 @@ static void Draw_Intensity_Cells(const FileStyle &f, bool disks) {
   for (int k = 0; k < f.n; k++) {
     const Point3D &p = f.points[k];
     double x1, y1, x2, y2;
-    Project(p.x - f.px, p.y - f.py, &x1, &y1);
-    Project(p.x + f.px, p.y + f.py, &x2, &y2);
+    f.project(p.x - f.px, p.y - f.py, &x1, &y1);
+    f.project(p.x + f.px, p.y + f.py, &x2, &y2);
     const double w = x2 - x1 + extra, h = y2 - y1 + extra;
     if (disks)
       Draw_Color_Ellipse(Gray_Of(f, p.z), C(x1), C(y1), C(w), C(h));
@@ -81,12 +77,13 @@ static void Draw_Intensity_Cells(const FileStyle &f, bool disks) {
 
 // Centre (xc, yc) and half-length r in pixels of a point's orientation
 // element: the segment length 2L in data units times the smaller pixel scale.
-static void Orientation_Frame(const Point3D &p, double *xc, double *yc, double *r) {
+static void Orientation_Frame(const FileStyle &f, const Point3D &p, double *xc, double *yc,
+                              double *r) {
   const double L = 2.0 * configuration.segment_length;
   double ax, ay, bx, by;
-  Project(p.x, p.y, xc, yc);
-  Project(p.x + L, p.y + L, &ax, &ay);
-  Project(p.x - L, p.y - L, &bx, &by);
+  f.project(p.x, p.y, xc, yc);
+  f.project(p.x + L, p.y + L, &ax, &ay);
+  f.project(p.x - L, p.y - L, &bx, &by);
   *r = 0.5 * std::min(std::fabs(ax - bx), std::fabs(ay - by));
 }
 
@@ -123,7 +120,7 @@ static void Draw_Orientation_Segments(const FileStyle &f) {
   DirectionCache directions;
   for (int k = 0; k < f.n; k++) {
     double xc, yc, r, cos_theta, sin_theta;
-    Orientation_Frame(f.points[k], &xc, &yc, &r);
+    Orientation_Frame(f, f.points[k], &xc, &yc, &r);
     directions.Direction(Angle_Of(f.points[k].z), &cos_theta, &sin_theta);
     const double c = r * cos_theta, s = r * sin_theta;
     Draw_Color_Segment(f.color, C(xc - c), C(yc + s), C(xc + c), C(yc - s), 1);
@@ -135,7 +132,7 @@ static void Draw_Orientation_Arrows(const FileStyle &f) {
   Draw_Set_Color(f.color);
   for (int k = 0; k < f.n; k++) {
     double xc, yc, r, cos_theta, sin_theta;
-    Orientation_Frame(f.points[k], &xc, &yc, &r);
+    Orientation_Frame(f, f.points[k], &xc, &yc, &r);
     const double theta = Angle_Of(f.points[k].z);
     directions.Direction(theta, &cos_theta, &sin_theta);
     const double tx = xc + r * cos_theta, ty = yc - r * sin_theta;
@@ -173,6 +170,7 @@ static void Draw_File_25D(const GuiRecord *r) {
   f.zrange = static_cast<double>(az.range_max) - static_cast<double>(az.range_min);
   f.px = ax.voronoi_r;
   f.py = configuration.frame_type_2D == FRAME_TYPE_UP_RIGHT ? -ay.voronoi_r : ay.voronoi_r;
+  f.project = Current_Plane_Projection();
   // Each file is judged by its own axes: Real axes have no cell size.
   const bool cell_defined = f.px != 0.0 && f.py != 0.0;
 

@@ -85,7 +85,12 @@ void Visualize_20D() {
     const int n = Record_Point_Count(r);
     const Point3D *points = r->points;
     CanvasPoint *screen = r->screen_points;
-    for (int k = 0; k < n; k++) screen[k] = Canvas_Point_2D(points[k].x, points[k].y);
+    const PlaneProjection project = Current_Plane_Projection();
+    for (int k = 0; k < n; k++) {
+      double cx, cy;
+      project(points[k].x, points[k].y, &cx, &cy);
+      screen[k] = CanvasPoint{To_Canvas_Coordinate(cx), To_Canvas_Coordinate(cy)};
+    }
     Draw_Set_Color(r->color_index);
     Draw_Points(screen, n);
   }
