@@ -68,8 +68,11 @@ class MainWindowTest : public ::testing::Test {
   }
 
   // Loads the command line's datasets and builds the window, unshown.
-  // Returns Create_Main_Window's result.
+  // Returns Create_Main_Window's result, -1 when nothing could be built.
   int Build(const std::vector<std::string> &words) {
+    // Without the X server the base SetUp has failed already; building
+    // would only crash the test program instead of failing the test.
+    if (HasFatalFailure()) return -1;
     std::vector<std::string> all = {"reduduv"};
     all.insert(all.end(), words.begin(), words.end());
     std::vector<char *> argv;
