@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -32,13 +32,20 @@ void Pause_For(double seconds) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-// The frame files in dir: a dot, four digits, ".ps".
+// A frame file's name: a dot, four digits, ".ps".
+bool Frame_Name(const std::string &name) {
+  return name.size() == 8 && name[0] == '.' && std::isdigit(static_cast<unsigned char>(name[1])) &&
+         std::isdigit(static_cast<unsigned char>(name[2])) &&
+         std::isdigit(static_cast<unsigned char>(name[3])) &&
+         std::isdigit(static_cast<unsigned char>(name[4])) && name.compare(5, 3, ".ps") == 0;
+}
+
+// The frame files in dir.
 std::set<std::string> Frame_Files(const fs::path &dir) {
-  static const std::regex frame_name(R"(\.[0-9]{4}\.ps)");
   std::set<std::string> names;
   for (const fs::directory_entry &entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
-    if (std::regex_match(name, frame_name)) names.insert(name);
+    if (Frame_Name(name)) names.insert(name);
   }
   return names;
 }
