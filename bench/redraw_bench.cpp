@@ -75,16 +75,7 @@ int main(int argc, char **argv) {
   const int runs = Parse_Runs(argv[1]);
   if (runs < 1) return Fail("RUNS must be a positive number");
 
-  // The viewer's own command line, with the program name in front.
-  std::vector<std::string> words = {"reduduv"};
-  for (int i = 2; i < argc; i++) words.push_back(argv[i]);
-  std::vector<char *> args;
-  for (std::string &w : words) args.push_back(w.data());
-  args.push_back(nullptr);
-  if (!Load_Command_Line(static_cast<int>(words.size()), args.data())) {
-    Release_Datasets();
-    return 1;
-  }
+  if (!Load_Viewer_Command_Line(argc, argv, 2)) return 1;
   if (batch_on) return Fail("give no -p or -P: the redraw needs the window");
 
   long points = 0;

@@ -31,9 +31,6 @@ std::multiset<std::string> Elements(const std::string &document) {
   return elements;
 }
 
-bool Ends_With(const std::string &text, const std::string &end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 class ConfigureWindowRun : public ViewerScreenTest {};
 

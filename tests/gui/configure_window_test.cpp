@@ -2,6 +2,7 @@
 // values, what every item does to the configuration and the view, the
 // refresh from the record, saving, loading and resetting; and that a
 // configuration saved there gives a batch run the picture the window shows.
+#include "support/run_process.h"
 #include "gui/main_window_fixture.h"
 #include "gui/document_replay.h"
 
@@ -52,9 +53,6 @@ std::vector<uint8_t> Selection_Bytes() {
   return bytes;
 }
 
-bool Ends_With(const std::string &text, const std::string &end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 class ConfigureWindowTest : public MainWindowTest {
  protected:

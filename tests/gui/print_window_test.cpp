@@ -3,6 +3,7 @@
 // characters, an unwritable target), to a printer command and to both,
 // Preview, the slider settings in the next document, and the temporary
 // document's refusal to follow a link planted at its fixed path.
+#include "support/run_process.h"
 #include "gui/main_window_fixture.h"
 
 #include <sys/stat.h>
@@ -26,14 +27,7 @@ namespace {
 
 const char kTmp[] = "/tmp/hqm_tmp_print_file.ps";
 
-bool Exists(const std::string &path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
 
-bool Ends_With(const std::string &text, const std::string &end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 // A whole document: the prolog, a data section with at least one element,
 // the closing lines and nothing after them.

@@ -3,6 +3,7 @@
 // reported as failures), names that reach the converter as one word,
 // failures to write a frame, and a whole tape of three files recorded,
 // played and saved.
+#include "support/run_process.h"
 #include "gui/record_fixture.h"
 
 #include <sys/stat.h>
@@ -21,14 +22,7 @@ enum { CANCEL = 0, NO = 1, YES_REMOVE = 2 };
 
 const char kTmp[] = "/tmp/hqm_tmp_print_file.ps";
 
-bool Exists(const std::string &path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
 
-bool Ends_With(const std::string &text, const std::string &end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 class RecordExportTest : public RecordTest {
  protected:

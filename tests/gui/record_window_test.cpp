@@ -2,6 +2,7 @@
 // the activity of its items in every recorder state, recording to the end of
 // the tape, playback that brings back every window's state, pausing,
 // stepping, the marks, the frame rate and the canvas during playback.
+#include "support/run_process.h"
 #include "gui/record_fixture.h"
 
 #include <FL/Fl_Group.H>
@@ -20,9 +21,6 @@
 
 namespace {
 
-bool Ends_With(const std::string &text, const std::string &end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 int Right(const Fl_Widget *w) { return w->x() + w->w(); }
 int Bottom(const Fl_Widget *w) { return w->y() + w->h(); }

@@ -1,6 +1,7 @@
 #include "support/run_process.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,4 +85,9 @@ ProcessResult Run_Process(const std::string &program, const std::vector<std::str
 ProcessResult Run_Reduduv(const std::vector<std::string> &args, const std::string &stdin_text,
                           const std::string &cwd) {
   return Run_Process(REDUDUV_BINARY, args, stdin_text, cwd);
+}
+
+bool Exists(const std::string &path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
 }

@@ -23,6 +23,13 @@ ProcessResult Run_Reduduv(const std::vector<std::string> &args, const std::strin
 std::string Read_File(const std::string &path);
 void Write_File(const std::string &path, const std::string &text);
 
+// Whether anything (a file, a folder, a dangling link) has that name.
+bool Exists(const std::string &path);
+
+inline bool Ends_With(const std::string &text, const std::string &end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 // A fresh empty directory under the system's temporary folder, removed with
 // its contents when the object goes.
 class TempDir {
