@@ -32,7 +32,10 @@ FILE *Open_Fresh_File(const char *path) {
     return nullptr;
   }
   // Documents of millions of elements: a large buffer saves write calls.
-  std::setvbuf(f, nullptr, _IOFBF, DOCUMENT_BUFFER_SIZE);
+  // glibc takes the size only together with a buffer. One document is open
+  // at a time, so one buffer serves them all.
+  static char buffer[DOCUMENT_BUFFER_SIZE];
+  std::setvbuf(f, buffer, _IOFBF, sizeof buffer);
   return f;
 }
 

@@ -52,7 +52,10 @@ int Batch_Run() {
   if (!print_info.file)
     return Fail("BATCH ERROR: failed to open %s for writing\n", print_info.file_name);
   // Documents of millions of elements: a large buffer saves write calls.
-  std::setvbuf(print_info.file, nullptr, _IOFBF, DOCUMENT_BUFFER_SIZE);
+  // glibc takes the size only together with a buffer (given none, it keeps
+  // its own of a few kilobytes).
+  static char buffer[DOCUMENT_BUFFER_SIZE];
+  std::setvbuf(print_info.file, buffer, _IOFBF, sizeof buffer);
   if (!Write_Document())
     return Fail("BATCH ERROR: failed writing %s\n", print_info.file_name);
 
