@@ -5,10 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
-#include "app/command_line.h"
 
 // Median of the samples (the mean of the middle two for an even count): one
 // slow run, a page-cache miss or a scheduler hiccup, does not move it.
@@ -29,20 +27,6 @@ inline int Parse_Runs(const char *word) {
   const long runs = std::strtol(word, &end, 10);
   if (end == word || *end != '\0' || runs < 1 || runs > 100000) return 0;
   return static_cast<int>(runs);
-}
-
-// Loads the datasets of the viewer's own command line, given as the words
-// from argv[first] on, as reduduv's start-up does. False (the datasets
-// released, the reader's message printed) when it refuses them.
-inline bool Load_Viewer_Command_Line(int argc, char **argv, int first) {
-  std::vector<std::string> words = {"reduduv"};
-  for (int i = first; i < argc; i++) words.push_back(argv[i]);
-  std::vector<char *> args;
-  for (std::string &w : words) args.push_back(w.data());
-  args.push_back(nullptr);
-  if (Load_Command_Line(static_cast<int>(words.size()), args.data())) return true;
-  Release_Datasets();
-  return false;
 }
 
 #endif

@@ -30,6 +30,7 @@
 #include <FL/x.H>
 
 #include "bench_util.h"
+#include "viewer_command_line.h"
 
 namespace {
 

@@ -33,6 +33,7 @@
 #include <X11/Xlib.h>
 
 #include "bench_util.h"
+#include "viewer_command_line.h"
 
 namespace {
 
