@@ -17,6 +17,7 @@
 #include "app/globals.h"
 #include "shell/main_window.h"
 #include "shell/palette.h"
+#include "shell/window_layout.h"
 
 Fl_Window *configure_window_frame = nullptr;
 Fl_Group *configure_window_panel = nullptr;
@@ -83,9 +84,6 @@ int Text_Width(const char *text, Fl_Font font = FL_HELVETICA) {
   fl_font(font, FL_NORMAL_SIZE);
   return static_cast<int>(fl_width(text) + 0.5);
 }
-
-int Right(const Fl_Widget *item) { return item->x() + item->w(); }
-int Bottom(const Fl_Widget *item) { return item->y() + item->h(); }
 
 // Where the value of an item labelled on its left begins.
 int Value_X(int item_x, const char *label) {

@@ -121,6 +121,13 @@ static const char kProlog_Procedures_Tail[] =
     "} bind def\n"
     "%-------------------------------------------------------\n";
 
+void Use_Document_Buffer(FILE *document) {
+  // glibc takes the size only together with a buffer: given none, it keeps
+  // its own of a few kilobytes.
+  static char buffer[size_t(1) << 20];
+  std::setvbuf(document, buffer, _IOFBF, sizeof buffer);
+}
+
 void Create_Print_File_Header() {
   if (!print_info.file) {
     LogMessage("ERROR: No print file pointer exists in Create_Print_File_Header\n");

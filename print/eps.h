@@ -37,6 +37,11 @@ extern PrintInfo print_info;
 // Sets every field to its initial value (tmp_file_name is kept).
 void Initialize_Print_Info(PrintInfo *info);
 
+// Gives a freshly opened document stream a 1 MiB buffer: documents of
+// millions of elements then take few write calls. One document is open at a
+// time, so one buffer serves them all; call before the first write.
+void Use_Document_Buffer(FILE *document);
+
 void Create_Print_File_Header();
 void Create_Print_File_Footer();
 

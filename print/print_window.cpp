@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "app/globals.h"
@@ -21,6 +20,7 @@
 #include "print/tmp_document.h"
 #include "shell/log.h"
 #include "shell/main_window.h"
+#include "shell/window_layout.h"
 
 Fl_Window *print_window_frame = nullptr;
 Fl_Group *print_window_panel = nullptr;
@@ -46,14 +46,9 @@ constexpr int kFieldColumns = 28;   // characters visible in a text field
 constexpr int kFieldMaximum = 50;   // characters a text field accepts
 constexpr int kMinimumSliderWidth = 100;
 
-int Text_Width(const char *text, Fl_Font font = FL_HELVETICA, int size = FL_NORMAL_SIZE) {
-  fl_font(font, size);
-  return static_cast<int>(std::ceil(fl_width(text)));
-}
-
 Fl_Check_Button *Add_Check_Box(int y, const char *label, int checked, Fl_Callback *callback) {
   Fl_Check_Button *box =
-      new Fl_Check_Button(kMargin, y, Text_Width(label) + kCheckBoxWidth, kItemHeight, label);
+      new Fl_Check_Button(kMargin, y, Label_Width(label) + kCheckBoxWidth, kItemHeight, label);
   box->value(checked);
   box->callback(callback);
   return box;
@@ -64,7 +59,7 @@ Fl_Check_Button *Add_Check_Box(int y, const char *label, int checked, Fl_Callbac
 // and left pending is not taken.
 Fl_Input *Add_Text_Field(int x, int y, const char *text, Fl_Callback *callback) {
   Fl_Input *field = new Fl_Input(x, y, 0, kItemHeight);
-  const int char_width = Text_Width("n", field->textfont(), field->textsize());
+  const int char_width = Label_Width("n", field->textfont(), field->textsize());
   field->size(kFieldColumns * char_width + 2 * Fl::box_dx(field->box()) + 6, kItemHeight);
   field->maximum_size(kFieldMaximum);
   field->value(text);
@@ -75,7 +70,7 @@ Fl_Input *Add_Text_Field(int x, int y, const char *text, Fl_Callback *callback) 
 
 // The bar ends where the text fields end.
 Fl_Value_Slider *Add_Slider(int y, int right, const char *label, int value, Fl_Callback *callback) {
-  const int x = kMargin + Text_Width(label) + kLabelGap;
+  const int x = kMargin + Label_Width(label) + kLabelGap;
   const int w = std::max(right - x, kMinimumSliderWidth);
   Fl_Value_Slider *slider = new Fl_Value_Slider(x, y, w, kItemHeight, label);
   slider->type(FL_HOR_SLIDER);

@@ -12,8 +12,6 @@ const char TMP_PRINT_FILE_PATH[] = "/tmp/hqm_tmp_print_file.ps";
 
 namespace {
 
-constexpr size_t DOCUMENT_BUFFER_SIZE = size_t(1) << 20;
-
 // Opens a new file at path for writing. The path lies in a directory that
 // everyone can write to, so whatever is there (a link planted by someone to
 // make us overwrite their victim, an old document) is removed first and the
@@ -31,11 +29,7 @@ FILE *Open_Fresh_File(const char *path) {
     unlink(path);
     return nullptr;
   }
-  // Documents of millions of elements: a large buffer saves write calls.
-  // glibc takes the size only together with a buffer. One document is open
-  // at a time, so one buffer serves them all.
-  static char buffer[DOCUMENT_BUFFER_SIZE];
-  std::setvbuf(f, buffer, _IOFBF, sizeof buffer);
+  Use_Document_Buffer(f);
   return f;
 }
 

@@ -14,7 +14,6 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "app/globals.h"
@@ -22,6 +21,7 @@
 #include "record/recorder.h"
 #include "record/tape.h"
 #include "shell/main_window.h"
+#include "shell/window_layout.h"
 
 Fl_Window *record_window_frame = nullptr;
 Fl_Group *record_window_panel = nullptr;
@@ -70,14 +70,6 @@ constexpr int kSliderWidth = 300;
 const char *const kMovieFormats[] = {"MPEG", "Animated GIF"};
 const char *const kFrameRates[] = {"2", "3", "4", "5", "6", "7", "8", "9", "10"};
 
-int Text_Width(const char *text, Fl_Font font = FL_HELVETICA) {
-  fl_font(font, FL_NORMAL_SIZE);
-  return static_cast<int>(std::ceil(fl_width(text)));
-}
-
-int Right(const Fl_Widget *item) { return item->x() + item->w(); }
-int Bottom(const Fl_Widget *item) { return item->y() + item->h(); }
-
 // Items go left to right along a row; a new row starts at the left edge.
 struct Rows {
   int x = kOrigin, y = kOrigin;
@@ -97,7 +89,7 @@ struct Rows {
 
 Fl_Box *Add_Message(Rows &rows, const char *text, bool bold) {
   const Fl_Font font = bold ? FL_HELVETICA_BOLD : FL_HELVETICA;
-  const int w = Text_Width(text, font);
+  const int w = Label_Width(text, font);
   Fl_Box *message = new Fl_Box(rows.Take(w), rows.y, w, kItemHeight, text);
   message->box(FL_NO_BOX);
   message->labelfont(font);
@@ -122,10 +114,10 @@ template <size_t N>
 Fl_Choice *Add_Choice(Rows &rows, const char *label, const char *const (&entries)[N], int value,
                       Fl_Callback *callback) {
   int value_w = 0;
-  for (const char *entry : entries) value_w = std::max(value_w, Text_Width(entry));
-  const int w = Text_Width(label) + kLabelGap + value_w + kArrowWidth + 8;
+  for (const char *entry : entries) value_w = std::max(value_w, Label_Width(entry));
+  const int w = Label_Width(label) + kLabelGap + value_w + kArrowWidth + 8;
   const int x = rows.Take(w);
-  Fl_Choice *choice = new Fl_Choice(x + Text_Width(label) + kLabelGap, rows.y,
+  Fl_Choice *choice = new Fl_Choice(x + Label_Width(label) + kLabelGap, rows.y,
                                     value_w + kArrowWidth + 8, kItemHeight, label);
   for (const char *entry : entries) choice->add(entry);
   choice->value(value);
@@ -134,7 +126,7 @@ Fl_Choice *Add_Choice(Rows &rows, const char *label, const char *const (&entries
 }
 
 Fl_Button *Add_Button(Rows &rows, const char *label, Fl_Callback *callback, bool active = true) {
-  const int w = Text_Width(label) + kButtonPadding;
+  const int w = Label_Width(label) + kButtonPadding;
   Fl_Button *button = new Fl_Button(rows.Take(w), rows.y, w, kItemHeight, label);
   button->callback(callback);
   if (!active) button->deactivate();
@@ -187,16 +179,16 @@ void Create_Recorder_Row(Rows &rows) {
 // other.
 void Create_Slider_Rows(Rows &rows) {
   const int slider_x = kOrigin + kItemGap +
-                       std::max({Text_Width("Head position: ", FL_HELVETICA_BOLD),
-                                 Text_Width("Start Mark: ", FL_HELVETICA_BOLD),
-                                 Text_Width("End Mark: ", FL_HELVETICA_BOLD)});
+                       std::max({Label_Width("Head position: ", FL_HELVETICA_BOLD),
+                                 Label_Width("Start Mark: ", FL_HELVETICA_BOLD),
+                                 Label_Width("End Mark: ", FL_HELVETICA_BOLD)});
   record_head_position_slider_label = Add_Message(rows, "Head position: ", true);
   rows.Skip_To(slider_x);
   record_head_position_slider = Add_Slider(rows, record_head_position);
   record_frames_recorded_label = Add_Message(rows, "Next free frame: ", false);
   record_frames_recorded = Add_Message(rows, "0001", true);
   // Room for any count: the message is rewritten as frames are recorded.
-  record_frames_recorded->size(Text_Width("0000", FL_HELVETICA_BOLD) + 2, kItemHeight);
+  record_frames_recorded->size(Label_Width("0000", FL_HELVETICA_BOLD) + 2, kItemHeight);
   rows.New_Row();
   record_left_mark_slider_label = Add_Message(rows, "Start Mark: ", true);
   rows.Skip_To(slider_x);

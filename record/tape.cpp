@@ -25,8 +25,7 @@ int pause_mode = 0;
 struct itimerval frame_time = {};
 
 void Reset_Recorder_State() {
-  next_unrecorded_frame = record_head_position = 1;
-  record_left_mark = record_right_mark = 1;
+  Erase_Tape();
   record_fps = DEFAULT_RECORD_FPS;
   record_mode = RECORD_IDLE;
   pause_mode = 0;

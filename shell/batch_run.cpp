@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr size_t DOCUMENT_BUFFER_SIZE = size_t(1) << 20;
-
 // Writes the whole document into the open print file. Returns false when the
 // stream reports an error (a full disk, say).
 bool Write_Document() {
@@ -51,11 +49,7 @@ int Batch_Run() {
   print_info.file = std::fopen(print_info.file_name, "w");
   if (!print_info.file)
     return Fail("BATCH ERROR: failed to open %s for writing\n", print_info.file_name);
-  // Documents of millions of elements: a large buffer saves write calls.
-  // glibc takes the size only together with a buffer (given none, it keeps
-  // its own of a few kilobytes).
-  static char buffer[DOCUMENT_BUFFER_SIZE];
-  std::setvbuf(print_info.file, buffer, _IOFBF, sizeof buffer);
+  Use_Document_Buffer(print_info.file);
   if (!Write_Document())
     return Fail("BATCH ERROR: failed writing %s\n", print_info.file_name);
 
