@@ -35,38 +35,25 @@ PlaneProjection Current_Plane_Projection() {
   return p;
 }
 
-static inline double Dot(const Point3D &a, const Point3D &b) {
-  return a.x * b.x + a.y * b.y + a.z * b.z;
+SpaceProjection Current_Space_Projection() {
+  SpaceProjection p;
+  p.projection = configuration.projection_3D;
+  p.stretch_y = configuration.scale_Y_3D;
+  p.stretch_z = configuration.scale_Z_3D;
+  p.direction = view.view_direction;
+  p.center = view.image_center;
+  p.camera = view.camera;
+  p.right = view.image_right;
+  p.up = view.image_up;
+  p.scale = view.scale_3D;
+  p.focal_length = configuration.focal_length;
+  p.pixel_size = configuration.pixel_size;
+  p.origin = image_origin;
+  return p;
 }
 
 void Project3D(const Point3D *p, double *x, double *y) {
-  const Point3D q = {p->x, p->y * configuration.scale_Y_3D, p->z * configuration.scale_Z_3D};
-  const Point3D &d = view.view_direction;
-  const Point3D &C = view.image_center;
-  const Point3D &cam = view.camera;
-
-  if (configuration.projection_3D == PROJECTION_ORTHOGRAPHIC) {
-    // Offset within the image plane of q's perpendicular foot on that plane.
-    const Point3D cq = {C.x - q.x, C.y - q.y, C.z - q.z};
-    const double k = Dot(cq, d);
-    const Point3D w = {q.x + d.x * k - C.x, q.y + d.y * k - C.y, q.z + d.z * k - C.z};
-    *x = Dot(w, view.image_right) * view.scale_3D + image_origin;
-    *y = image_origin - Dot(w, view.image_up) * view.scale_3D;
-  } else if (configuration.projection_3D == PROJECTION_PERSPECTIVE) {
-    const Point3D qc = {q.x - cam.x, q.y - cam.y, q.z - cam.z};
-    const double t = Dot(qc, d);
-    if (t == 0.0) {  // in the camera's own plane: no image
-      *x = 0.0;
-      *y = 0.0;
-      return;
-    }
-    // Points behind the camera (t < 0) are projected as they come.
-    const double s = configuration.focal_length / t;
-    const Point3D w = {(q.x - C.x) * s + cam.x - C.x, (q.y - C.y) * s + cam.y - C.y,
-                       (q.z - C.z) * s + cam.z - C.z};
-    *x = Dot(w, view.image_right) / configuration.pixel_size + image_origin;
-    *y = image_origin - Dot(w, view.image_up) / configuration.pixel_size;
-  }
+  Current_Space_Projection()(p->x, p->y, p->z, x, y);
 }
 
 // ---------------------------------------------------------------------------

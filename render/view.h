@@ -4,6 +4,7 @@
 #define REDUDUV_RENDER_VIEW_H
 
 #include "app/vector.h"
+#include "config/configuration.h"
 
 enum { VIEW_2D = 0, VIEW_25D = 1, VIEW_3D = 2 };
 
@@ -47,6 +48,45 @@ struct PlaneProjection {
   }
 };
 PlaneProjection Current_Plane_Projection();
+
+// Project3D with the camera and settings taken once, likewise.
+struct SpaceProjection {
+  int projection;  // projection_3D
+  double stretch_y, stretch_z;
+  Point3D direction, center, camera, right, up;
+  double scale, focal_length, pixel_size, origin;
+
+  static double Dot(const Point3D &a, const Point3D &b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+  }
+  void operator()(double x, double y, double z, double *cx, double *cy) const {
+    const Point3D q = {x, y * stretch_y, z * stretch_z};
+    const Point3D &d = direction, &C = center;
+    if (projection == PROJECTION_ORTHOGRAPHIC) {
+      // Offset within the image plane of q's perpendicular foot on that plane.
+      const Point3D cq = {C.x - q.x, C.y - q.y, C.z - q.z};
+      const double k = Dot(cq, d);
+      const Point3D w = {q.x + d.x * k - C.x, q.y + d.y * k - C.y, q.z + d.z * k - C.z};
+      *cx = Dot(w, right) * scale + origin;
+      *cy = origin - Dot(w, up) * scale;
+    } else if (projection == PROJECTION_PERSPECTIVE) {
+      const Point3D qc = {q.x - camera.x, q.y - camera.y, q.z - camera.z};
+      const double t = Dot(qc, d);
+      if (t == 0.0) {  // in the camera's own plane: no image
+        *cx = 0.0;
+        *cy = 0.0;
+        return;
+      }
+      // Points behind the camera (t < 0) are projected as they come.
+      const double s = focal_length / t;
+      const Point3D w = {(q.x - C.x) * s + camera.x - C.x, (q.y - C.y) * s + camera.y - C.y,
+                         (q.z - C.z) * s + camera.z - C.z};
+      *cx = Dot(w, right) / pixel_size + origin;
+      *cy = origin - Dot(w, up) / pixel_size;
+    }
+  }
+};
+SpaceProjection Current_Space_Projection();
 void Project3D(const Point3D *p, double *x, double *y);
 
 // Fits the current mode's view to the box. Type 0 keeps the aspect ratio,

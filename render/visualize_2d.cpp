@@ -3,6 +3,7 @@
 #include "render/draw_layer.h"
 #include "render/frame_label.h"
 #include "render/gui_record.h"
+#include "render/project_points.h"
 #include "render/view.h"
 #include "render/visualize.h"
 #include "shell/palette.h"
@@ -86,12 +87,9 @@ void Visualize_20D() {
     const Point3D *points = r->points;
     CanvasPoint *screen = r->screen_points;
     const PlaneProjection project = Current_Plane_Projection();
-    for (int k = 0; k < n; k++) {
-      double cx, cy;
-      project(points[k].x, points[k].y, &cx, &cy);
-      screen[k] = CanvasPoint{To_Canvas_Coordinate(cx), To_Canvas_Coordinate(cy)};
-    }
     Draw_Set_Color(r->color_index);
-    Draw_Points(screen, n);
+    Draw_Projected_Points(screen, n, [&](int first, int count) {
+      Project_Plane_Points(project, points + first, screen + first, count);
+    });
   }
 }

@@ -3,14 +3,14 @@
 #include "render/draw_layer.h"
 #include "render/frame_label.h"
 #include "render/gui_record.h"
+#include "render/project_points.h"
 #include "render/view.h"
 #include "render/visualize.h"
 #include "shell/palette.h"
 
 static CanvasPoint Canvas_Point_3D(double x, double y, double z) {
-  const Point3D p = {x, y, z};
-  double cx, cy;
-  Project3D(&p, &cx, &cy);
+  double cx = 0.0, cy = 0.0;  // an unknown projection leaves them
+  Current_Space_Projection()(x, y, z, &cx, &cy);
   return CanvasPoint{To_Canvas_Coordinate(cx), To_Canvas_Coordinate(cy)};
 }
 
@@ -111,16 +111,19 @@ void Visualize_30D() {
     const int n = Record_Point_Count(r);
     const Point3D *points = r->points;
     CanvasPoint *screen = r->screen_points;
+    const SpaceProjection project = Current_Space_Projection();
 
-    for (int k = 0; k < n; k++) screen[k] = Canvas_Point_3D(points[k].x, points[k].y, points[k].z);
     Draw_Set_Color(r->color_index);
-    Draw_Points(screen, n);
+    Draw_Projected_Points(screen, n, [&](int first, int count) {
+      Project_Space_Points(project, points + first, screen + first, count);
+    });
 
     if (projection == XY_PROJECTION_NO) continue;
-    // The layout in the XY plane, on the floor of the box, over the points.
+    // The layout in the XY plane, on the floor of the box, under the points.
     const double floor_z = view.box_min.z;
-    for (int k = 0; k < n; k++) screen[k] = Canvas_Point_3D(points[k].x, points[k].y, floor_z);
     if (projection == XY_PROJECTION_OTHER_COLOR) Draw_Set_Color(configuration.XYprojection_color);
-    Draw_Points(screen, n);
+    Draw_Projected_Points(screen, n, [&](int first, int count) {
+      Project_Floor_Points(project, points + first, floor_z, screen + first, count);
+    });
   }
 }

@@ -1,0 +1,191 @@
+// The array projections of the 2D and 3D renderers give exactly the pixels of
+// the single-point mappings, and slices of a large file reach the canvas in
+// order.
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "render/project_points.h"
+#include "render_test_support.h"
+
+namespace {
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+const double Inf = std::numeric_limits<double>::infinity();
+
+class ProjectPointsTest : public RenderTest {
+ protected:
+  // Awkward values first (halfway cases, zeros of both signs, beyond 16
+  // bits, NaN, infinities), then many ordinary ones.
+  static std::vector<Point3D> Test_Points() {
+    std::vector<Point3D> p = {{0.5, 1.5, 2.5},       {-0.5, -1.5, -2.5}, {-0.0, 0.0, -0.0},
+                              {255.5, 256.5, 0.5},   {1e6, -1e6, 1e6},   {NaN, 1, 2},
+                              {1, NaN, 2},           {1, 2, NaN},        {Inf, -Inf, 0},
+                              {-Inf, 3, Inf},        {32767.5, -32768.5, 1}, {7, 7, 7}};
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<double> value(-3.0, 3.0);
+    for (int k = 0; k < 997; k++) p.push_back({value(random), value(random), value(random)});
+    return p;
+  }
+
+  static std::vector<CanvasPoint> Pixels(const std::vector<Point3D> &points,
+                                         void (*project)(const Point3D *, double *, double *)) {
+    std::vector<CanvasPoint> out;
+    for (const Point3D &p : points) {
+      double cx = 0.0, cy = 0.0;
+      project(&p, &cx, &cy);
+      out.push_back({To_Canvas_Coordinate(cx), To_Canvas_Coordinate(cy)});
+    }
+    return out;
+  }
+
+  static void Plane(const Point3D *p, double *cx, double *cy) {
+    const Point2D q = {p->x, p->y};
+    Project2D(&q, cx, cy);
+  }
+
+  static void Expect_Same(const std::vector<CanvasPoint> &want,
+                          const std::vector<CanvasPoint> &got, const std::string &what) {
+    ASSERT_EQ(want.size(), got.size());
+    for (size_t k = 0; k < want.size(); k++) {
+      ASSERT_EQ(want[k].x, got[k].x) << what << ", point " << k;
+      ASSERT_EQ(want[k].y, got[k].y) << what << ", point " << k;
+    }
+  }
+
+  // Every prefix length up to 5 (odd counts leave a last single point) and
+  // the whole array.
+  template <class Project>
+  void Expect_Matches(const std::vector<Point3D> &points, const std::vector<CanvasPoint> &want,
+                      Project project_array, const std::string &what) {
+    for (size_t n : {size_t(0), size_t(1), size_t(2), size_t(3), size_t(5), points.size()}) {
+      std::vector<CanvasPoint> got(n, CanvasPoint{1, 1});
+      project_array(points.data(), got.data(), int(n));
+      Expect_Same(std::vector<CanvasPoint>(want.begin(), want.begin() + long(n)), got,
+                  what + ", n = " + std::to_string(n));
+    }
+  }
+
+  void Set_Camera(double elevation, double azimuth, double distance) {
+    view.box_min = {-1, -1, -1};
+    view.box_max = {1, 1, 1};
+    view.box_center = {0, 0, 0};
+    view.box_radius = std::sqrt(3.0);
+    view.mode = VIEW_3D;
+    Set_View_All(2);
+    Set_Camera3D_Polar_Coordinates(elevation, azimuth, distance);
+  }
+};
+
+TEST_F(ProjectPointsTest, PlaneArraysMatchProject2D) {
+  const std::vector<Point3D> points = Test_Points();
+  struct Case {
+    int frame_type;
+    Point2D center, scale;
+  } cases[] = {{FRAME_TYPE_UP_RIGHT, {0, 0}, {1, 1}},
+               {FRAME_TYPE_DOWN_RIGHT, {0, 0}, {1, 1}},
+               {FRAME_TYPE_UP_RIGHT, {0.25, -1.0 / 3}, {85.3, 40.7}},
+               {FRAME_TYPE_DOWN_RIGHT, {-7, 2}, {1e-3, -123.456}}};
+  for (const Case &c : cases) {
+    configuration.frame_type_2D = c.frame_type;
+    view.center_2D = c.center;
+    view.scale_2D = c.scale;
+    const PlaneProjection project = Current_Plane_Projection();
+    Expect_Matches(points, Pixels(points, Plane),
+                   [&](const Point3D *p, CanvasPoint *s, int n) {
+                     Project_Plane_Points(project, p, s, n);
+                   },
+                   "frame type " + std::to_string(c.frame_type) + ", scale " +
+                       std::to_string(c.scale.x));
+  }
+}
+
+TEST_F(ProjectPointsTest, SpaceArraysMatchProject3D) {
+  std::vector<Point3D> points = Test_Points();
+  for (int projection : {PROJECTION_ORTHOGRAPHIC, PROJECTION_PERSPECTIVE}) {
+    for (double stretch : {1.0, 2.5}) {
+      configuration.projection_3D = projection;
+      configuration.scale_Y_3D = stretch;
+      configuration.scale_Z_3D = 1.0 / stretch;
+      Set_Camera(0.3, 0.7, 4);
+      const std::string what =
+          "projection " + std::to_string(projection) + ", stretch " + std::to_string(stretch);
+      const SpaceProjection project = Current_Space_Projection();
+      Expect_Matches(points, Pixels(points, Project3D),
+                     [&](const Point3D *p, CanvasPoint *s, int n) {
+                       Project_Space_Points(project, p, s, n);
+                     },
+                     what);
+
+      std::vector<Point3D> on_floor = points;
+      for (Point3D &p : on_floor) p.z = -1.25;
+      Expect_Matches(points, Pixels(on_floor, Project3D),
+                     [&](const Point3D *p, CanvasPoint *s, int n) {
+                       Project_Floor_Points(project, p, -1.25, s, n);
+                     },
+                     what + ", floor");
+    }
+  }
+}
+
+// Perspective: a point in the camera's own plane goes to (0, 0) beside an
+// ordinary one in the same pair; points behind the camera are projected.
+TEST_F(ProjectPointsTest, PerspectiveCameraPlaneAndBehind) {
+  configuration.projection_3D = PROJECTION_PERSPECTIVE;
+  Set_Camera(0, 0, 2);  // camera at (2, 0, 0) looking along -x
+  const Point3D camera = view.camera;
+  const std::vector<Point3D> points = {{0.2, 0.1, 0.3}, {camera.x, 7, -3},
+                                       {camera.x, -2, 5}, {camera.x + 5, 0.5, 0.5},
+                                       {0, 0, 0}};
+  const std::vector<CanvasPoint> want = Pixels(points, Project3D);
+  EXPECT_EQ(want[1].x, 0);
+  EXPECT_EQ(want[1].y, 0);
+  const SpaceProjection project = Current_Space_Projection();
+  Expect_Matches(points, want,
+                 [&](const Point3D *p, CanvasPoint *s, int n) {
+                   Project_Space_Points(project, p, s, n);
+                 },
+                 "camera plane");
+}
+
+TEST_F(ProjectPointsTest, UnknownProjectionPutsPointsAtTheCanvasOrigin) {
+  Set_Camera(0.3, 0.7, 4);
+  configuration.projection_3D = 2;
+  const std::vector<Point3D> points = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+  std::vector<CanvasPoint> got(3, CanvasPoint{9, 9});
+  Project_Space_Points(Current_Space_Projection(), points.data(), got.data(), 3);
+  for (const CanvasPoint &p : got) EXPECT_TRUE(p.x == 0 && p.y == 0);
+}
+
+// A file larger than one slice: the canvas receives every point once, in
+// point order, and the document has one line per point.
+TEST_F(ProjectPointsTest, LargeFileIsDrawnInOrderedSlices) {
+  const int n = 2 * POINT_SLICE + 3;
+  std::vector<std::vector<double>> values;
+  for (int k = 0; k < n; k++) values.push_back({double(k % 200), double(k / 200 % 200)});
+  Add({Integer_Axis(0, 199), Integer_Axis(0, 199)}, values);
+  Load();
+  ASSERT_EQ(Fetch_Points_To_Display(), 1);
+  Use_2D_Window(0, 0, 1, 1);
+  configuration.frame_mode = FRAME_NONE;
+  Visualize_20D();
+
+  std::string drawn;
+  int calls = 0;
+  for (const std::string &c : canvas.With("points")) {
+    drawn += c.substr(6);
+    calls++;
+  }
+  std::string want;
+  for (int k = 0; k < n; k++) {
+    const Point2D p = {values[k][0], values[k][1]};
+    double cx, cy;
+    Project2D(&p, &cx, &cy);
+    want += " " + RecordingCanvas::Pair(To_Canvas_Coordinate(cx), To_Canvas_Coordinate(cy));
+  }
+  EXPECT_EQ(calls, 3);
+  EXPECT_TRUE(drawn == want);
+  EXPECT_EQ(Document().size(), size_t(n) + 1);  // the colour line and a line a point
+}
+
+}  // namespace
