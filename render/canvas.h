@@ -15,6 +15,10 @@ class Canvas {
   virtual void Draw_Segments(const CanvasSegment *segments, int n) = 0;
   virtual void Draw_Point(int x, int y) = 0;
   virtual void Draw_Line(int x1, int y1, int x2, int y2) = 0;
+  // Many lines of one colour, each as Draw_Line draws it.
+  virtual void Draw_Lines(const CanvasSegment *lines, int n) {
+    for (int k = 0; k < n; k++) Draw_Line(lines[k].x1, lines[k].y1, lines[k].x2, lines[k].y2);
+  }
   virtual void Fill_Rectangle(int x, int y, int w, int h) = 0;
   virtual void Fill_Ellipse(int x, int y, int w, int h) = 0;  // full arc
   virtual void Draw_String(int x, int y, const char *text) = 0;

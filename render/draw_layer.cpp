@@ -33,6 +33,22 @@ void Draw_Segment(int x1, int y1, int x2, int y2, int clip) {
   if (print_info.output_on) Print_Segment(x1, y1, x2, y2, clip);
 }
 
+void Draw_Lines(const CanvasSegment *lines, int n, int clip) {
+  if (drawing_canvas && n > 0) drawing_canvas->Draw_Lines(lines, n);
+  if (print_info.output_on) Print_Segments(lines, n, clip);
+}
+
+void Draw_Color_Lines(int c, const CanvasSegment *lines, int n, int clip) {
+  if (n <= 0) return;
+  if (drawing_canvas) {
+    drawing_canvas->Set_Foreground(c);
+    drawing_canvas->Draw_Lines(lines, n);
+  }
+  if (print_info.output_on)
+    for (int k = 0; k < n; k++)
+      Print_Color_Segment(c, lines[k].x1, lines[k].y1, lines[k].x2, lines[k].y2, clip);
+}
+
 void Draw_Text(int x, int y, const char *text) {
   if (drawing_canvas) drawing_canvas->Draw_String(x, y, text);
   if (print_info.output_on) Print_Text(x, y, text);

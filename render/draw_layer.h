@@ -11,6 +11,10 @@ void Draw_Set_Color(int c);                // foreground / setrgbcolor
 void Draw_Points(const CanvasPoint *points, int n);
 void Draw_Segments(const CanvasSegment *segments, int n, int clip);
 void Draw_Segment(int x1, int y1, int x2, int y2, int clip);
+// Many Draw_Segment (Draw_Color_Segment) calls at once: the same elements in
+// the same order on both targets.
+void Draw_Lines(const CanvasSegment *lines, int n, int clip);
+void Draw_Color_Lines(int c, const CanvasSegment *lines, int n, int clip);
 void Draw_Text(int x, int y, const char *text);
 void Draw_Color_Point(int c, int x, int y);
 void Draw_Color_Segment(int c, int x1, int y1, int x2, int y2, int clip);

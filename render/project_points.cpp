@@ -3,56 +3,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "render/lanes.h"
+
 namespace {
-
-// Four values in one vector. The loops below are written once with GCC's
-// vector extensions and compiled twice (target_clones): for the baseline
-// x86-64 processor (pairs of SSE2 operations) and for processors with AVX
-// (one 256-bit operation); the loader picks the clone once. Every lane
-// operation is the IEEE operation of the scalar code, so both clones give the
-// scalar results. Neither clone may fuse a multiplication with an addition:
-// neither target has FMA instructions.
-typedef double Lanes __attribute__((vector_size(4 * sizeof(double))));
-typedef int32_t Integer_Lanes __attribute__((vector_size(4 * sizeof(int32_t))));
-typedef int16_t Pixel_Pairs __attribute__((vector_size(4 * sizeof(int16_t))));
-typedef int16_t Pixel_Quads __attribute__((vector_size(8 * sizeof(int16_t))));
-typedef int32_t Integer_Pairs __attribute__((vector_size(8 * sizeof(int32_t))));
-constexpr int LANES = 4;
-
-// The helpers below take and return vectors by value; they are always
-// inlined into the clones, so GCC's note that passing AVX vectors without
-// AVX has another calling convention concerns no call that is made.
-#pragma GCC diagnostic ignored "-Wpsabi"
-#define REDUDUV_LANE_HELPER inline __attribute__((always_inline))
-
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define REDUDUV_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define REDUDUV_VECTOR_CLONES
-#endif
-
-REDUDUV_LANE_HELPER Lanes Broadcast(double v) { return Lanes{v, v, v, v}; }
-
-// To_Canvas_Coordinate of every lane: the same bounds (NaN to the low one),
-// then rounding to the nearest integer, halfway cases to even, by adding and
-// subtracting 1.5 x 2^52 (exact for values this small: the sum has no
-// fraction bits left, and the nearest-even rule of the addition is rint's);
-// the conversion of the integral result is then exact.
-REDUDUV_LANE_HELPER Integer_Lanes Canvas_Coordinates(Lanes v) {
-  const Lanes low = Broadcast(-32768.0), high = Broadcast(32767.0);
-  const Lanes round = Broadcast(6755399441055744.0);
-  v = v > low ? v : low;
-  v = v < high ? v : high;
-  v = (v + round) - round;
-  return __builtin_convertvector(v, Integer_Lanes);
-}
 
 // Four canvas points from their x values and their y values.
 REDUDUV_LANE_HELPER void Store(CanvasPoint *screen, Lanes x, Lanes y) {
-  const Integer_Pairs xy = __builtin_shufflevector(Canvas_Coordinates(x), Canvas_Coordinates(y),
-                                                   0, 4, 1, 5, 2, 6, 3, 7);
-  const Pixel_Quads pixels = __builtin_convertvector(xy, Pixel_Quads);
-  std::memcpy(screen, &pixels, sizeof pixels);
+  const Integer_Lanes cx = Canvas_Coordinates(x), cy = Canvas_Coordinates(y);
+  Store_Shorts(screen, Interleave_Low(cx, cy));
+  Store_Shorts(screen + 2, Interleave_High(cx, cy));
 }
 
 REDUDUV_LANE_HELPER Lanes Dot(Lanes ax, Lanes ay, Lanes az, Lanes bx, Lanes by, Lanes bz) {
@@ -86,8 +45,7 @@ int Project_Plane_Lanes(const PlaneProjection &p, const Point3D *points, CanvasP
     const Lanes v = {points[k].x, points[k].y, points[k + 1].x, points[k + 1].y};
     Lanes c = (v - center) * scale + origin;
     c = flipped != 0.0 ? size - c : c;
-    const Pixel_Pairs pixels = __builtin_convertvector(Canvas_Coordinates(c), Pixel_Pairs);
-    std::memcpy(screen + k, &pixels, sizeof pixels);
+    Store_Shorts(screen + k, Canvas_Coordinates(c));
   }
   return k;
 }
@@ -112,16 +70,9 @@ int Project_Space_Lanes(const SpaceProjection &p, const Point3D *points, const d
 
   int k = 0;
   for (; k + LANES <= n; k += LANES) {
-    // Four points are twelve doubles in a row: x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3.
-    Lanes a, b, c;
-    std::memcpy(&a, &points[k].x, sizeof a);
-    std::memcpy(&b, &points[k].x + 4, sizeof b);
-    std::memcpy(&c, &points[k].x + 8, sizeof c);
-    const Lanes x = __builtin_shufflevector(__builtin_shufflevector(a, b, 0, 3, 6, 6), c, 0, 1, 2, 5);
-    const Lanes y = __builtin_shufflevector(__builtin_shufflevector(a, b, 1, 4, 7, 7), c, 0, 1, 2, 6);
-    const Lanes z = floor_z ? Broadcast(*floor_z)
-                            : __builtin_shufflevector(__builtin_shufflevector(a, b, 2, 5, 5, 5), c,
-                                                      0, 1, 4, 7);
+    Lanes x, y, z;
+    Load_Four(points + k, &x, &y, &z);
+    if (floor_z) z = Broadcast(*floor_z);
     const Lanes qy = y * stretch_y, qz = z * stretch_z;
     if (orthographic) {
       const Lanes t = Dot(cx - x, cy - qy, cz - qz, dx, dy, dz);

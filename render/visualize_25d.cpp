@@ -1,14 +1,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <iterator>
 
 #include "app/globals.h"
 #include "config/configuration.h"
 #include "render/draw_layer.h"
 #include "render/gui_record.h"
 #include "render/view.h"
+#include "render/visualize_25d_file.h"
 #include "render/visualize.h"
 #include "shell/log.h"
 #include "shell/palette.h"
@@ -16,21 +15,6 @@
 int last_log = -1;
 
 enum { LOG_PIXEL_UNDEFINED = 2, LOG_DISK_UNDEFINED = 3 };
-
-static const double PI = 3.141592653589793;
-static const double HEAD_ANGLE = 0.17453292519943295;  // 10 degrees
-
-// What one file's points need beyond their coordinates.
-struct FileStyle {
-  const Point3D *points;
-  int n;
-  int color;
-  double zmin, zrange;  // declared range of the Z axis
-  double px, py;        // half-size of a data cell; py signed for the frame type
-  PlaneProjection project;
-};
-
-static int C(double v) { return To_Canvas_Coordinate(v); }
 
 // Grey index of a Z value: its place in the axis's declared range. An empty
 // range gives no intensity; its points are drawn at the low end, black.
@@ -72,78 +56,6 @@ static void Draw_Intensity_Cells(const FileStyle &f, bool disks) {
       Draw_Color_Ellipse(Gray_Of(f, p.z), C(x1), C(y1), C(w), C(h));
     else
       Draw_Color_Box(Gray_Of(f, p.z), C(x1), C(y1), C(w), C(h));
-  }
-}
-
-// Centre (xc, yc) and half-length r in pixels of a point's orientation
-// element: the segment length 2L in data units times the smaller pixel scale.
-static void Orientation_Frame(const FileStyle &f, const Point3D &p, double *xc, double *yc,
-                              double *r) {
-  const double L = 2.0 * configuration.segment_length;
-  double ax, ay, bx, by;
-  f.project(p.x, p.y, xc, yc);
-  f.project(p.x + L, p.y + L, &ax, &ay);
-  f.project(p.x - L, p.y - L, &bx, &by);
-  *r = 0.5 * std::min(std::fabs(ax - bx), std::fabs(ay - by));
-}
-
-// The Z value is an angle in degrees, counter-clockwise on the canvas.
-static double Angle_Of(double z) { return z * PI / 180; }
-
-// Orientation fields are mostly binned, so a million points share a few
-// hundred angles: each angle's cosine and sine are computed once per draw.
-// The cache keeps exact results: an entry answers only for its own angle.
-class DirectionCache {
- public:
-  DirectionCache() { std::fill(std::begin(filled_), std::end(filled_), false); }
-  void Direction(double theta, double *c, double *s) {
-    uint64_t bits;
-    std::memcpy(&bits, &theta, sizeof bits);
-    const size_t slot = (bits ^ (bits >> 29) ^ (bits >> 41)) % SLOTS;
-    if (!filled_[slot] || std::memcmp(&theta_[slot], &theta, sizeof theta) != 0) {
-      theta_[slot] = theta;
-      cos_[slot] = std::cos(theta);
-      sin_[slot] = std::sin(theta);
-      filled_[slot] = true;
-    }
-    *c = cos_[slot];
-    *s = sin_[slot];
-  }
-
- private:
-  static constexpr size_t SLOTS = 1021;
-  double theta_[SLOTS], cos_[SLOTS], sin_[SLOTS];
-  bool filled_[SLOTS];
-};
-
-static void Draw_Orientation_Segments(const FileStyle &f) {
-  DirectionCache directions;
-  for (int k = 0; k < f.n; k++) {
-    double xc, yc, r, cos_theta, sin_theta;
-    Orientation_Frame(f, f.points[k], &xc, &yc, &r);
-    directions.Direction(Angle_Of(f.points[k].z), &cos_theta, &sin_theta);
-    const double c = r * cos_theta, s = r * sin_theta;
-    Draw_Color_Segment(f.color, C(xc - c), C(yc + s), C(xc + c), C(yc - s), 1);
-  }
-}
-
-static void Draw_Orientation_Arrows(const FileStyle &f) {
-  DirectionCache directions;
-  Draw_Set_Color(f.color);
-  for (int k = 0; k < f.n; k++) {
-    double xc, yc, r, cos_theta, sin_theta;
-    Orientation_Frame(f, f.points[k], &xc, &yc, &r);
-    const double theta = Angle_Of(f.points[k].z);
-    directions.Direction(theta, &cos_theta, &sin_theta);
-    const double tx = xc + r * cos_theta, ty = yc - r * sin_theta;
-    const double h = 0.4 * r;
-    Draw_Segment(C(xc), C(yc), C(tx), C(ty), 1);
-    const double phi[2] = {theta - PI + HEAD_ANGLE, theta - PI - HEAD_ANGLE};
-    for (double a : phi) {
-      double cos_a, sin_a;
-      directions.Direction(a, &cos_a, &sin_a);
-      Draw_Segment(C(tx), C(ty), C(tx + h * cos_a), C(ty - h * sin_a), 1);
-    }
   }
 }
 

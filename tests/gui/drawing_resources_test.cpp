@@ -161,6 +161,24 @@ TEST_P(DrawingResourcesTest, SingleElementsKeepTheirOrder) {
   EXPECT_EQ(Pixel(connection, canvas, 43, 43), color[COLOR_BLUE]);
 }
 
+// Lines drawn many at once: in place among collected single elements, and a
+// line beyond the 16-bit-safe range clipped to its visible part.
+TEST_P(DrawingResourcesTest, LinesDrawnManyAtOnceKeepTheirPlace) {
+  X_Canvas canvas(connection, Root(), 64, gc);
+  canvas.Set_Foreground(COLOR_RED);
+  canvas.Fill_Rectangle(0, 0, 64, 10);
+  canvas.Set_Foreground(COLOR_BLUE);
+  const CanvasSegment lines[] = {{2, 5, 20, 5}, {-30000, 7, 30000, 7}, {30, 2, 30, 8}};
+  canvas.Draw_Lines(lines, 3);
+  canvas.Set_Foreground(COLOR_RED);
+  canvas.Draw_Point(30, 5);
+  EXPECT_EQ(Pixel(connection, canvas, 10, 5), color[COLOR_BLUE]);
+  EXPECT_EQ(Pixel(connection, canvas, 50, 7), color[COLOR_BLUE]);
+  EXPECT_EQ(Pixel(connection, canvas, 30, 3), color[COLOR_BLUE]);
+  EXPECT_EQ(Pixel(connection, canvas, 30, 5), color[COLOR_RED]);
+  EXPECT_EQ(Pixel(connection, canvas, 50, 3), color[COLOR_RED]);
+}
+
 // More points or segments than one X request can carry: sent as one request
 // they are refused with BadLength, which ends the program.
 TEST_P(DrawingResourcesTest, ArraysLongerThanTheLargestRequestAreDrawn) {

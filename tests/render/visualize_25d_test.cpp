@@ -145,11 +145,61 @@ TEST_F(Visualize25DTest, OrientationSegments) {
     canvas.calls.clear();
     configuration.frame_type_2D = frame_type;
     Visualize_25D();
-    EXPECT_EQ(Drawn(), (std::vector<std::string>{"fg 7", "line (254,256)-(258,256)", "fg 7",
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"fg 7", "line (254,256)-(258,256)",
                                                   "line (256,258)-(256,254)"}));
     EXPECT_EQ(Document(), (std::vector<std::string>{
                               "254 256 258 256 0.0000 0.0000 0.0000 colorsegment",
                               "256 258 256 254 0.0000 0.0000 0.0000 colorsegment"}));
+  }
+}
+
+// A file of more elements than one batch: every segment and arrow stroke
+// reaches both targets once, in point order.
+TEST_F(Visualize25DTest, ManyOrientationElementsInPointOrder) {
+  std::vector<std::vector<double>> points;
+  for (int k = 0; k < 2500; k++)
+    points.push_back({double(k % 11), double(k / 11 % 11), double(k % 360)});
+  Load_Grid(points, METHOD_ORIENTATION_SEGMENT, 359);
+  Use_2D_Window(4.3, 5.1, 23.7, 17.9);
+  for (int method : {METHOD_ORIENTATION_SEGMENT, METHOD_ORIENTATION_ARROW}) {
+    canvas.calls.clear();
+    gui[0].method = method;
+    Visualize_25D();
+    const std::vector<std::string> lines = canvas.With("line");
+    const std::vector<std::string> document = Document();
+    const size_t strokes = method == METHOD_ORIENTATION_SEGMENT ? 1 : 3;
+    ASSERT_EQ(lines.size(), points.size() * strokes);
+    ASSERT_EQ(document.size(), points.size() * strokes + (strokes == 3 ? 1 : 0));
+    for (size_t k = 0; k < lines.size(); k++) {
+      // "line (x1,y1)-(x2,y2)" and "x1 y1 x2 y2 ..." name the same numbers.
+      int x1, y1, x2, y2, dx1, dy1, dx2, dy2;
+      ASSERT_EQ(std::sscanf(lines[k].c_str(), "line (%d,%d)-(%d,%d)", &x1, &y1, &x2, &y2), 4);
+      const std::string &d = document[k + (strokes == 3 ? 1 : 0)];
+      ASSERT_EQ(std::sscanf(d.c_str(), "%d %d %d %d", &dx1, &dy1, &dx2, &dy2), 4) << d;
+      ASSERT_TRUE(x1 == dx1 && y1 == dy1 && x2 == dx2 && y2 == dy2) << k << ": " << lines[k]
+                                                                    << " / " << d;
+    }
+    if (method != METHOD_ORIENTATION_SEGMENT) continue;
+    // Each segment as the formula gives it for its own point.
+    for (size_t k = 0; k < points.size(); k++) {
+      const auto at = [](double x, double y) {
+        const Point2D p = {x, y};
+        double cx, cy;
+        Project2D(&p, &cx, &cy);
+        return std::make_pair(cx, cy);
+      };
+      const double L = 2.0 * configuration.segment_length, x = points[k][0], y = points[k][1];
+      const auto c = at(x, y), a = at(x + L, y + L), b = at(x - L, y - L);
+      const double r = 0.5 * std::min(std::fabs(a.first - b.first), std::fabs(a.second - b.second));
+      const double theta = points[k][2] * 3.141592653589793 / 180;
+      const double dx = r * std::cos(theta), dy = r * std::sin(theta);
+      const std::string want =
+          "line " + RecordingCanvas::Pair(To_Canvas_Coordinate(c.first - dx),
+                                          To_Canvas_Coordinate(c.second + dy)) +
+          "-" + RecordingCanvas::Pair(To_Canvas_Coordinate(c.first + dx),
+                                      To_Canvas_Coordinate(c.second - dy));
+      ASSERT_EQ(lines[k], want) << "point " << k;
+    }
   }
 }
 

@@ -1,0 +1,96 @@
+// Four doubles in one vector, for the per-point loops of the renderers.
+//
+// The loops are written once with the compiler's vector extensions and, on
+// x86-64 with GCC, compiled twice (target_clones): for the baseline processor
+// (pairs of SSE2 operations) and for processors with AVX2 (one 256-bit
+// operation); the loader picks the clone once. Every lane operation is the
+// IEEE operation of the scalar code, so both clones give the scalar results.
+// Neither may fuse a multiplication with an addition: neither target has FMA
+// instructions, and the build forbids contraction anyway.
+#ifndef REDUDUV_RENDER_LANES_H
+#define REDUDUV_RENDER_LANES_H
+
+#include <cstdint>
+#include <cstring>
+
+#include "app/vector.h"
+
+typedef double Lanes __attribute__((vector_size(4 * sizeof(double))));
+typedef int64_t Lane_Bits __attribute__((vector_size(4 * sizeof(int64_t))));
+typedef int32_t Integer_Lanes __attribute__((vector_size(4 * sizeof(int32_t))));
+typedef int16_t Short_Lanes __attribute__((vector_size(4 * sizeof(int16_t))));
+constexpr int LANES = 4;
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define REDUDUV_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define REDUDUV_VECTOR_CLONES
+#endif
+
+// The helpers take and return vectors by value and are always inlined into
+// the clones: GCC's note that such calls change the calling convention
+// without AVX concerns no call that is made.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#define REDUDUV_LANE_HELPER inline __attribute__((always_inline))
+
+REDUDUV_LANE_HELPER Lanes Broadcast(double v) { return Lanes{v, v, v, v}; }
+
+// std::fabs of every lane: the sign bit cleared.
+REDUDUV_LANE_HELPER Lanes Abs(Lanes v) {
+  const Lane_Bits magnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
+  return __builtin_bit_cast(Lanes, __builtin_bit_cast(Lane_Bits, v) & magnitude);
+}
+
+// std::min(a, b) of every lane: b when b < a, else a.
+REDUDUV_LANE_HELPER Lanes Min(Lanes a, Lanes b) { return b < a ? b : a; }
+
+// x, y and z of points[0 .. 3], which lie in memory as twelve doubles:
+// x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3.
+REDUDUV_LANE_HELPER void Load_Four(const Point3D *points, Lanes *x, Lanes *y, Lanes *z) {
+  Lanes a, b, c;
+  std::memcpy(&a, &points[0].x, sizeof a);
+  std::memcpy(&b, &points[0].x + 4, sizeof b);
+  std::memcpy(&c, &points[0].x + 8, sizeof c);
+  *x = __builtin_shufflevector(__builtin_shufflevector(a, b, 0, 3, 6, 6), c, 0, 1, 2, 5);
+  *y = __builtin_shufflevector(__builtin_shufflevector(a, b, 1, 4, 7, 7), c, 0, 1, 2, 6);
+  *z = __builtin_shufflevector(__builtin_shufflevector(a, b, 2, 5, 5, 5), c, 0, 1, 4, 7);
+}
+
+// As Load_Four for the `available` points left, 1 to 4; missing lanes are 0.
+REDUDUV_LANE_HELPER void Load_Up_To_Four(const Point3D *points, int available, Lanes *x, Lanes *y,
+                                         Lanes *z) {
+  if (available >= LANES) return Load_Four(points, x, y, z);
+  Point3D padded[LANES] = {};
+  for (int j = 0; j < available; j++) padded[j] = points[j];
+  Load_Four(padded, x, y, z);
+}
+
+// To_Canvas_Coordinate of every lane: the same bounds (NaN to the low one),
+// then rounding to the nearest integer, halfway cases to even, by adding and
+// subtracting 1.5 x 2^52 (exact for values this small: the sum has no
+// fraction bits left, and the nearest-even rule of the addition is rint's);
+// the conversion of the integral result is then exact.
+REDUDUV_LANE_HELPER Integer_Lanes Canvas_Coordinates(Lanes v) {
+  const Lanes low = Broadcast(-32768.0), high = Broadcast(32767.0);
+  const Lanes round = Broadcast(6755399441055744.0);
+  v = v > low ? v : low;
+  v = v < high ? v : high;
+  v = (v + round) - round;
+  return __builtin_convertvector(v, Integer_Lanes);
+}
+
+// The lanes of a and b taken in turns: a0 b0 a1 b1 (low), a2 b2 a3 b3 (high).
+REDUDUV_LANE_HELPER Integer_Lanes Interleave_Low(Integer_Lanes a, Integer_Lanes b) {
+  return __builtin_shufflevector(a, b, 0, 4, 1, 5);
+}
+REDUDUV_LANE_HELPER Integer_Lanes Interleave_High(Integer_Lanes a, Integer_Lanes b) {
+  return __builtin_shufflevector(a, b, 2, 6, 3, 7);
+}
+
+// Stores the four lanes as 16-bit integers (they are within range).
+REDUDUV_LANE_HELPER void Store_Shorts(void *out, Integer_Lanes v) {
+  const Short_Lanes shorts = __builtin_convertvector(v, Short_Lanes);
+  std::memcpy(out, &shorts, sizeof shorts);
+}
+
+#endif

@@ -1,0 +1,26 @@
+// One file of the 2.5D view as its drawing methods see it.
+#ifndef REDUDUV_RENDER_VISUALIZE_25D_FILE_H
+#define REDUDUV_RENDER_VISUALIZE_25D_FILE_H
+
+#include "app/vector.h"
+#include "render/canvas_coords.h"
+#include "render/view.h"
+
+// What one file's points need beyond their coordinates.
+struct FileStyle {
+  const Point3D *points;
+  int n;
+  int color;
+  double zmin, zrange;  // declared range of the Z axis
+  double px, py;        // half-size of a data cell; py signed for the frame type
+  PlaneProjection project;
+};
+
+inline int C(double v) { return To_Canvas_Coordinate(v); }
+
+// The orientation methods: the Z value is an angle in degrees,
+// counter-clockwise on the canvas.
+void Draw_Orientation_Segments(const FileStyle &f);
+void Draw_Orientation_Arrows(const FileStyle &f);
+
+#endif

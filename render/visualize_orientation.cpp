@@ -1,0 +1,178 @@
+// Orientation segments and arrows of the 2.5D view. A file of a million
+// elements is computed four points at a time and handed to the draw layer
+// in batches, so both stay far below the X server's own drawing time.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+
+#include "config/configuration.h"
+#include "render/draw_layer.h"
+#include "render/lanes.h"
+#include "render/visualize_25d_file.h"
+
+namespace {
+
+const double PI = 3.141592653589793;
+const double HEAD_ANGLE = 0.17453292519943295;  // 10 degrees
+
+double Angle_Of(double degrees) { return degrees * PI / 180; }
+
+// Orientation fields are mostly binned, so a million points share a few
+// hundred angles: each angle's cosine and sine are computed once per draw.
+// The cache keeps exact results: an entry answers only for its own key, an
+// angle in degrees or in radians.
+class DirectionCache {
+ public:
+  enum Unit { DEGREES, RADIANS };
+  explicit DirectionCache(Unit unit) : unit_(unit) {
+    std::fill(std::begin(filled_), std::end(filled_), false);
+  }
+  void Direction(double angle, double *c, double *s) {
+    uint64_t bits;
+    std::memcpy(&bits, &angle, sizeof bits);
+    // Fibonacci hashing: the top bits of the product mix all bits of the key.
+    const size_t slot = (bits * 0x9E3779B97F4A7C15u) >> (64 - SLOT_BITS);
+    if (!filled_[slot] || std::memcmp(&key_[slot], &angle, sizeof angle) != 0) {
+      const double theta = unit_ == DEGREES ? Angle_Of(angle) : angle;
+      key_[slot] = angle;
+      cos_[slot] = std::cos(theta);
+      sin_[slot] = std::sin(theta);
+      filled_[slot] = true;
+    }
+    *c = cos_[slot];
+    *s = sin_[slot];
+  }
+
+ private:
+  static constexpr int SLOT_BITS = 10;
+  static constexpr size_t SLOTS = size_t(1) << SLOT_BITS;
+  Unit unit_;
+  double key_[SLOTS], cos_[SLOTS], sin_[SLOTS];
+  bool filled_[SLOTS];
+};
+
+// Points are taken a block at a time; the block's numbers live in static
+// storage (the renderers never run twice at once), so drawing allocates
+// nothing. A block's lines are one call of the draw layer: large enough for
+// the X server to take them in few writes.
+constexpr int BLOCK = 16384;  // a multiple of LANES
+double block_cos[BLOCK], block_sin[BLOCK];
+double block_xc[BLOCK], block_yc[BLOCK], block_r[BLOCK];
+CanvasSegment block_lines[3 * BLOCK];
+
+// The frame of a point's element: centre (xc, yc) and half-length r in
+// pixels, the segment length 2L in data units times the smaller pixel scale.
+struct FrameLanes {
+  Lanes L, center_x, center_y, scale_x, scale_y, origin, size;
+  bool up_right;
+
+  REDUDUV_LANE_HELPER FrameLanes(const PlaneProjection &p, double length)
+      : L(Broadcast(length)), center_x(Broadcast(p.center_x)), center_y(Broadcast(p.center_y)),
+        scale_x(Broadcast(p.scale_x)), scale_y(Broadcast(p.scale_y)),
+        origin(Broadcast(p.origin)), size(Broadcast(p.size)), up_right(p.up_right) {}
+
+  REDUDUV_LANE_HELPER Lanes X(Lanes x) const { return (x - center_x) * scale_x + origin; }
+  REDUDUV_LANE_HELPER Lanes Y(Lanes y) const {
+    const Lanes v = (y - center_y) * scale_y + origin;
+    return up_right ? size - v : v;
+  }
+  // Four points from points[0], `available` of them real.
+  REDUDUV_LANE_HELPER void Frame(const Point3D *points, int available, Lanes *xc, Lanes *yc,
+                                 Lanes *r) const {
+    Lanes x, y, z;
+    Load_Up_To_Four(points, available, &x, &y, &z);
+    *xc = X(x);
+    *yc = Y(y);
+    *r = 0.5 * Min(Abs(X(x + L) - X(x - L)), Abs(Y(y + L) - Y(y - L)));
+  }
+};
+
+double Element_Length() { return 2.0 * configuration.segment_length; }
+
+// The segments of points[0 .. count - 1], whose directions are in
+// block_cos and block_sin, into block_lines.
+REDUDUV_VECTOR_CLONES
+void Segment_Lanes(const PlaneProjection &project, const Point3D *points, int count) {
+  const FrameLanes frames(project, Element_Length());
+  for (int k = 0; k < count; k += LANES) {
+    const int available = std::min(LANES, count - k);
+    Lanes xc, yc, r, cos_theta, sin_theta;
+    frames.Frame(points + k, available, &xc, &yc, &r);
+    std::memcpy(&cos_theta, block_cos + k, sizeof cos_theta);
+    std::memcpy(&sin_theta, block_sin + k, sizeof sin_theta);
+    const Lanes c = r * cos_theta, s = r * sin_theta;
+    // Lane j of each is one coordinate of point j's segment; the segments
+    // are the columns: x1 y1 x2 y2.
+    const Integer_Lanes x1 = Canvas_Coordinates(xc - c), y1 = Canvas_Coordinates(yc + s);
+    const Integer_Lanes x2 = Canvas_Coordinates(xc + c), y2 = Canvas_Coordinates(yc - s);
+    const Integer_Lanes first_low = Interleave_Low(x1, y1), first_high = Interleave_High(x1, y1);
+    const Integer_Lanes second_low = Interleave_Low(x2, y2), second_high = Interleave_High(x2, y2);
+    const Integer_Lanes segments[LANES] = {
+        __builtin_shufflevector(first_low, second_low, 0, 1, 4, 5),
+        __builtin_shufflevector(first_low, second_low, 2, 3, 6, 7),
+        __builtin_shufflevector(first_high, second_high, 0, 1, 4, 5),
+        __builtin_shufflevector(first_high, second_high, 2, 3, 6, 7)};
+    for (int j = 0; j < available; j++) Store_Shorts(block_lines + k + j, segments[j]);
+  }
+}
+
+// The frames of points[0 .. count - 1] into block_xc, block_yc, block_r.
+REDUDUV_VECTOR_CLONES
+void Frame_Lanes(const PlaneProjection &project, const Point3D *points, int count) {
+  const FrameLanes frames(project, Element_Length());
+  for (int k = 0; k < count; k += LANES) {
+    Lanes xc, yc, r;
+    frames.Frame(points + k, std::min(LANES, count - k), &xc, &yc, &r);
+    std::memcpy(block_xc + k, &xc, sizeof xc);
+    std::memcpy(block_yc + k, &yc, sizeof yc);
+    std::memcpy(block_r + k, &r, sizeof r);
+  }
+}
+
+}  // namespace
+
+// A segment of length 2R through each point at its angle.
+void Draw_Orientation_Segments(const FileStyle &f) {
+  DirectionCache directions(DirectionCache::DEGREES);
+  for (int first = 0; first < f.n; first += BLOCK) {
+    const int count = std::min(BLOCK, f.n - first);
+    for (int j = 0; j < count; j++)
+      directions.Direction(f.points[first + j].z, &block_cos[j], &block_sin[j]);
+    Segment_Lanes(f.project, f.points + first, count);
+    Draw_Color_Lines(f.color, block_lines, count, 1);
+  }
+}
+
+// An arrow of length R from each point at its angle, its head two strokes of
+// 0.4 R at 10 degrees either side of the shaft.
+void Draw_Orientation_Arrows(const FileStyle &f) {
+  DirectionCache directions(DirectionCache::RADIANS);
+  Draw_Set_Color(f.color);
+  for (int first = 0; first < f.n; first += BLOCK) {
+    const int count = std::min(BLOCK, f.n - first);
+    Frame_Lanes(f.project, f.points + first, count);
+    CanvasSegment *line = block_lines;
+    const auto add = [&line](int x1, int y1, int x2, int y2) {
+      *line++ = CanvasSegment{static_cast<int16_t>(x1), static_cast<int16_t>(y1),
+                              static_cast<int16_t>(x2), static_cast<int16_t>(y2)};
+    };
+    for (int j = 0; j < count; j++) {
+      double cos_theta, sin_theta;
+      const double theta = Angle_Of(f.points[first + j].z);
+      directions.Direction(theta, &cos_theta, &sin_theta);
+      const double xc = block_xc[j], yc = block_yc[j], r = block_r[j];
+      const double tx = xc + r * cos_theta, ty = yc - r * sin_theta;
+      const double h = 0.4 * r;
+      add(C(xc), C(yc), C(tx), C(ty));
+      const double phi[2] = {theta - PI + HEAD_ANGLE, theta - PI - HEAD_ANGLE};
+      for (double a : phi) {
+        double cos_a, sin_a;
+        directions.Direction(a, &cos_a, &sin_a);
+        add(C(tx), C(ty), C(tx + h * cos_a), C(ty - h * sin_a));
+      }
+    }
+    Draw_Lines(block_lines, static_cast<int>(line - block_lines), 1);
+  }
+}
