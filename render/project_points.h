@@ -22,7 +22,7 @@ void Project_Floor_Points(const SpaceProjection &project, const Point3D *points,
 // Points are projected and drawn a slice at a time: the X server draws one
 // slice while the next one is projected, instead of waiting for all of them.
 // Both targets receive the same points in the same order as from one call.
-constexpr int POINT_SLICE = 16384;
+constexpr int POINT_SLICE = 65536;
 
 // project_slice(first, count) fills screen[first .. first + count - 1].
 template <class ProjectSlice>

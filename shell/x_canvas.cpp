@@ -203,6 +203,20 @@ void X_Canvas::Draw_Line(int x1, int y1, int x2, int y2) {
                                     static_cast<short>(x2), static_cast<short>(y2)});
 }
 
+void X_Canvas::Draw_Lines(const CanvasSegment *lines, int n) {
+  // Runs of lines within range go out as arrays; the rare line beyond the
+  // range is clipped on its own, in its place.
+  int first = 0;
+  for (int k = 0; k < n; k++) {
+    const CanvasSegment &s = lines[k];
+    if (In_Range(s.x1) && In_Range(s.y1) && In_Range(s.x2) && In_Range(s.y2)) continue;
+    Draw_Segments(lines + first, k - first);
+    Draw_Line(s.x1, s.y1, s.x2, s.y2);
+    first = k + 1;
+  }
+  Draw_Segments(lines + first, n - first);
+}
+
 void X_Canvas::Fill_Rectangle(int x, int y, int w, int h) {
   if (w < 0 || h < 0) return;  // X takes sizes unsigned: a negative one is huge
   // Only the part on the canvas (and a margin) can show.

@@ -44,6 +44,7 @@ class X_Canvas : public Canvas {
   void Draw_Segments(const CanvasSegment *segments, int n) override;
   void Draw_Point(int x, int y) override;
   void Draw_Line(int x1, int y1, int x2, int y2) override;
+  void Draw_Lines(const CanvasSegment *lines, int n) override;
   void Fill_Rectangle(int x, int y, int w, int h) override;
   void Fill_Ellipse(int x, int y, int w, int h) override;
   void Draw_String(int x, int y, const char *text) override;
