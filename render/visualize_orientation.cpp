@@ -57,8 +57,10 @@ class DirectionCache {
 // storage (the renderers never run twice at once), so drawing allocates
 // nothing. A block's lines are one call of the draw layer: large enough for
 // the X server to take them in few writes.
-constexpr int BLOCK = 16384;  // a multiple of LANES
-double block_cos[BLOCK], block_sin[BLOCK];
+// The numbers of one step of a block stay in the processor's first cache.
+constexpr int BLOCK = 16384;
+constexpr int STEP = 1024;  // divides BLOCK; a multiple of LANES
+double step_cos[STEP], step_sin[STEP];
 double block_xc[BLOCK], block_yc[BLOCK], block_r[BLOCK];
 CanvasSegment block_lines[3 * BLOCK];
 
@@ -92,16 +94,17 @@ struct FrameLanes {
 double Element_Length() { return 2.0 * configuration.segment_length; }
 
 // The segments of points[0 .. count - 1], whose directions are in
-// block_cos and block_sin, into block_lines.
+// step_cos and step_sin, into lines.
 REDUDUV_VECTOR_CLONES
-void Segment_Lanes(const PlaneProjection &project, const Point3D *points, int count) {
+void Segment_Lanes(const PlaneProjection &project, const Point3D *points, int count,
+                   CanvasSegment *lines) {
   const FrameLanes frames(project, Element_Length());
   for (int k = 0; k < count; k += LANES) {
     const int available = std::min(LANES, count - k);
     Lanes xc, yc, r, cos_theta, sin_theta;
     frames.Frame(points + k, available, &xc, &yc, &r);
-    std::memcpy(&cos_theta, block_cos + k, sizeof cos_theta);
-    std::memcpy(&sin_theta, block_sin + k, sizeof sin_theta);
+    std::memcpy(&cos_theta, step_cos + k, sizeof cos_theta);
+    std::memcpy(&sin_theta, step_sin + k, sizeof sin_theta);
     const Lanes c = r * cos_theta, s = r * sin_theta;
     // Lane j of each is one coordinate of point j's segment; the segments
     // are the columns: x1 y1 x2 y2.
@@ -114,7 +117,7 @@ void Segment_Lanes(const PlaneProjection &project, const Point3D *points, int co
         __builtin_shufflevector(first_low, second_low, 2, 3, 6, 7),
         __builtin_shufflevector(first_high, second_high, 0, 1, 4, 5),
         __builtin_shufflevector(first_high, second_high, 2, 3, 6, 7)};
-    for (int j = 0; j < available; j++) Store_Shorts(block_lines + k + j, segments[j]);
+    for (int j = 0; j < available; j++) Store_Shorts(lines + k + j, segments[j]);
   }
 }
 
@@ -138,9 +141,13 @@ void Draw_Orientation_Segments(const FileStyle &f) {
   DirectionCache directions(DirectionCache::DEGREES);
   for (int first = 0; first < f.n; first += BLOCK) {
     const int count = std::min(BLOCK, f.n - first);
-    for (int j = 0; j < count; j++)
-      directions.Direction(f.points[first + j].z, &block_cos[j], &block_sin[j]);
-    Segment_Lanes(f.project, f.points + first, count);
+    for (int step = 0; step < count; step += STEP) {
+      const Point3D *points = f.points + first + step;
+      const int step_count = std::min(STEP, count - step);
+      for (int j = 0; j < step_count; j++)
+        directions.Direction(points[j].z, &step_cos[j], &step_sin[j]);
+      Segment_Lanes(f.project, points, step_count, block_lines + step);
+    }
     Draw_Color_Lines(f.color, block_lines, count, 1);
   }
 }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "shell/drawing_resources.h"
@@ -37,6 +38,15 @@ constexpr long kRequestBytes = 256 * 1024;
 constexpr size_t kPendingLimit = 4096;
 
 bool In_Range(long v) { return v >= kLow && v <= kHigh; }
+
+// All four coordinates of a segment in range, that is, bits 15 and 14 of
+// each 16-bit value equal: one test for the whole segment.
+static_assert(kLow == -16384 && kHigh == 16383, "the test below is for 15-bit ranges");
+bool In_Range(const CanvasSegment &s) {
+  uint64_t v;
+  std::memcpy(&v, &s, sizeof v);
+  return ((v ^ (v << 1)) & 0x8000800080008000u) == 0;
+}
 
 // Liang-Barsky: clips the segment to the square [kLow, kHigh]^2. False when
 // nothing of it is left.
@@ -209,7 +219,7 @@ void X_Canvas::Draw_Lines(const CanvasSegment *lines, int n) {
   int first = 0;
   for (int k = 0; k < n; k++) {
     const CanvasSegment &s = lines[k];
-    if (In_Range(s.x1) && In_Range(s.y1) && In_Range(s.x2) && In_Range(s.y2)) continue;
+    if (In_Range(s)) continue;
     Draw_Segments(lines + first, k - first);
     Draw_Line(s.x1, s.y1, s.x2, s.y2);
     first = k + 1;
