@@ -6,7 +6,6 @@
 namespace {
 
 const double P = CAMERA_ANGLE_LIMIT;
-const double PI = 3.141592653589793;
 
 class ViewTest : public RenderTest {
  protected:
