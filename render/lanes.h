@@ -1,12 +1,12 @@
-// Four doubles in one vector, for the per-point loops of the renderers.
+// Eight doubles in one vector, for the per-point loops of the renderers.
 //
 // The loops are written once with the compiler's vector extensions and, on
-// x86-64 with GCC, compiled twice (target_clones): for the baseline processor
-// (pairs of SSE2 operations) and for processors with AVX2 (one 256-bit
-// operation); the loader picks the clone once. Every lane operation is the
-// IEEE operation of the scalar code, so both clones give the scalar results.
-// Neither may fuse a multiplication with an addition: neither target has FMA
-// instructions, and the build forbids contraction anyway.
+// x86-64 with GCC, compiled three times (target_clones): for processors with
+// AVX-512 (one 512-bit operation), with AVX2 (two 256-bit operations) and
+// for the baseline processor (four SSE2 operations); the loader picks the
+// clone once. Every lane operation is the IEEE operation of the scalar code,
+// so all clones give the scalar results. None may fuse a multiplication with
+// an addition: the build forbids contraction.
 #ifndef REDUDUV_RENDER_LANES_H
 #define REDUDUV_RENDER_LANES_H
 
@@ -15,14 +15,19 @@
 
 #include "app/vector.h"
 
-typedef double Lanes __attribute__((vector_size(4 * sizeof(double))));
-typedef int64_t Lane_Bits __attribute__((vector_size(4 * sizeof(int64_t))));
-typedef int32_t Integer_Lanes __attribute__((vector_size(4 * sizeof(int32_t))));
-typedef int16_t Short_Lanes __attribute__((vector_size(4 * sizeof(int16_t))));
-constexpr int LANES = 4;
+constexpr int LANES = 8;
+typedef double Lanes __attribute__((vector_size(LANES * sizeof(double))));
+typedef int64_t Lane_Bits __attribute__((vector_size(LANES * sizeof(int64_t))));
+typedef int32_t Integer_Lanes __attribute__((vector_size(LANES * sizeof(int32_t))));
+typedef int16_t Short_Lanes __attribute__((vector_size(LANES * sizeof(int16_t))));
+// Half a vector: four lanes.
+typedef double Half_Lanes __attribute__((vector_size(LANES / 2 * sizeof(double))));
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define REDUDUV_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+// REDUDUV_BASELINE_VECTORS builds the baseline form only (the sanitizer build
+// does, so that the test suite also runs that form on a newer processor).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(REDUDUV_BASELINE_VECTORS)
+#define REDUDUV_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define REDUDUV_VECTOR_CLONES
 #endif
@@ -33,11 +38,12 @@ constexpr int LANES = 4;
 #pragma GCC diagnostic ignored "-Wpsabi"
 #define REDUDUV_LANE_HELPER inline __attribute__((always_inline))
 
-REDUDUV_LANE_HELPER Lanes Broadcast(double v) { return Lanes{v, v, v, v}; }
+REDUDUV_LANE_HELPER Lanes Broadcast(double v) { return Lanes{v, v, v, v, v, v, v, v}; }
 
 // std::fabs of every lane: the sign bit cleared.
 REDUDUV_LANE_HELPER Lanes Abs(Lanes v) {
-  const Lane_Bits magnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
+  const Lane_Bits magnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX,
+                               INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
   return __builtin_bit_cast(Lanes, __builtin_bit_cast(Lane_Bits, v) & magnitude);
 }
 
@@ -46,8 +52,9 @@ REDUDUV_LANE_HELPER Lanes Min(Lanes a, Lanes b) { return b < a ? b : a; }
 
 // x, y and z of points[0 .. 3], which lie in memory as twelve doubles:
 // x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3.
-REDUDUV_LANE_HELPER void Load_Four(const Point3D *points, Lanes *x, Lanes *y, Lanes *z) {
-  Lanes a, b, c;
+REDUDUV_LANE_HELPER void Load_Half(const Point3D *points, Half_Lanes *x, Half_Lanes *y,
+                                   Half_Lanes *z) {
+  Half_Lanes a, b, c;
   std::memcpy(&a, &points[0].x, sizeof a);
   std::memcpy(&b, &points[0].x + 4, sizeof b);
   std::memcpy(&c, &points[0].x + 8, sizeof c);
@@ -56,13 +63,27 @@ REDUDUV_LANE_HELPER void Load_Four(const Point3D *points, Lanes *x, Lanes *y, La
   *z = __builtin_shufflevector(__builtin_shufflevector(a, b, 2, 5, 5, 5), c, 0, 1, 4, 7);
 }
 
-// As Load_Four for the `available` points left, 1 to 4; missing lanes are 0.
-REDUDUV_LANE_HELPER void Load_Up_To_Four(const Point3D *points, int available, Lanes *x, Lanes *y,
-                                         Lanes *z) {
-  if (available >= LANES) return Load_Four(points, x, y, z);
+REDUDUV_LANE_HELPER Lanes Join(Half_Lanes low, Half_Lanes high) {
+  return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+
+// x, y and z of points[0 .. 7].
+REDUDUV_LANE_HELPER void Load_Lanes(const Point3D *points, Lanes *x, Lanes *y, Lanes *z) {
+  Half_Lanes x0, y0, z0, x1, y1, z1;
+  Load_Half(points, &x0, &y0, &z0);
+  Load_Half(points + 4, &x1, &y1, &z1);
+  *x = Join(x0, x1);
+  *y = Join(y0, y1);
+  *z = Join(z0, z1);
+}
+
+// As Load_Lanes for the `available` points left, 1 to 8; missing lanes are 0.
+REDUDUV_LANE_HELPER void Load_Up_To_Lanes(const Point3D *points, int available, Lanes *x,
+                                          Lanes *y, Lanes *z) {
+  if (available >= LANES) return Load_Lanes(points, x, y, z);
   Point3D padded[LANES] = {};
   for (int j = 0; j < available; j++) padded[j] = points[j];
-  Load_Four(padded, x, y, z);
+  Load_Lanes(padded, x, y, z);
 }
 
 // To_Canvas_Coordinate of every lane: the same bounds (NaN to the low one),
@@ -79,18 +100,22 @@ REDUDUV_LANE_HELPER Integer_Lanes Canvas_Coordinates(Lanes v) {
   return __builtin_convertvector(v, Integer_Lanes);
 }
 
-// The lanes of a and b taken in turns: a0 b0 a1 b1 (low), a2 b2 a3 b3 (high).
+// The lanes of a and b taken in turns: a0 b0 a1 b1 a2 b2 a3 b3 (low) and
+// a4 b4 … a7 b7 (high).
 REDUDUV_LANE_HELPER Integer_Lanes Interleave_Low(Integer_Lanes a, Integer_Lanes b) {
-  return __builtin_shufflevector(a, b, 0, 4, 1, 5);
+  return __builtin_shufflevector(a, b, 0, 8, 1, 9, 2, 10, 3, 11);
 }
 REDUDUV_LANE_HELPER Integer_Lanes Interleave_High(Integer_Lanes a, Integer_Lanes b) {
-  return __builtin_shufflevector(a, b, 2, 6, 3, 7);
+  return __builtin_shufflevector(a, b, 4, 12, 5, 13, 6, 14, 7, 15);
 }
 
-// Stores the four lanes as 16-bit integers (they are within range).
-REDUDUV_LANE_HELPER void Store_Shorts(void *out, Integer_Lanes v) {
+// Stores the first `count` lanes as 16-bit integers (they are within range).
+REDUDUV_LANE_HELPER void Store_Shorts(void *out, Integer_Lanes v, int count = LANES) {
   const Short_Lanes shorts = __builtin_convertvector(v, Short_Lanes);
-  std::memcpy(out, &shorts, sizeof shorts);
+  if (count == LANES)
+    std::memcpy(out, &shorts, sizeof shorts);
+  else
+    std::memcpy(out, &shorts, count * sizeof(int16_t));
 }
 
 #endif

@@ -7,11 +7,11 @@
 
 namespace {
 
-// Four canvas points from their x values and their y values.
+// A canvas point per lane from their x values and their y values.
 REDUDUV_LANE_HELPER void Store(CanvasPoint *screen, Lanes x, Lanes y) {
   const Integer_Lanes cx = Canvas_Coordinates(x), cy = Canvas_Coordinates(y);
   Store_Shorts(screen, Interleave_Low(cx, cy));
-  Store_Shorts(screen + 2, Interleave_High(cx, cy));
+  Store_Shorts(screen + LANES / 2, Interleave_High(cx, cy));
 }
 
 REDUDUV_LANE_HELPER Lanes Dot(Lanes ax, Lanes ay, Lanes az, Lanes bx, Lanes by, Lanes bz) {
@@ -30,19 +30,24 @@ void Project_Each(const Project &project, CanvasPoint *screen, int first, int n)
   }
 }
 
-// Projects points[0 .. 2m - 1]; returns 2m. The lanes hold x, y of one
-// point and x, y of the next, as they lie in memory.
+// Projects points[0 .. 4m - 1]; returns 4m. The lanes hold x, y of one
+// point, then of the next, as they lie in memory.
 REDUDUV_VECTOR_CLONES
 int Project_Plane_Lanes(const PlaneProjection &p, const Point3D *points, CanvasPoint *screen,
                         int n) {
-  const Lanes center = {p.center_x, p.center_y, p.center_x, p.center_y};
-  const Lanes scale = {p.scale_x, p.scale_y, p.scale_x, p.scale_y};
+  constexpr int PER_VECTOR = LANES / 2;
+  Lanes center, scale, flipped;
+  for (int j = 0; j < LANES; j += 2) {
+    center[j] = p.center_x, center[j + 1] = p.center_y;
+    scale[j] = p.scale_x, scale[j + 1] = p.scale_y;
+    // "Up right" turns the y lanes into size - y.
+    flipped[j] = 0.0, flipped[j + 1] = p.up_right ? 1.0 : 0.0;
+  }
   const Lanes origin = Broadcast(p.origin), size = Broadcast(p.size);
-  // "Up right" turns the y lanes into size - y.
-  const Lanes flipped = p.up_right ? Lanes{0.0, 1.0, 0.0, 1.0} : Broadcast(0.0);
   int k = 0;
-  for (; k + 2 <= n; k += 2) {
-    const Lanes v = {points[k].x, points[k].y, points[k + 1].x, points[k + 1].y};
+  for (; k + PER_VECTOR <= n; k += PER_VECTOR) {
+    const Point3D *q = points + k;
+    const Lanes v = {q[0].x, q[0].y, q[1].x, q[1].y, q[2].x, q[2].y, q[3].x, q[3].y};
     Lanes c = (v - center) * scale + origin;
     c = flipped != 0.0 ? size - c : c;
     Store_Shorts(screen + k, Canvas_Coordinates(c));
@@ -71,7 +76,7 @@ int Project_Space_Lanes(const SpaceProjection &p, const Point3D *points, const d
   int k = 0;
   for (; k + LANES <= n; k += LANES) {
     Lanes x, y, z;
-    Load_Four(points + k, &x, &y, &z);
+    Load_Lanes(points + k, &x, &y, &z);
     if (floor_z) z = Broadcast(*floor_z);
     const Lanes qy = y * stretch_y, qz = z * stretch_z;
     if (orthographic) {

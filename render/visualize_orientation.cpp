@@ -1,5 +1,5 @@
 // Orientation segments and arrows of the 2.5D view. A file of a million
-// elements is computed four points at a time and handed to the draw layer
+// elements is computed several points at a time and handed to the draw layer
 // in batches, so both stay far below the X server's own drawing time.
 #include <algorithm>
 #include <cmath>
@@ -80,11 +80,11 @@ struct FrameLanes {
     const Lanes v = (y - center_y) * scale_y + origin;
     return up_right ? size - v : v;
   }
-  // Four points from points[0], `available` of them real.
+  // LANES points from points[0], `available` of them real.
   REDUDUV_LANE_HELPER void Frame(const Point3D *points, int available, Lanes *xc, Lanes *yc,
                                  Lanes *r) const {
     Lanes x, y, z;
-    Load_Up_To_Four(points, available, &x, &y, &z);
+    Load_Up_To_Lanes(points, available, &x, &y, &z);
     *xc = X(x);
     *yc = Y(y);
     *r = 0.5 * Min(Abs(X(x + L) - X(x - L)), Abs(Y(y + L) - Y(y - L)));
@@ -106,18 +106,19 @@ void Segment_Lanes(const PlaneProjection &project, const Point3D *points, int co
     std::memcpy(&cos_theta, step_cos + k, sizeof cos_theta);
     std::memcpy(&sin_theta, step_sin + k, sizeof sin_theta);
     const Lanes c = r * cos_theta, s = r * sin_theta;
-    // Lane j of each is one coordinate of point j's segment; the segments
-    // are the columns: x1 y1 x2 y2.
+    // Lane j of each is one coordinate of point j's segment, x1 y1 x2 y2.
     const Integer_Lanes x1 = Canvas_Coordinates(xc - c), y1 = Canvas_Coordinates(yc + s);
     const Integer_Lanes x2 = Canvas_Coordinates(xc + c), y2 = Canvas_Coordinates(yc - s);
-    const Integer_Lanes first_low = Interleave_Low(x1, y1), first_high = Interleave_High(x1, y1);
-    const Integer_Lanes second_low = Interleave_Low(x2, y2), second_high = Interleave_High(x2, y2);
-    const Integer_Lanes segments[LANES] = {
-        __builtin_shufflevector(first_low, second_low, 0, 1, 4, 5),
-        __builtin_shufflevector(first_low, second_low, 2, 3, 6, 7),
-        __builtin_shufflevector(first_high, second_high, 0, 1, 4, 5),
-        __builtin_shufflevector(first_high, second_high, 2, 3, 6, 7)};
-    for (int j = 0; j < available; j++) Store_Shorts(lines + k + j, segments[j]);
+    const Integer_Lanes first[2] = {Interleave_Low(x1, y1), Interleave_High(x1, y1)};
+    const Integer_Lanes second[2] = {Interleave_Low(x2, y2), Interleave_High(x2, y2)};
+    // Each store takes two whole segments: from points 2j and 2j + 1.
+    for (int pair = 0; 2 * pair < available; pair++) {
+      const Integer_Lanes &a = first[pair / 2], &b = second[pair / 2];
+      const Integer_Lanes two = pair % 2 == 0
+                                    ? __builtin_shufflevector(a, b, 0, 1, 8, 9, 2, 3, 10, 11)
+                                    : __builtin_shufflevector(a, b, 4, 5, 12, 13, 6, 7, 14, 15);
+      Store_Shorts(lines + k + 2 * pair, two, 2 * pair + 1 < available ? LANES : LANES / 2);
+    }
   }
 }
 

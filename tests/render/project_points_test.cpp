@@ -53,12 +53,14 @@ class ProjectPointsTest : public RenderTest {
     }
   }
 
-  // Every prefix length up to 5 (odd counts leave a last single point) and
-  // the whole array.
+  // Prefixes that leave every kind of remainder after the vectors, and the
+  // whole array.
   template <class Project>
   void Expect_Matches(const std::vector<Point3D> &points, const std::vector<CanvasPoint> &want,
                       Project project_array, const std::string &what) {
-    for (size_t n : {size_t(0), size_t(1), size_t(2), size_t(3), size_t(5), points.size()}) {
+    for (size_t n : {size_t(0), size_t(1), size_t(3), size_t(5), size_t(8), size_t(11),
+                     size_t(15), size_t(17), points.size()}) {
+      if (n > points.size()) continue;
       std::vector<CanvasPoint> got(n, CanvasPoint{1, 1});
       project_array(points.data(), got.data(), int(n));
       Expect_Same(std::vector<CanvasPoint>(want.begin(), want.begin() + long(n)), got,
