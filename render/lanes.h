@@ -20,8 +20,6 @@ typedef double Lanes __attribute__((vector_size(LANES * sizeof(double))));
 typedef int64_t Lane_Bits __attribute__((vector_size(LANES * sizeof(int64_t))));
 typedef int32_t Integer_Lanes __attribute__((vector_size(LANES * sizeof(int32_t))));
 typedef int16_t Short_Lanes __attribute__((vector_size(LANES * sizeof(int16_t))));
-// Half a vector: four lanes.
-typedef double Half_Lanes __attribute__((vector_size(LANES / 2 * sizeof(double))));
 
 // REDUDUV_BASELINE_VECTORS builds the baseline form only (the sanitizer build
 // does, so that the test suite also runs that form on a newer processor).
@@ -50,31 +48,19 @@ REDUDUV_LANE_HELPER Lanes Abs(Lanes v) {
 // std::min(a, b) of every lane: b when b < a, else a.
 REDUDUV_LANE_HELPER Lanes Min(Lanes a, Lanes b) { return b < a ? b : a; }
 
-// x, y and z of points[0 .. 3], which lie in memory as twelve doubles:
-// x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3.
-REDUDUV_LANE_HELPER void Load_Half(const Point3D *points, Half_Lanes *x, Half_Lanes *y,
-                                   Half_Lanes *z) {
-  Half_Lanes a, b, c;
-  std::memcpy(&a, &points[0].x, sizeof a);
-  std::memcpy(&b, &points[0].x + 4, sizeof b);
-  std::memcpy(&c, &points[0].x + 8, sizeof c);
-  *x = __builtin_shufflevector(__builtin_shufflevector(a, b, 0, 3, 6, 6), c, 0, 1, 2, 5);
-  *y = __builtin_shufflevector(__builtin_shufflevector(a, b, 1, 4, 7, 7), c, 0, 1, 2, 6);
-  *z = __builtin_shufflevector(__builtin_shufflevector(a, b, 2, 5, 5, 5), c, 0, 1, 4, 7);
-}
-
-REDUDUV_LANE_HELPER Lanes Join(Half_Lanes low, Half_Lanes high) {
-  return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
-}
-
-// x, y and z of points[0 .. 7].
+// x, y and z of points[0 .. 7], which lie in memory as 24 doubles:
+// x0 y0 z0 x1 y1 z1 x2 y2 | z2 x3 y3 z3 x4 y4 z4 x5 | y5 z5 x6 y6 z6 x7 y7 z7.
 REDUDUV_LANE_HELPER void Load_Lanes(const Point3D *points, Lanes *x, Lanes *y, Lanes *z) {
-  Half_Lanes x0, y0, z0, x1, y1, z1;
-  Load_Half(points, &x0, &y0, &z0);
-  Load_Half(points + 4, &x1, &y1, &z1);
-  *x = Join(x0, x1);
-  *y = Join(y0, y1);
-  *z = Join(z0, z1);
+  Lanes a, b, c;
+  std::memcpy(&a, &points[0].x, sizeof a);
+  std::memcpy(&b, &points[0].x + LANES, sizeof b);
+  std::memcpy(&c, &points[0].x + 2 * LANES, sizeof c);
+  const Lanes xs = __builtin_shufflevector(a, b, 0, 3, 6, 9, 12, 15, 15, 15);
+  const Lanes ys = __builtin_shufflevector(a, b, 1, 4, 7, 10, 13, 13, 13, 13);
+  const Lanes zs = __builtin_shufflevector(a, b, 2, 5, 8, 11, 14, 14, 14, 14);
+  *x = __builtin_shufflevector(xs, c, 0, 1, 2, 3, 4, 5, 10, 13);
+  *y = __builtin_shufflevector(ys, c, 0, 1, 2, 3, 4, 8, 11, 14);
+  *z = __builtin_shufflevector(zs, c, 0, 1, 2, 3, 4, 9, 12, 15);
 }
 
 // As Load_Lanes for the `available` points left, 1 to 8; missing lanes are 0.

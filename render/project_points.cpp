@@ -1,5 +1,6 @@
 #include "render/project_points.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -55,11 +56,13 @@ int Project_Plane_Lanes(const PlaneProjection &p, const Point3D *points, CanvasP
   return k;
 }
 
-REDUDUV_VECTOR_CLONES
-int Project_Space_Lanes(const SpaceProjection &p, const Point3D *points, const double *floor_z,
-                        CanvasPoint *screen, int n) {
-  const bool orthographic = p.projection == PROJECTION_ORTHOGRAPHIC;
-  if (!orthographic && p.projection != PROJECTION_PERSPECTIVE) return 0;
+// The points of one slice, in one of six loops (plane or per-point z,
+// orthographic or perspective, dividing by the pixel size or multiplying by
+// its exact reciprocal), so that nothing is decided inside the loop and what
+// stays the same from point to point is computed once.
+template <bool ON_FLOOR, bool PERSPECTIVE, bool RECIPROCAL>
+REDUDUV_LANE_HELPER void Project_Space_Loop(const SpaceProjection &p, const Point3D *points,
+                                            double floor_z, CanvasPoint *screen, int n) {
   const Lanes stretch_y = Broadcast(p.stretch_y), stretch_z = Broadcast(p.stretch_z);
   const Lanes dx = Broadcast(p.direction.x), dy = Broadcast(p.direction.y),
               dz = Broadcast(p.direction.z);
@@ -70,16 +73,16 @@ int Project_Space_Lanes(const SpaceProjection &p, const Point3D *points, const d
   const Lanes rx = Broadcast(p.right.x), ry = Broadcast(p.right.y), rz = Broadcast(p.right.z);
   const Lanes ux = Broadcast(p.up.x), uy = Broadcast(p.up.y), uz = Broadcast(p.up.z);
   const Lanes scale = Broadcast(p.scale), focal_length = Broadcast(p.focal_length);
-  const Lanes pixel_size = Broadcast(p.pixel_size), origin = Broadcast(p.origin);
-  const Lanes zero = Broadcast(0.0);
+  const Lanes pixel_size = Broadcast(RECIPROCAL ? 1.0 / p.pixel_size : p.pixel_size);
+  const Lanes origin = Broadcast(p.origin), zero = Broadcast(0.0);
+  const auto in_pixels = [&](Lanes v) { return RECIPROCAL ? v * pixel_size : v / pixel_size; };
+  const Lanes floor_qz = Broadcast(floor_z) * stretch_z;
 
-  int k = 0;
-  for (; k + LANES <= n; k += LANES) {
+  for (int k = 0; k < n; k += LANES) {
     Lanes x, y, z;
     Load_Lanes(points + k, &x, &y, &z);
-    if (floor_z) z = Broadcast(*floor_z);
-    const Lanes qy = y * stretch_y, qz = z * stretch_z;
-    if (orthographic) {
+    const Lanes qy = y * stretch_y, qz = ON_FLOOR ? floor_qz : z * stretch_z;
+    if (!PERSPECTIVE) {
       const Lanes t = Dot(cx - x, cy - qy, cz - qz, dx, dy, dz);
       const Lanes wx = x + dx * t - cx, wy = qy + dy * t - cy, wz = qz + dz * t - cz;
       Store(screen + k, Dot(wx, wy, wz, rx, ry, rz) * scale + origin,
@@ -89,13 +92,39 @@ int Project_Space_Lanes(const SpaceProjection &p, const Point3D *points, const d
       const Lanes s = focal_length / t;
       const Lanes wx = (x - cx) * s + camx - cx, wy = (qy - cy) * s + camy - cy,
                   wz = (qz - cz) * s + camz - cz;
-      const Lanes px = Dot(wx, wy, wz, rx, ry, rz) / pixel_size + origin;
-      const Lanes py = origin - Dot(wx, wy, wz, ux, uy, uz) / pixel_size;
+      const Lanes px = in_pixels(Dot(wx, wy, wz, rx, ry, rz)) + origin;
+      const Lanes py = origin - in_pixels(Dot(wx, wy, wz, ux, uy, uz));
       // A point in the camera's own plane (t exactly 0) has no image: (0, 0).
       Store(screen + k, t == zero ? zero : px, t == zero ? zero : py);
     }
   }
-  return k;
+}
+
+// Projects points[0 .. 8m - 1]; returns 8m (0 for an unknown projection).
+REDUDUV_VECTOR_CLONES
+int Project_Space_Lanes(const SpaceProjection &p, const Point3D *points, const double *floor_z,
+                        CanvasPoint *screen, int n) {
+  const int whole = n - n % LANES;
+  const double z = floor_z ? *floor_z : 0.0;
+  if (p.projection == PROJECTION_ORTHOGRAPHIC) {
+    if (floor_z)
+      Project_Space_Loop<true, false, false>(p, points, z, screen, whole);
+    else
+      Project_Space_Loop<false, false, false>(p, points, z, screen, whole);
+  } else if (p.projection == PROJECTION_PERSPECTIVE) {
+    const bool reciprocal = Reciprocal_Is_Exact(p.pixel_size);
+    if (floor_z && reciprocal)
+      Project_Space_Loop<true, true, true>(p, points, z, screen, whole);
+    else if (floor_z)
+      Project_Space_Loop<true, true, false>(p, points, z, screen, whole);
+    else if (reciprocal)
+      Project_Space_Loop<false, true, true>(p, points, z, screen, whole);
+    else
+      Project_Space_Loop<false, true, false>(p, points, z, screen, whole);
+  } else {
+    return 0;
+  }
+  return whole;
 }
 
 void Project_Space(const SpaceProjection &project, const Point3D *points, const double *floor_z,
@@ -109,6 +138,11 @@ void Project_Space(const SpaceProjection &project, const Point3D *points, const 
 }
 
 }  // namespace
+
+bool Reciprocal_Is_Exact(double v) {
+  int exponent;
+  return std::fabs(std::frexp(v, &exponent)) == 0.5 && std::isnormal(1.0 / v);
+}
 
 void Project_Plane_Points(const PlaneProjection &project, const Point3D *points,
                           CanvasPoint *screen, int n) {

@@ -19,6 +19,12 @@ void Project_Space_Points(const SpaceProjection &project, const Point3D *points,
 void Project_Floor_Points(const SpaceProjection &project, const Point3D *points, double floor_z,
                           CanvasPoint *screen, int n);
 
+// True when dividing by v and multiplying by 1 / v give the same results:
+// v is a power of two whose reciprocal is a normal number, so 1 / v is exact
+// and both operations round the same real value. The default pixel size,
+// 1 / 512, is one.
+bool Reciprocal_Is_Exact(double v);
+
 // Points are projected and drawn a slice at a time: the X server draws one
 // slice while the next one is projected, instead of waiting for all of them.
 // Both targets receive the same points in the same order as from one call.

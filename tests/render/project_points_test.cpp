@@ -104,30 +104,50 @@ TEST_F(ProjectPointsTest, PlaneArraysMatchProject2D) {
 
 TEST_F(ProjectPointsTest, SpaceArraysMatchProject3D) {
   std::vector<Point3D> points = Test_Points();
-  for (int projection : {PROJECTION_ORTHOGRAPHIC, PROJECTION_PERSPECTIVE}) {
-    for (double stretch : {1.0, 2.5}) {
-      configuration.projection_3D = projection;
-      configuration.scale_Y_3D = stretch;
-      configuration.scale_Z_3D = 1.0 / stretch;
-      Set_Camera(0.3, 0.7, 4);
-      const std::string what =
-          "projection " + std::to_string(projection) + ", stretch " + std::to_string(stretch);
-      const SpaceProjection project = Current_Space_Projection();
-      Expect_Matches(points, Pixels(points, Project3D),
-                     [&](const Point3D *p, CanvasPoint *s, int n) {
-                       Project_Space_Points(project, p, s, n);
-                     },
-                     what);
+  // The default pixel size 1 / 512 is a power of two, 1 / 500 is not.
+  struct Case {
+    int projection;
+    double stretch, pixel_size;
+  } cases[] = {{PROJECTION_ORTHOGRAPHIC, 1.0, 1.0 / 512}, {PROJECTION_ORTHOGRAPHIC, 2.5, 1.0 / 512},
+               {PROJECTION_PERSPECTIVE, 1.0, 1.0 / 512},  {PROJECTION_PERSPECTIVE, 2.5, 1.0 / 512},
+               {PROJECTION_PERSPECTIVE, 1.0, 1.0 / 500},  {PROJECTION_PERSPECTIVE, 2.5, 0.003}};
+  for (const Case &c : cases) {
+    configuration.projection_3D = c.projection;
+    configuration.scale_Y_3D = c.stretch;
+    configuration.scale_Z_3D = 1.0 / c.stretch;
+    configuration.pixel_size = c.pixel_size;
+    Set_Camera(0.3, 0.7, 4);
+    const std::string what = "projection " + std::to_string(c.projection) + ", stretch " +
+                             std::to_string(c.stretch) + ", pixel " +
+                             std::to_string(c.pixel_size);
+    const SpaceProjection project = Current_Space_Projection();
+    Expect_Matches(points, Pixels(points, Project3D),
+                   [&](const Point3D *p, CanvasPoint *s, int n) {
+                     Project_Space_Points(project, p, s, n);
+                   },
+                   what);
 
-      std::vector<Point3D> on_floor = points;
-      for (Point3D &p : on_floor) p.z = -1.25;
-      Expect_Matches(points, Pixels(on_floor, Project3D),
-                     [&](const Point3D *p, CanvasPoint *s, int n) {
-                       Project_Floor_Points(project, p, -1.25, s, n);
-                     },
-                     what + ", floor");
-    }
+    std::vector<Point3D> on_floor = points;
+    for (Point3D &p : on_floor) p.z = -1.25;
+    Expect_Matches(points, Pixels(on_floor, Project3D),
+                   [&](const Point3D *p, CanvasPoint *s, int n) {
+                     Project_Floor_Points(project, p, -1.25, s, n);
+                   },
+                   what + ", floor");
   }
+}
+
+// The perspective loops multiply by the reciprocal of the pixel size only
+// where that gives the quotient's very bits.
+TEST_F(ProjectPointsTest, ReciprocalOnlyForPowersOfTwo) {
+  struct Case {
+    double v;
+    bool exact;
+  } cases[] = {{1.0 / 512, true},  {0.25, true},        {-8.0, true},        {1.0, true},
+               {1.0 / 500, false}, {0.003, false},      {3.0, false},        {0.0, false},
+               {Inf, false},       {NaN, false},        {std::ldexp(1.0, 1023), false},
+               {std::ldexp(1.0, -1074), false},         {std::ldexp(1.0, -1022), true}};
+  for (const Case &c : cases) EXPECT_EQ(Reciprocal_Is_Exact(c.v), c.exact) << c.v;
 }
 
 // Perspective: a point in the camera's own plane goes to (0, 0) beside an
