@@ -56,22 +56,19 @@ struct SpaceProjection {
   Point3D direction, center, camera, right, up;
   double scale, focal_length, pixel_size, origin;
 
-  static double Dot(const Point3D &a, const Point3D &b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-  }
   void operator()(double x, double y, double z, double *cx, double *cy) const {
     const Point3D q = {x, y * stretch_y, z * stretch_z};
     const Point3D &d = direction, &C = center;
     if (projection == PROJECTION_ORTHOGRAPHIC) {
       // Offset within the image plane of q's perpendicular foot on that plane.
       const Point3D cq = {C.x - q.x, C.y - q.y, C.z - q.z};
-      const double k = Dot(cq, d);
+      const double k = Dot3D(&cq, &d);
       const Point3D w = {q.x + d.x * k - C.x, q.y + d.y * k - C.y, q.z + d.z * k - C.z};
-      *cx = Dot(w, right) * scale + origin;
-      *cy = origin - Dot(w, up) * scale;
+      *cx = Dot3D(&w, &right) * scale + origin;
+      *cy = origin - Dot3D(&w, &up) * scale;
     } else if (projection == PROJECTION_PERSPECTIVE) {
       const Point3D qc = {q.x - camera.x, q.y - camera.y, q.z - camera.z};
-      const double t = Dot(qc, d);
+      const double t = Dot3D(&qc, &d);
       if (t == 0.0) {  // in the camera's own plane: no image
         *cx = 0.0;
         *cy = 0.0;
@@ -81,8 +78,8 @@ struct SpaceProjection {
       const double s = focal_length / t;
       const Point3D w = {(q.x - C.x) * s + camera.x - C.x, (q.y - C.y) * s + camera.y - C.y,
                          (q.z - C.z) * s + camera.z - C.z};
-      *cx = Dot(w, right) / pixel_size + origin;
-      *cy = origin - Dot(w, up) / pixel_size;
+      *cx = Dot3D(&w, &right) / pixel_size + origin;
+      *cy = origin - Dot3D(&w, &up) / pixel_size;
     }
   }
 };

@@ -56,8 +56,8 @@ class DirectionCache {
 // Points are taken a block at a time; the block's numbers live in static
 // storage (the renderers never run twice at once), so drawing allocates
 // nothing. A block's lines are one call of the draw layer: large enough for
-// the X server to take them in few writes.
-// The numbers of one step of a block stay in the processor's first cache.
+// the X server to take them in few writes. Segment directions are looked up
+// a step at a time, so that they stay in the processor's first cache.
 constexpr int BLOCK = 16384;
 constexpr int STEP = 1024;  // divides BLOCK; a multiple of LANES
 double step_cos[STEP], step_sin[STEP];
