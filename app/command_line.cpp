@@ -13,12 +13,12 @@ namespace {
 // Sizes beyond this cannot be drawn: canvas coordinates are 16-bit.
 constexpr int MAX_WINDOW_DIMENSION = 32767;
 
-const char RULE[] =
-    "---------------------------------------------------------------------------\n";
+const char RULE[] = "---------------------------------------------------------------------------\n";
 
 // Fixed lines of the help text between the two rule blocks.
 const char *const USAGE_LINES[] = {
-    "Usage : reduduv [-hv] [-d <num>] [-s <sum>] [-p <out file>] [-c config_file] [<hqm-file> ...]\n",
+    "Usage : reduduv [-hv] [-d <num>] [-s <sum>] [-p <out file>] [-c config_file] [<hqm-file> "
+    "...]\n",
     "\n",
     "        reduduv is a generic HQM interactive viewer. It reads and visualizes \n",
     "        any number of HQM files in either 2D, 2.5D, or 3D, and produces\n",
@@ -96,9 +96,8 @@ bool Scan_Int(const char **text, int *value) {
 bool Take_Window_Dimension(const char *option, const char *word, int *target) {
   int value = Parse_Leading_Int(word);
   if (value < 1 || value > MAX_WINDOW_DIMENSION) {
-    std::fprintf(stderr,
-                 "REDUDUV error: %s needs a size from 1 to %d pixels, not '%s'\n",
-                 option, MAX_WINDOW_DIMENSION, word);
+    std::fprintf(stderr, "REDUDUV error: %s needs a size from 1 to %d pixels, not '%s'\n", option,
+                 MAX_WINDOW_DIMENSION, word);
     return false;
   }
   *target = value;
@@ -107,8 +106,7 @@ bool Take_Window_Dimension(const char *option, const char *word, int *target) {
 
 bool Take_Output_File(const char *word) {
   if (std::strlen(word) >= BATCH_OUTFILE_SIZE) {
-    std::fprintf(stderr,
-                 "REDUDUV error: output file name is longer than %d characters\n",
+    std::fprintf(stderr, "REDUDUV error: output file name is longer than %d characters\n",
                  BATCH_OUTFILE_SIZE - 1);
     return false;
   }
@@ -127,8 +125,7 @@ bool Load_Dataset_File(char *word) {
   infp = nullptr;
   if (!ok) {
     std::fprintf(stderr, "REDUDUV error: can't read early vision data from %s..\n", word);
-    std::fprintf(stderr,
-                 "               File is either corrupted, empty or not an HQM format.\n");
+    std::fprintf(stderr, "               File is either corrupted, empty or not an HQM format.\n");
     return false;
   }
   in_file[number_of_hqms] = word;
@@ -140,8 +137,7 @@ bool Load_Standard_Input() {
   in_file[0] = nullptr;
   if (!HQMRead(stdin, &evd[0])) {
     std::fprintf(stderr, "REDUDUV error: can't read early vision data from stdin.\n");
-    std::fprintf(stderr,
-                 "               Data is either corrupted, empty or not an HQM format.\n");
+    std::fprintf(stderr, "               Data is either corrupted, empty or not an HQM format.\n");
     return false;
   }
   number_of_hqms = 1;
@@ -183,8 +179,8 @@ bool Handle_Option(int argc, char **argv, int *i) {
       batch.Color = values[5];
       *i += 2;
       std::fprintf(stderr, "INFO : Setting batch mode with");
-      std::fprintf(stderr, "Mode=%d:X=%d:Y=%d:Z=%d:Method=%d:Color=%d", batch.Mode,
-                   batch.X, batch.Y, batch.Z, batch.Method, batch.Color);
+      std::fprintf(stderr, "Mode=%d:X=%d:Y=%d:Z=%d:Method=%d:Color=%d", batch.Mode, batch.X,
+                   batch.Y, batch.Z, batch.Method, batch.Color);
       std::fprintf(stderr, " OutFile=%s\n", batch.OutFile);
       batch_on = 1;
       return true;

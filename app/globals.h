@@ -19,15 +19,15 @@ struct BatchSpec {
   char OutFile[BATCH_OUTFILE_SIZE];
 };
 
-extern EVD *evd;                 // loaded datasets, in command-line order
-extern int number_of_hqms;       // how many are loaded
-extern char **in_file;           // naming word of each dataset; null for stdin
+extern EVD *evd;            // loaded datasets, in command-line order
+extern int number_of_hqms;  // how many are loaded
+extern char **in_file;      // naming word of each dataset; null for stdin
 extern BatchSpec batch;
-extern int batch_on;             // 1 in a batch run
-extern int graphic_display_size; // S: canvas side in pixels
-extern int selection_panel_width;// W
-extern char *CLI_config_file_name;      // -c file, or null
-extern const char *initial_cnf_file;    // shown in the configure window
-extern FILE *infp;               // stream of the file being read
+extern int batch_on;                  // 1 in a batch run
+extern int graphic_display_size;      // S: canvas side in pixels
+extern int selection_panel_width;     // W
+extern char *CLI_config_file_name;    // -c file, or null
+extern const char *initial_cnf_file;  // shown in the configure window
+extern FILE *infp;                    // stream of the file being read
 
 #endif

@@ -17,7 +17,8 @@ bool Path_Has_Entry(const std::string &path, const std::string &folder) {
   std::string::size_type start = 0;
   while (true) {
     std::string::size_type end = path.find(':', start);
-    std::string entry = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string entry =
+        path.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (!entry.empty() && Without_Trailing_Slashes(entry) == wanted) return true;
     if (end == std::string::npos) return false;
     start = end + 1;

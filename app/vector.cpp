@@ -39,9 +39,7 @@ void Div3D(Point3D *a, double s) {
   a->z /= s;
 }
 
-double Dot3D(const Point3D *a, const Point3D *b) {
-  return a->x * b->x + a->y * b->y + a->z * b->z;
-}
+double Dot3D(const Point3D *a, const Point3D *b) { return a->x * b->x + a->y * b->y + a->z * b->z; }
 
 void Cross3D(const Point3D *a, const Point3D *b, Point3D *c) {
   c->x = a->y * b->z - a->z * b->y;
@@ -49,9 +47,7 @@ void Cross3D(const Point3D *a, const Point3D *b, Point3D *c) {
   c->z = a->x * b->y - a->y * b->x;
 }
 
-double Length3D(const Point3D *a) {
-  return std::sqrt(a->x * a->x + a->y * a->y + a->z * a->z);
-}
+double Length3D(const Point3D *a) { return std::sqrt(a->x * a->x + a->y * a->y + a->z * a->z); }
 
 void MakeUnit3D(Point3D *a) {
   double length = Length3D(a);

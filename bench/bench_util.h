@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <vector>
 
-
 // Median of the samples (the mean of the middle two for an even count): one
 // slow run, a page-cache miss or a scheduler hiccup, does not move it.
 inline double Median(std::vector<double> samples) {

@@ -96,8 +96,7 @@ class Recording_Canvas : public Canvas {
     elements++;
   }
   void Fill_Ellipse(int x, int y, int w, int h) override {
-    if (w < 0 || h < 0 || !Fits(x) || !Fits(y) || !Fits(long(x) + w) || !Fits(long(y) + h))
-      return;
+    if (w < 0 || h < 0 || !Fits(x) || !Fits(y) || !Fits(long(x) + w) || !Fits(long(y) + h)) return;
     Open(KIND_ARCS).arcs.push_back(XArc{short(x), short(y), static_cast<unsigned short>(w),
                                         static_cast<unsigned short>(h), 0, 360 * 64});
     elements++;
@@ -199,9 +198,8 @@ void Draw_Batch(const Target &t, const Batch &b) {
   XSetForeground(d, t.gc, Pixel(t, b.color));
   switch (b.kind) {
     case KIND_POINTS:
-      In_Pieces(b.points, t.max_words, [&](XPoint *p, int n) {
-        XDrawPoints(d, t.pixmap, t.gc, p, n, CoordModeOrigin);
-      });
+      In_Pieces(b.points, t.max_words,
+                [&](XPoint *p, int n) { XDrawPoints(d, t.pixmap, t.gc, p, n, CoordModeOrigin); });
       break;
     case KIND_SEGMENTS:
       In_Pieces(b.segments, t.max_words,
@@ -212,8 +210,7 @@ void Draw_Batch(const Target &t, const Batch &b) {
                 [&](XRectangle *r, int n) { XFillRectangles(d, t.pixmap, t.gc, r, n); });
       break;
     case KIND_ARCS:
-      In_Pieces(b.arcs, t.max_words,
-                [&](XArc *a, int n) { XFillArcs(d, t.pixmap, t.gc, a, n); });
+      In_Pieces(b.arcs, t.max_words, [&](XArc *a, int n) { XFillArcs(d, t.pixmap, t.gc, a, n); });
       break;
     case KIND_TEXT:
       XDrawString(d, t.pixmap, t.gc, b.x, b.y, b.text.data(), int(b.text.size()));

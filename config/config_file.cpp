@@ -52,8 +52,7 @@ int Read_Blocks(FILE *f) {
 
   for (int i = 0; gui && i < number_of_hqms; i++) {
     uint8_t selection_block[SELECTION_BLOCK_SIZE];
-    if (!Read_Block(f, selection_block, sizeof selection_block))
-      return CONFIG_READ_SELECTION_BLOCK;
+    if (!Read_Block(f, selection_block, sizeof selection_block)) return CONFIG_READ_SELECTION_BLOCK;
     Decode_Selection_Block(selection_block, &gui[i]);
   }
   // Blocks of files beyond this run's count are ignored.

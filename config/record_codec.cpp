@@ -38,8 +38,7 @@ enum {
   CONF_FOCAL_LENGTH = 132,
   CONF_PIXEL_SIZE = 140
 };
-static_assert(CONF_PIXEL_SIZE + 8 == CONFIGURATION_BLOCK_SIZE,
-              "configuration block layout");
+static_assert(CONF_PIXEL_SIZE + 8 == CONFIGURATION_BLOCK_SIZE, "configuration block layout");
 
 // Offsets in the view block; a vector is three doubles.
 enum {
@@ -141,9 +140,7 @@ int In_Range_Or(int v, int low, int high, int fallback) {
 
 // Factors and lengths that the views divide by or scale with must be finite
 // and positive; anything else falls back to the default.
-double Positive_Or(double v, double fallback) {
-  return std::isfinite(v) && v > 0.0 ? v : fallback;
-}
+double Positive_Or(double v, double fallback) { return std::isfinite(v) && v > 0.0 ? v : fallback; }
 
 // All 16 bytes are kept (so a record survives a round trip bit for bit);
 // a label that fills them without a terminator is cut at 15 characters.
@@ -200,8 +197,8 @@ void Decode_Configuration(const uint8_t in[CONFIGURATION_BLOCK_SIZE], Configurat
   Configuration r;
   std::memset(&r, 0, sizeof r);
   r.version = Get_Double(in, CONF_VERSION);
-  r.frame_mode = In_Range_Or(Get_Int(in, CONF_FRAME_MODE), FRAME_BOX_LABELS, FRAME_NONE,
-                             FRAME_BOX_LABELS);
+  r.frame_mode =
+      In_Range_Or(Get_Int(in, CONF_FRAME_MODE), FRAME_BOX_LABELS, FRAME_NONE, FRAME_BOX_LABELS);
   Take_Label(in, CONF_ORIGIN_LABEL, r.origin_label);
   Take_Label(in, CONF_X_AXIS_LABEL, r.X_axis_label);
   Take_Label(in, CONF_Y_AXIS_LABEL, r.Y_axis_label);

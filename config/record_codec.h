@@ -10,11 +10,7 @@
 #include "render/gui_record.h"
 #include "render/view.h"
 
-enum {
-  CONFIGURATION_BLOCK_SIZE = 148,
-  VIEW_BLOCK_SIZE = 268,
-  SELECTION_BLOCK_SIZE = 88
-};
+enum { CONFIGURATION_BLOCK_SIZE = 148, VIEW_BLOCK_SIZE = 268, SELECTION_BLOCK_SIZE = 88 };
 
 void Encode_Configuration(const Configuration &c, uint8_t out[CONFIGURATION_BLOCK_SIZE]);
 void Decode_Configuration(const uint8_t in[CONFIGURATION_BLOCK_SIZE], Configuration *c);

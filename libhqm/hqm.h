@@ -25,8 +25,8 @@ enum { HQM_MOD_PERIODIC = 1, HQM_MOD_UNIFORM = 2 };
 
 // One value of one point on one axis; the axis type says which member holds it.
 union Coordinate {
-  float real;        // Real axes
-  int32_t integer;   // Integer axes (the value), Quantized and Sampled (bin id)
+  float real;       // Real axes
+  int32_t integer;  // Integer axes (the value), Quantized and Sampled (bin id)
 };
 
 struct MinMaxInt {
@@ -59,9 +59,9 @@ struct AxisSpec {
   int32_t axis_type;
   int32_t axis_type_modifiers;
   AxisRange range;
-  float range_min;   // derived: lower end of the axis on the real line
-  float range_max;   // derived: upper end of the axis on the real line
-  float voronoi_r;   // derived: half-width of one value's cell; 0 when undefined
+  float range_min;         // derived: lower end of the axis on the real line
+  float range_max;         // derived: upper end of the axis on the real line
+  float voronoi_r;         // derived: half-width of one value's cell; 0 when undefined
   Coordinate *coordinate;  // num_of_points values, in point order
 };
 

@@ -27,8 +27,7 @@ void Initialize_Print_Info(PrintInfo *info) {
 // and the line width. Its comment typos are harmless to PostScript and are
 // kept so that every document's prolog stays the same byte for byte.
 
-static const char kProlog_Rule[] =
-    "%-------------------------------------------------------\n";
+static const char kProlog_Rule[] = "%-------------------------------------------------------\n";
 
 // From the first procedure block up to the point procedure's radius line.
 static const char kProlog_Procedures_Head[] =

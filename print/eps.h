@@ -21,15 +21,15 @@ enum {
 enum { DESTINATION_FILE = 1, DESTINATION_PRINTER = 2 };
 
 struct PrintInfo {
-  int output_on;        // renderers also write every primitive into file
-  int destinations;     // DESTINATION_FILE | DESTINATION_PRINTER
+  int output_on;     // renderers also write every primitive into file
+  int destinations;  // DESTINATION_FILE | DESTINATION_PRINTER
   char printer_command[PRINTER_COMMAND_SIZE];
   char preview_command[PREVIEW_COMMAND_SIZE];
   char file_name[PRINT_FILE_NAME_SIZE];
   char tmp_file_name[TMP_FILE_NAME_SIZE];
-  FILE *file;           // the open document, or null
-  int line_width;       // tenths of a PostScript point
-  int point_size;       // point mark radius is (point_size + 1) * 0.1
+  FILE *file;      // the open document, or null
+  int line_width;  // tenths of a PostScript point
+  int point_size;  // point mark radius is (point_size + 1) * 0.1
 };
 
 extern PrintInfo print_info;

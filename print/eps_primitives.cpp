@@ -74,8 +74,8 @@ struct FractionTable {
   unsigned char length[256];
   FractionTable() {
     for (int b = 0; b < 256; b++)
-      length[b] = static_cast<unsigned char>(
-          std::snprintf(text[b], sizeof text[b], "%5.4lf", b / 255.0));
+      length[b] =
+          static_cast<unsigned char>(std::snprintf(text[b], sizeof text[b], "%5.4lf", b / 255.0));
   }
 };
 

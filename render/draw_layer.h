@@ -6,8 +6,8 @@
 
 #include "render/canvas_coords.h"
 
-void Draw_Clear();                         // canvas only
-void Draw_Set_Color(int c);                // foreground / setrgbcolor
+void Draw_Clear();           // canvas only
+void Draw_Set_Color(int c);  // foreground / setrgbcolor
 void Draw_Points(const CanvasPoint *points, int n);
 void Draw_Segments(const CanvasSegment *segments, int n, int clip);
 void Draw_Segment(int x1, int y1, int x2, int y2, int clip);

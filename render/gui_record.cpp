@@ -26,16 +26,14 @@ static void *Obtain(long count, size_t size) {
 }
 
 static bool Allocate_Record(GuiRecord *r, EVD *dataset) {
-  if (!dataset || dataset->num_of_dimensions < 0 || dataset->num_of_points < 0)
-    return false;
+  if (!dataset || dataset->num_of_dimensions < 0 || dataset->num_of_points < 0) return false;
   const int axes = dataset->num_of_dimensions;
   r->num_of_axes = axes;
   r->dataset = dataset;
   // Zero-filled so that drawing before the first fetch shows defined values.
   const size_t points = static_cast<size_t>(dataset->num_of_points);
   r->points = static_cast<Point3D *>(Obtain_Zeroed_Buffer(points, sizeof(Point3D)));
-  r->screen_points =
-      static_cast<CanvasPoint *>(Obtain_Zeroed_Buffer(points, sizeof(CanvasPoint)));
+  r->screen_points = static_cast<CanvasPoint *>(Obtain_Zeroed_Buffer(points, sizeof(CanvasPoint)));
 
   r->method = mmi_method_table[0];
   r->X_axis = Valid_Axis_Index(0, axes);

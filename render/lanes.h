@@ -64,8 +64,8 @@ REDUDUV_LANE_HELPER void Load_Lanes(const Point3D *points, Lanes *x, Lanes *y, L
 }
 
 // As Load_Lanes for the `available` points left, 1 to 8; missing lanes are 0.
-REDUDUV_LANE_HELPER void Load_Up_To_Lanes(const Point3D *points, int available, Lanes *x,
-                                          Lanes *y, Lanes *z) {
+REDUDUV_LANE_HELPER void Load_Up_To_Lanes(const Point3D *points, int available, Lanes *x, Lanes *y,
+                                          Lanes *z) {
   if (available >= LANES) return Load_Lanes(points, x, y, z);
   Point3D padded[LANES] = {};
   for (int j = 0; j < available; j++) padded[j] = points[j];

@@ -66,8 +66,7 @@ REDUDUV_LANE_HELPER void Project_Space_Loop(const SpaceProjection &p, const Poin
   const Lanes stretch_y = Broadcast(p.stretch_y), stretch_z = Broadcast(p.stretch_z);
   const Lanes dx = Broadcast(p.direction.x), dy = Broadcast(p.direction.y),
               dz = Broadcast(p.direction.z);
-  const Lanes cx = Broadcast(p.center.x), cy = Broadcast(p.center.y),
-              cz = Broadcast(p.center.z);
+  const Lanes cx = Broadcast(p.center.x), cy = Broadcast(p.center.y), cz = Broadcast(p.center.z);
   const Lanes camx = Broadcast(p.camera.x), camy = Broadcast(p.camera.y),
               camz = Broadcast(p.camera.z);
   const Lanes rx = Broadcast(p.right.x), ry = Broadcast(p.right.y), rz = Broadcast(p.right.z);
@@ -147,9 +146,8 @@ bool Reciprocal_Is_Exact(double v) {
 void Project_Plane_Points(const PlaneProjection &project, const Point3D *points,
                           CanvasPoint *screen, int n) {
   const int k = Project_Plane_Lanes(project, points, screen, n);
-  Project_Each(
-      [&](int j, double *cx, double *cy) { project(points[j].x, points[j].y, cx, cy); }, screen,
-      k, n);
+  Project_Each([&](int j, double *cx, double *cy) { project(points[j].x, points[j].y, cx, cy); },
+               screen, k, n);
 }
 
 void Project_Space_Points(const SpaceProjection &project, const Point3D *points,

@@ -92,7 +92,8 @@ void Draw3DBB(int color) {
   if (mode == FRAME_BOX_LABELS || mode == FRAME_AXES_LABELS || mode == FRAME_BOUNDED_AXES_LABELS) {
     char text[CONFIG_LABEL_SIZE + 1];
     Draw_Set_Color(COLOR_BLACK);
-    Draw_Text(anchors.origin.x - 8, anchors.origin.y - 8, Frame_Label(configuration.origin_label, text));
+    Draw_Text(anchors.origin.x - 8, anchors.origin.y - 8,
+              Frame_Label(configuration.origin_label, text));
     Draw_Text(anchors.x.x - 8, anchors.x.y - 8, Frame_Label(configuration.X_axis_label, text));
     Draw_Text(anchors.y.x - 8, anchors.y.y - 8, Frame_Label(configuration.Y_axis_label, text));
     Draw_Text(anchors.z.x - 8, anchors.z.y - 8, Frame_Label(configuration.Z_axis_label, text));

@@ -50,8 +50,7 @@ int Batch_Run() {
   if (!print_info.file)
     return Fail("BATCH ERROR: failed to open %s for writing\n", print_info.file_name);
   Use_Document_Buffer(print_info.file);
-  if (!Write_Document())
-    return Fail("BATCH ERROR: failed writing %s\n", print_info.file_name);
+  if (!Write_Document()) return Fail("BATCH ERROR: failed writing %s\n", print_info.file_name);
 
   Free_GUI(number_of_hqms, gui);
   gui = nullptr;

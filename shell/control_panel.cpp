@@ -26,8 +26,8 @@ Fl_Button *quit_button = nullptr;
 
 namespace {
 
-constexpr int kItemGap = 10;     // between neighbouring items
-constexpr int kLabelGap = 4;     // between a choice's label and its value
+constexpr int kItemGap = 10;  // between neighbouring items
+constexpr int kLabelGap = 4;  // between a choice's label and its value
 constexpr int kItemHeight = 25;
 constexpr int kButtonPadding = 20;
 constexpr int kArrowWidth = 26;  // the pop-up mark of choices and menu buttons

@@ -66,7 +66,7 @@ void Allocate_Shared_Colors() {
       color[j] = c.pixel;
     else
       color[j] = (RGB[j][0] + RGB[j][1] + RGB[j][2] > 382) ? WhitePixel(display, screen_num)
-                                                          : BlackPixel(display, screen_num);
+                                                           : BlackPixel(display, screen_num);
   }
 }
 
@@ -125,6 +125,4 @@ void Free_Drawing_Resources() {
   display = nullptr;
 }
 
-unsigned long Color_Pixel(int c) {
-  return color[Is_Valid_Color_Index(c) ? c : COLOR_BLACK];
-}
+unsigned long Color_Pixel(int c) { return color[Is_Valid_Color_Index(c) ? c : COLOR_BLACK]; }

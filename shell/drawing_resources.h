@@ -12,10 +12,10 @@
 extern Display *display;
 extern int screen_num;
 extern int display_depth;
-extern Window main_window;         // the frame's window, once it exists
-extern Window main_canvas_window;  // the canvas's own window
-extern Colormap cms;               // the colour map the canvas uses
-extern bool cms_is_private;        // made by us (writable visuals): freed by us
+extern Window main_window;                // the frame's window, once it exists
+extern Window main_canvas_window;         // the canvas's own window
+extern Colormap cms;                      // the colour map the canvas uses
+extern bool cms_is_private;               // made by us (writable visuals): freed by us
 extern unsigned long color[RGB_ENTRIES];  // pixel of colour index j < num_of_colors
 extern GC gc;
 

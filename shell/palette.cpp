@@ -8,16 +8,16 @@ int num_of_colors = MAX_GRAYS + GRAY_BASE;
 
 const int mmi_color_table[9] = {7, 1, 2, 3, 4, 5, 6, 0, -1};
 const int mmi_method_table[7] = {0, 1, 2, 3, 4, 5, -1};
-const char *const mmi_color_labels[8] = {"Black", "Red",    "Green", "Blue",
-                                         "Yellow", "Purple", "Cyan", "White"};
+const char *const mmi_color_labels[8] = {"Black",  "Red",    "Green", "Blue",
+                                         "Yellow", "Purple", "Cyan",  "White"};
 const char *const mmi_method_labels[6] = {
-    "Point",         "Intensity point",     "Intensity pixel",
+    "Point",          "Intensity point",     "Intensity pixel",
     "Intensity disk", "Orientation segment", "Orientation arrow"};
 
 void Fill_Color_Table() {
-  static const unsigned char named[GRAY_BASE][3] = {
-      {255, 255, 255}, {255, 0, 0},   {0, 255, 0},  {0, 0, 255},
-      {255, 255, 0},   {255, 0, 255}, {0, 255, 255}};
+  static const unsigned char named[GRAY_BASE][3] = {{255, 255, 255}, {255, 0, 0},   {0, 255, 0},
+                                                    {0, 0, 255},     {255, 255, 0}, {255, 0, 255},
+                                                    {0, 255, 255}};
   num_of_grays = MAX_GRAYS;
   num_of_colors = num_of_grays + GRAY_BASE;
   for (int c = 0; c < GRAY_BASE; c++)

@@ -5,10 +5,15 @@
 #define REDUDUV_SHELL_PALETTE_H
 
 enum {
-  COLOR_WHITE = 0, COLOR_RED = 1, COLOR_GREEN = 2, COLOR_BLUE = 3,
-  COLOR_YELLOW = 4, COLOR_PURPLE = 5, COLOR_CYAN = 6,
-  COLOR_BLACK = 7,        // grey level 0: frames and labels
-  GRAY_BASE = 7,          // index of grey level 0
+  COLOR_WHITE = 0,
+  COLOR_RED = 1,
+  COLOR_GREEN = 2,
+  COLOR_BLUE = 3,
+  COLOR_YELLOW = 4,
+  COLOR_PURPLE = 5,
+  COLOR_CYAN = 6,
+  COLOR_BLACK = 7,  // grey level 0: frames and labels
+  GRAY_BASE = 7,    // index of grey level 0
   MAX_GRAYS = 256,
   RGB_ENTRIES = GRAY_BASE + MAX_GRAYS  // 263
 };

@@ -181,15 +181,14 @@ void Create_File_Items(int i, int x, int y, int panel_w, const ItemSizes &s,
   for (int j = 0; j < r.num_of_axes; j++) {
     *next_owner = {i, j};
     ItemOwner *owner = next_owner++;
-    r.axis_name_items[j] = static_cast<Fl_Widget *>(
-        New_Message(x, y, r.dataset->axis[j].axis_label, FL_HELVETICA));
+    r.axis_name_items[j] =
+        static_cast<Fl_Widget *>(New_Message(x, y, r.dataset->axis[j].axis_label, FL_HELVETICA));
     r.X_boxes[j] = New_Check_Box(x, y, s, 0, Axis_Box_Callback, owner);
     r.Y_boxes[j] = New_Check_Box(x, y, s, 0, Axis_Box_Callback, owner);
     r.Z_boxes[j] = New_Check_Box(x, y, s, 0, Axis_Box_Callback, owner);
     r.method_items[j] =
         New_Choice(x, y, s.method_w, s.control_h, method_menu, Method_Callback, owner);
-    r.color_items[j] =
-        New_Choice(x, y, s.color_w, s.control_h, color_menu, Color_Callback, owner);
+    r.color_items[j] = New_Choice(x, y, s.color_w, s.control_h, color_menu, Color_Callback, owner);
   }
 }
 

@@ -122,8 +122,7 @@ int Reposition_Selection_Items() {
     wV = std::max(wV, Width(first->method_items[0]));
     wC = std::max(wC, Width(first->color_items[0]));
   }
-  const long long total =
-      N + 10LL + Width(X_title) + Width(Y_title) + Width(Z_title) + wV + wC;
+  const long long total = N + 10LL + Width(X_title) + Width(Y_title) + Width(Z_title) + wV + wC;
   const double g = (W - total) / 6.0;
   if (g < 0) {
     std::fputs(kSqueezeError, stderr);
@@ -146,8 +145,7 @@ int Reposition_Selection_Items() {
   double v = gaps > 0 ? (S - used) / static_cast<double>(gaps) : (S < used ? -1.0 : 5.0);
   if (v < 0) {
     std::fputs(kSqueezeError, stderr);
-    std::fprintf(stderr,
-                 "               Use -d to increase display size to at least %lld pixels\n",
+    std::fprintf(stderr, "               Use -d to increase display size to at least %lld pixels\n",
                  used);
     return 0;
   }

@@ -7,8 +7,8 @@ class Fl_Widget;
 
 // Each command acts on the view state and redraws; the FLTK callbacks below
 // only read the item and call them.
-void View_All(int type);           // Set_View_All(type)
-void Change_View_Mode(int mode);   // refits when entering or leaving 3D
+void View_All(int type);          // Set_View_All(type)
+void Change_View_Mode(int mode);  // refits when entering or leaving 3D
 void Zoom_In();
 void Zoom_Out();
 

@@ -85,9 +85,9 @@ X_Canvas::X_Canvas(Display *connection, Drawable drawable, int size, GC context)
   const long extended = XExtendedMaxRequestSize(display_);
   max_request_words_ = extended > 0 ? extended : XMaxRequestSize(display_);
   const int screen = DefaultScreen(display_);
-  pixmap_ = XCreatePixmap(display_, drawable, static_cast<unsigned>(size_),
-                          static_cast<unsigned>(size_),
-                          static_cast<unsigned>(DefaultDepth(display_, screen)));
+  pixmap_ =
+      XCreatePixmap(display_, drawable, static_cast<unsigned>(size_), static_cast<unsigned>(size_),
+                    static_cast<unsigned>(DefaultDepth(display_, screen)));
   Clear();
 }
 
@@ -96,11 +96,20 @@ X_Canvas::~X_Canvas() { XFreePixmap(display_, pixmap_); }
 void X_Canvas::Collect(Pending_Kind kind) {
   size_t collected = 0;
   switch (pending_kind_) {
-    case PENDING_POINTS: collected = pending_points_.size(); break;
-    case PENDING_LINES: collected = pending_lines_.size(); break;
-    case PENDING_RECTANGLES: collected = pending_rectangles_.size(); break;
-    case PENDING_ARCS: collected = pending_arcs_.size(); break;
-    case PENDING_NONE: break;
+    case PENDING_POINTS:
+      collected = pending_points_.size();
+      break;
+    case PENDING_LINES:
+      collected = pending_lines_.size();
+      break;
+    case PENDING_RECTANGLES:
+      collected = pending_rectangles_.size();
+      break;
+    case PENDING_ARCS:
+      collected = pending_arcs_.size();
+      break;
+    case PENDING_NONE:
+      break;
   }
   if (pending_kind_ != kind || collected >= kPendingLimit) Send_Pending();
   pending_kind_ = kind;
@@ -168,8 +177,7 @@ void X_Canvas::Set_Foreground(int color_index) {
 int X_Canvas::Elements_Per_Request(int words_per_element) const {
   // A request's header takes at most four words (with the big length field);
   // the rest is a margin for servers whose maximum is below kRequestBytes.
-  const long elements =
-      std::min(max_request_words_ - 8, kRequestBytes / 4) / words_per_element;
+  const long elements = std::min(max_request_words_ - 8, kRequestBytes / 4) / words_per_element;
   return static_cast<int>(std::clamp<long>(elements, 1, INT_MAX));
 }
 

@@ -60,7 +60,13 @@ class X_Canvas : public Canvas {
 
   // Collected single elements, all of one kind, drawn in the GC's current
   // foreground; pending_pixel_ is that foreground when foreground_known_.
-  enum Pending_Kind { PENDING_NONE, PENDING_POINTS, PENDING_LINES, PENDING_RECTANGLES, PENDING_ARCS };
+  enum Pending_Kind {
+    PENDING_NONE,
+    PENDING_POINTS,
+    PENDING_LINES,
+    PENDING_RECTANGLES,
+    PENDING_ARCS
+  };
   mutable Pending_Kind pending_kind_ = PENDING_NONE;
   mutable std::vector<XPoint> pending_points_;
   mutable std::vector<XSegment> pending_lines_;

@@ -63,10 +63,10 @@ Rng PointRng(uint64_t seed, int64_t index) {
 struct AxisDef {
   const char *label;
   const char *axis_class;
-  int type;       // HQM_TYPE_INTEGER, _REAL, _QUANTIZED or _SAMPLED
-  int modifiers;  // HQM_MOD_* bits
-  int64_t min, max;           // declared range: integers, bin ids or reals in 1e-4
-  int64_t zero_val, step;     // binned axes only, in 1e-4
+  int type;                // HQM_TYPE_INTEGER, _REAL, _QUANTIZED or _SAMPLED
+  int modifiers;           // HQM_MOD_* bits
+  int64_t min, max;        // declared range: integers, bin ids or reals in 1e-4
+  int64_t zero_val, step;  // binned axes only, in 1e-4
 };
 
 struct Params {
@@ -86,7 +86,7 @@ struct Dataset {
   int64_t points = 0;
   int grid_w = 0, grid_h = 0;  // point i lies at (i % w, i / w) on grid kinds
   uint64_t seed = 1;
-  double shape[16] = {};       // per-seed shape parameters of the pattern
+  double shape[16] = {};  // per-seed shape parameters of the pattern
   std::vector<std::pair<std::string, std::string>> context;
   PointFn point = nullptr;
 };
@@ -105,8 +105,8 @@ AxisDef RealAxis(const char *label, const char *cls, double min, double max) {
 
 AxisDef BinnedAxis(const char *label, const char *cls, int type, int modifiers, int64_t min,
                    int64_t max, double zero_val, double step) {
-  return AxisDef{label, cls, type, modifiers | HQM_MOD_UNIFORM, min, max,
-                 ToUnits(zero_val), ToUnits(step)};
+  return AxisDef{label,        cls, type, modifiers | HQM_MOD_UNIFORM, min, max, ToUnits(zero_val),
+                 ToUnits(step)};
 }
 
 // Stores a real value, clamped into its axis's declared range.
@@ -176,8 +176,8 @@ void MakeIntensity(const Params &p, Dataset *d) {
   d->axis[0] = IntegerAxis("x", "Position", 0, d->grid_w - 1);
   d->axis[1] = IntegerAxis("y", "Position", 0, d->grid_h - 1);
   d->axis[2] = p.quantized
-      ? BinnedAxis("intensity", "Intensity", HQM_TYPE_QUANTIZED, 0, 0, 255, 0.0, 1.0)
-      : RealAxis("intensity", "Intensity", 0.0, 1.0);
+                   ? BinnedAxis("intensity", "Intensity", HQM_TYPE_QUANTIZED, 0, 0, 255, 0.0, 1.0)
+                   : RealAxis("intensity", "Intensity", 0.0, 1.0);
   Rng rng{Mix64(p.seed)};
   for (int b = 0; b < 3; ++b) {
     d->shape[4 * b + 0] = rng.Between(0.2, 0.8);
@@ -192,7 +192,8 @@ void MakeIntensity(const Params &p, Dataset *d) {
   d->shape[14] = 1.0;
   double brightest = 0.0;
   for (int j = 0; j <= 64; ++j)
-    for (int i = 0; i <= 64; ++i) brightest = std::max(brightest, IntensityAt(*d, i / 64.0, j / 64.0));
+    for (int i = 0; i <= 64; ++i)
+      brightest = std::max(brightest, IntensityAt(*d, i / 64.0, j / 64.0));
   d->shape[14] = 0.97 / brightest;
   d->point = IntensityPoint;
 }
@@ -227,8 +228,8 @@ void MakeOrientation(const Params &p, Dataset *d) {
   d->dims = 3;
   d->axis[0] = IntegerAxis("x", "Position", 0, d->grid_w - 1);
   d->axis[1] = IntegerAxis("y", "Position", 0, d->grid_h - 1);
-  d->axis[2] = BinnedAxis("theta", "Orientation", HQM_TYPE_QUANTIZED, HQM_MOD_PERIODIC, 0, 179,
-                          0.0, 1.0);
+  d->axis[2] =
+      BinnedAxis("theta", "Orientation", HQM_TYPE_QUANTIZED, HQM_MOD_PERIODIC, 0, 179, 0.0, 1.0);
   Rng rng{Mix64(p.seed)};
   d->shape[0] = rng.Between(0.25, 0.4);
   d->shape[1] = rng.Between(0.3, 0.5);
@@ -419,10 +420,14 @@ std::string Int(int64_t v) {
 
 const char *TypeWord(int type) {
   switch (type) {
-    case HQM_TYPE_INTEGER: return "Integer";
-    case HQM_TYPE_REAL: return "Real";
-    case HQM_TYPE_QUANTIZED: return "Quantized";
-    default: return "Sampled";
+    case HQM_TYPE_INTEGER:
+      return "Integer";
+    case HQM_TYPE_REAL:
+      return "Real";
+    case HQM_TYPE_QUANTIZED:
+      return "Quantized";
+    default:
+      return "Sampled";
   }
 }
 
@@ -645,7 +650,8 @@ int main(int argc, char **argv) {
       cmd += std::string(" -n ") + v;
     } else if (!std::strcmp(a, "-s")) {
       const char *v = value();
-      if (!ParseSeed(v, &p.seed)) return Fail("-s needs a non-negative integer seed, not '%s'", v ? v : "");
+      if (!ParseSeed(v, &p.seed))
+        return Fail("-s needs a non-negative integer seed, not '%s'", v ? v : "");
       cmd += std::string(" -s ") + v;
     } else if (!std::strcmp(a, "-o")) {
       out_name = value();
@@ -672,13 +678,15 @@ int main(int argc, char **argv) {
     } else {
       for (const KindEntry &k : kinds)
         if (!std::strcmp(a, k.name)) kind = &k;
-      if (!kind) return Fail("unknown KIND '%s' (intensity, orientation, cloud, surface, mixed)", a);
+      if (!kind)
+        return Fail("unknown KIND '%s' (intensity, orientation, cloud, surface, mixed)", a);
     }
   }
   if (!kind) return Fail("%sa KIND is required", "");
   if ((real_given || p.quantized) && std::strcmp(kind->name, "intensity") != 0)
     return Fail("--real and --quantized apply to intensity only, not to %s", kind->name);
-  if (p.grid_w > 0 && !kind->grid) return Fail("--grid applies to grid kinds only, not to %s", kind->name);
+  if (p.grid_w > 0 && !kind->grid)
+    return Fail("--grid applies to grid kinds only, not to %s", kind->name);
 
   Dataset d;
   d.kind = kind->name;
@@ -689,7 +697,8 @@ int main(int argc, char **argv) {
   const bool to_stdout = out_name == nullptr;
   FILE *f = to_stdout ? stdout : std::fopen(out_name, "wb");
   if (!f) {
-    std::fprintf(stderr, "hqmgen: can't open '%s' for writing: %s\n", out_name, std::strerror(errno));
+    std::fprintf(stderr, "hqmgen: can't open '%s' for writing: %s\n", out_name,
+                 std::strerror(errno));
     return 1;
   }
   hqm.Open(f, to_stdout ? "standard output" : out_name);

@@ -33,8 +33,8 @@
 
 namespace {
 
-constexpr int USAGE_STATUS = 2;  // bad command line or a choice the data refuse
-constexpr int IO_STATUS = 1;     // a dataset or the output cannot be read or written
+constexpr int USAGE_STATUS = 2;          // bad command line or a choice the data refuse
+constexpr int IO_STATUS = 1;             // a dataset or the output cannot be read or written
 constexpr int MAX_DISPLAY_SIZE = 32767;  // canvas coordinates are 16-bit
 constexpr double DEGREE = 3.141592653589793 / 180.0;
 
@@ -159,8 +159,10 @@ std::string Quoted(const std::string &word) { return "'" + word + "'"; }
 std::string Normalized_Name(const std::string &word) {
   std::string name = word;
   for (char &c : name) {
-    if (c == ' ' || c == '_') c = '-';
-    else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c == ' ' || c == '_')
+      c = '-';
+    else if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
   }
   return name;
 }
@@ -194,8 +196,7 @@ std::string Number_Text(double value) {
   return text;
 }
 
-double Real_In_Range(const std::string &option, const std::string &word, double low,
-                     double high) {
+double Real_In_Range(const std::string &option, const std::string &word, double low, double high) {
   char *end = nullptr;
   double value = std::strtod(word.c_str(), &end);
   if (word.empty() || *end != '\0' || !std::isfinite(value) || value < low || value > high)
@@ -227,14 +228,15 @@ int Parse_Frame(const std::string &word) {
   if (number && *number >= 0 && *number < FRAME_COUNT) return static_cast<int>(*number);
   int frame = Find_Name(word, FRAME_NAMES, FRAME_COUNT);
   if (frame < 0)
-    Refuse("--frame needs 0 to 6 or one of " + Name_List(FRAME_NAMES, FRAME_COUNT) +
-           ", not " + Quoted(word));
+    Refuse("--frame needs 0 to 6 or one of " + Name_List(FRAME_NAMES, FRAME_COUNT) + ", not " +
+           Quoted(word));
   return frame;
 }
 
 std::vector<std::string> Parse_Labels(const std::string &word) {
   std::vector<std::string> labels = Split_Commas(word);
-  if (labels.size() > 4) Refuse("--labels takes at most four labels (O,X,Y,Z), not " + Quoted(word));
+  if (labels.size() > 4)
+    Refuse("--labels takes at most four labels (O,X,Y,Z), not " + Quoted(word));
   for (const std::string &label : labels)
     if (label.size() >= CONFIG_LABEL_SIZE)
       Refuse("the label " + Quoted(label) + " is longer than 15 characters");
@@ -273,8 +275,8 @@ int Parse_Method(const std::string &word) {
   if (number && *number >= 0 && *number < METHOD_CHOICES) return static_cast<int>(*number);
   int choice = Find_Name(word, METHOD_NAMES, METHOD_CHOICES);
   if (choice < 0)
-    Refuse("--method needs 0 to 5 or one of " + Name_List(METHOD_NAMES, METHOD_CHOICES) +
-           ", not " + Quoted(word));
+    Refuse("--method needs 0 to 5 or one of " + Name_List(METHOD_NAMES, METHOD_CHOICES) + ", not " +
+           Quoted(word));
   return choice;
 }
 
@@ -421,15 +423,16 @@ int Resolve_Axis(const std::string &word, const EVD &dataset, const std::string 
   std::optional<long> index = Whole_Integer(word);
   if (index) {
     if (*index < 0 || *index >= dataset.num_of_dimensions)
-      Refuse("--axes: " + path + " has " + std::to_string(dataset.num_of_dimensions) +
-             " axes (" + Axis_Labels(dataset) + "), so there is no axis " + word,
+      Refuse("--axes: " + path + " has " + std::to_string(dataset.num_of_dimensions) + " axes (" +
+                 Axis_Labels(dataset) + "), so there is no axis " + word,
              false);
     return static_cast<int>(*index);
   }
   for (int k = 0; k < dataset.num_of_dimensions; k++)
     if (word == dataset.axis[k].axis_label) return k;
-  Refuse("--axes: " + path + " has no axis labelled " + Quoted(word) + " (its axes: " +
-         Axis_Labels(dataset) + ")", false);
+  Refuse("--axes: " + path + " has no axis labelled " + Quoted(word) +
+             " (its axes: " + Axis_Labels(dataset) + ")",
+         false);
 }
 
 void Apply_Selection(const Selection &selection, const FileRequest &file, GuiRecord *record) {

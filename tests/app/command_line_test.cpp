@@ -12,9 +12,14 @@ TEST(ParseLeadingInt, ReadsOnlyTheLeadingNumber) {
     const char *word;
     int value;
   } cases[] = {
-      {"300", 300},        {"  42xyz", 42},     {"+7", 7},
-      {"-12", -12},        {"abc", 0},          {"", 0},
-      {"- 5", 0},          {"99999999999", INT_MAX},
+      {"300", 300},
+      {"  42xyz", 42},
+      {"+7", 7},
+      {"-12", -12},
+      {"abc", 0},
+      {"", 0},
+      {"- 5", 0},
+      {"99999999999", INT_MAX},
       {"-99999999999", INT_MIN},
   };
   for (const auto &c : cases) EXPECT_EQ(Parse_Leading_Int(c.word), c.value) << c.word;

@@ -120,7 +120,8 @@ TEST_F(ConfigFileTest, WriteResults) {
 
 TEST_F(ConfigFileTest, ReadMessages) {
   EXPECT_EQ(Read_Message(0, "f.cnf"), "ERROR: failed openning configuration file f.cnf\n");
-  EXPECT_EQ(Read_Message(1, "f.cnf"), "ERROR: failed reading configuration block from file f.cnf\n");
+  EXPECT_EQ(Read_Message(1, "f.cnf"),
+            "ERROR: failed reading configuration block from file f.cnf\n");
   EXPECT_EQ(Read_Message(2, "f.cnf"),
             "ERROR: version of configuration file f.cnf doesn't match that of viewer\n");
   EXPECT_EQ(Read_Message(3, "f.cnf"), "ERROR: failed reading viewing block from file f.cnf\n");
@@ -164,8 +165,8 @@ const ReadCase kReadCases[] = {
     {"147 bytes", [](Bytes b) { return Cut(b, 147); }, 1, false, false, 0},
     {"version 2.0", [](Bytes b) { return With_Version(b, 2.0); }, 2, false, false, 0},
     {"version NaN",
-     [](Bytes b) { return With_Version(b, std::numeric_limits<double>::quiet_NaN()); }, 2,
-     false, false, 0},
+     [](Bytes b) { return With_Version(b, std::numeric_limits<double>::quiet_NaN()); }, 2, false,
+     false, 0},
     {"148 bytes", [](Bytes b) { return Cut(b, 148); }, 3, true, false, 0},
     {"415 bytes", [](Bytes b) { return Cut(b, 415); }, 3, true, false, 0},
     {"416 bytes", [](Bytes b) { return Cut(b, 416); }, 4, true, true, 0},
@@ -191,7 +192,8 @@ TEST_F(ConfigFileTest, ReadResultsAndWhatIsTaken) {
     EXPECT_EQ(Configuration_Of(after), Configuration_Of(expected_configuration)) << c.name;
     EXPECT_EQ(View_Of(after), View_Of(c.view_taken ? file_state : before)) << c.name;
     for (int i = 0; i < 2; i++)
-      EXPECT_EQ(Selection_Of(after, i), Selection_Of(i < c.selections_taken ? file_state : before, i))
+      EXPECT_EQ(Selection_Of(after, i),
+                Selection_Of(i < c.selections_taken ? file_state : before, i))
           << c.name << " file " << i;
   }
   EXPECT_EQ(Read_Configuration_From_File("missing.cnf"), CONFIG_READ_OPEN_FAILED);
@@ -234,13 +236,13 @@ TEST_F(ConfigFileTest, FileOfTwoInputsReadByARunOfThree) {
 TEST_F(ConfigFileTest, HostileFileIsTakenWithinRange) {
   Use_Files({4});
   Bytes b = Encoded_State();
-  Put_LE32(b, 8, 9);                        // frame mode
-  std::memset(&b[28], 'L', 16);             // X label without terminator
-  Put_LE32(b, 124, -3);                     // XY projection colour
-  Put_LE_Double(b, 140, 0.0);               // pixel size
-  Put_LE32(b, kSelectionsAt + 8, 50);       // X axis
-  Put_LE32(b, kSelectionsAt + 28, -3);      // colour index
-  Put_LE32(b, kSelectionsAt + 32, 2);       // colour choice
+  Put_LE32(b, 8, 9);                    // frame mode
+  std::memset(&b[28], 'L', 16);         // X label without terminator
+  Put_LE32(b, 124, -3);                 // XY projection colour
+  Put_LE_Double(b, 140, 0.0);           // pixel size
+  Put_LE32(b, kSelectionsAt + 8, 50);   // X axis
+  Put_LE32(b, kSelectionsAt + 28, -3);  // colour index
+  Put_LE32(b, kSelectionsAt + 32, 2);   // colour choice
   Write_File("hostile.cnf", b);
 
   ASSERT_EQ(Read_Configuration_From_File("hostile.cnf"), CONFIG_READ_OK);
@@ -275,8 +277,9 @@ TEST_F(ConfigFileTest, StartWithoutAnyFileUsesDefaultsAndFitsTheView) {
   std::memset(&configuration, 0, sizeof configuration);
   view.mode = VIEW_3D;
   Initialize_Configuration();
-  EXPECT_EQ(Logged(), (std::vector<std::string>{
-                          "ERROR: failed openning configuration file .vozaderaz\n", kDefaultsMessage}));
+  EXPECT_EQ(Logged(),
+            (std::vector<std::string>{"ERROR: failed openning configuration file .vozaderaz\n",
+                                      kDefaultsMessage}));
   EXPECT_EQ(Configuration_Of(Encoded_State()), Default_Configuration_Block());
   EXPECT_EQ(conf_reset, 1);
   EXPECT_EQ(view.mode, VIEW_25D);
@@ -297,8 +300,9 @@ TEST_F(ConfigFileTest, BatchStartReportsOnlyAnUnusableNamedFile) {
   Name_On_Command_Line("bad.cnf");
   Write_File("bad.cnf", With_Version(Encoded_State(), 2.0));
   Initialize_Configuration();
-  EXPECT_EQ(Logged(), (std::vector<std::string>{
-                          "ERROR: version of configuration file bad.cnf doesn't match that of viewer\n"}));
+  EXPECT_EQ(Logged(),
+            (std::vector<std::string>{
+                "ERROR: version of configuration file bad.cnf doesn't match that of viewer\n"}));
   EXPECT_EQ(conf_reset, 1);
   EXPECT_EQ(view.mode, VIEW_3D);  // the mode is the named file's business
 }
@@ -325,8 +329,9 @@ TEST_F(ConfigFileTest, MissingCommandLineFileDoesNotFallBackToTheDefaultFile) {
   Name_On_Command_Line("missing.cnf");
 
   Initialize_Configuration();
-  EXPECT_EQ(Logged(), (std::vector<std::string>{
-                          "ERROR: failed openning configuration file missing.cnf\n", kDefaultsMessage}));
+  EXPECT_EQ(Logged(),
+            (std::vector<std::string>{"ERROR: failed openning configuration file missing.cnf\n",
+                                      kDefaultsMessage}));
   EXPECT_EQ(Configuration_Of(Encoded_State()), Default_Configuration_Block());
   EXPECT_EQ(View_Of(Encoded_State()), view_before);  // mode 3D kept, not fitted
   EXPECT_EQ(conf_reset, 0);

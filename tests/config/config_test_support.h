@@ -110,8 +110,8 @@ class ConfigTest : public ::testing::Test {
     Encode_Configuration(configuration, b.data());
     Encode_View_State(view, b.data() + CONFIGURATION_BLOCK_SIZE);
     for (int i = 0; i < number_of_hqms; i++)
-      Encode_Selection_Block(gui[i], b.data() + CONFIGURATION_BLOCK_SIZE + VIEW_BLOCK_SIZE +
-                                         SELECTION_BLOCK_SIZE * i);
+      Encode_Selection_Block(
+          gui[i], b.data() + CONFIGURATION_BLOCK_SIZE + VIEW_BLOCK_SIZE + SELECTION_BLOCK_SIZE * i);
     return b;
   }
 

@@ -74,8 +74,8 @@ TEST_F(RecordCodecTest, ViewFieldsSitAtTheirOffsets) {
   // Every double of the view gets a distinct value: 1, 2, 3, ...
   double next = 1.0;
   view.mode = -5;
-  for (Point3D *p : {&view.camera, &view.view_direction, &view.image_center, &view.image_right,
-                     &view.image_up})
+  for (Point3D *p :
+       {&view.camera, &view.view_direction, &view.image_center, &view.image_right, &view.image_up})
     *p = {next++, next++, next++};
   view.azimuth = next++;
   view.elevation = next++;
@@ -192,13 +192,11 @@ TEST_F(RecordCodecTest, XYProjectionColourIsAlwaysAValidIndex) {
   struct Case {
     int choice, color, colors_in_map, expected_choice, expected_color;
   } cases[] = {
-      {3, 3, 263, 3, 3},      // consistent: kept
-      {2, 100, 263, 2, 100},  // a valid grey is kept even off the choice table
-      {3, 999, 263, 3, 3},    // invalid colour: the choice's colour
-      {7, -3, 263, 7, 0},
-      {9, -3, 263, 0, 7},     // both invalid: Black
-      {0, 262, 263, 0, 262},
-      {0, 262, 256, 0, 7},    // beyond the colour map of an 8-bit screen
+      {3, 3, 263, 3, 3},                           // consistent: kept
+      {2, 100, 263, 2, 100},                       // a valid grey is kept even off the choice table
+      {3, 999, 263, 3, 3},                         // invalid colour: the choice's colour
+      {7, -3, 263, 7, 0},    {9, -3, 263, 0, 7},   // both invalid: Black
+      {0, 262, 263, 0, 262}, {0, 262, 256, 0, 7},  // beyond the colour map of an 8-bit screen
   };
   for (const Case &c : cases) {
     num_of_colors = c.colors_in_map;
@@ -215,9 +213,9 @@ TEST_F(RecordCodecTest, XYProjectionColourIsAlwaysAValidIndex) {
 
 TEST_F(RecordCodecTest, LabelsAreAlwaysTerminated) {
   Bytes b = Encoded_Configuration();
-  std::memset(&b[12], 'A', 16);                       // no terminator at all
-  std::memcpy(&b[28], "fifteen chars!!", 16);         // 15 characters and NUL
-  std::memcpy(&b[44], "AB\0garbage here", 16);        // bytes after the NUL
+  std::memset(&b[12], 'A', 16);                 // no terminator at all
+  std::memcpy(&b[28], "fifteen chars!!", 16);   // 15 characters and NUL
+  std::memcpy(&b[44], "AB\0garbage here", 16);  // bytes after the NUL
   Configuration decoded;
   Decode_Configuration(b.data(), &decoded);
   EXPECT_STREQ(decoded.origin_label, "AAAAAAAAAAAAAAA");
@@ -231,7 +229,7 @@ TEST_F(RecordCodecTest, LabelsAreAlwaysTerminated) {
 struct SelectionCase {
   const char *name;
   int num_of_axes;
-  int stored[7];    // X, Y, Z, method, method_choice, color_index, color_choice
+  int stored[7];  // X, Y, Z, method, method_choice, color_index, color_choice
   int expected[7];
 };
 
@@ -248,8 +246,9 @@ TEST_F(RecordCodecTest, SelectionsAreKeptWithinTheLiveFile) {
     GuiRecord source{};
     source.show = 0;
     source.num_of_axes = 99;  // the writing run's count is not used
-    int *fields[] = {&source.X_axis, &source.Y_axis, &source.Z_axis, &source.method,
-                     &source.method_choice, &source.color_index, &source.color_choice};
+    int *fields[] = {&source.X_axis,      &source.Y_axis,        &source.Z_axis,
+                     &source.method,      &source.method_choice, &source.color_index,
+                     &source.color_choice};
     for (int k = 0; k < 7; k++) *fields[k] = c.stored[k];
     Bytes b(SELECTION_BLOCK_SIZE);
     Encode_Selection_Block(source, b.data());
@@ -261,7 +260,7 @@ TEST_F(RecordCodecTest, SelectionsAreKeptWithinTheLiveFile) {
     live.points = reinterpret_cast<Point3D *>(slots);
     live.color_items = reinterpret_cast<ToolkitItem *>(slots + 1);
     Decode_Selection_Block(b.data(), &live);
-    const int got[] = {live.X_axis, live.Y_axis,      live.Z_axis,      live.method,
+    const int got[] = {live.X_axis,        live.Y_axis,      live.Z_axis,      live.method,
                        live.method_choice, live.color_index, live.color_choice};
     for (int k = 0; k < 7; k++) EXPECT_EQ(got[k], c.expected[k]) << c.name << " field " << k;
     EXPECT_EQ(live.show, 0) << c.name;

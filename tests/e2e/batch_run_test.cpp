@@ -8,14 +8,13 @@
 #include "app/globals.h"
 #include "config/configuration.h"
 #include "config/record_codec.h"
-#include "support/hqm_fixtures.h"
 #include "support/eps_document.h"
+#include "support/hqm_fixtures.h"
 #include "support/run_process.h"
 
 namespace {
 
 const int FAILURE = 255;
-
 
 // A configuration file for one input file: the 2D view with frame mode
 // frame_mode, 1 pixel per data unit centred on the data origin, the file
@@ -111,8 +110,10 @@ TEST_F(BatchRun, UnusableNamedConfigurationFileIsReportedAndTheViewFitted) {
   for (const char *name : {"missing.cnf", "short.cnf"}) {
     ProcessResult r = Run({"-c", name, "-p", "out.eps", "a.hqm"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find(std::string("configuration") + (name[0] == 'm' ? " file " : " block from file ") + name),
-              std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::string("configuration") +
+                         (name[0] == 'm' ? " file " : " block from file ") + name),
+              std::string::npos)
+        << r.err;
     // The 2D view of the default configuration, fitted: the frame of the
     // declared ranges fills the canvas and the two points lie inside it.
     const std::string lines = Data_Lines(Read_File(dir / "out.eps"));

@@ -31,7 +31,6 @@ std::multiset<std::string> Elements(const std::string &document) {
   return elements;
 }
 
-
 class ConfigureWindowRun : public ViewerScreenTest {};
 
 TEST_F(ConfigureWindowRun, FrameModeSavedToVozaderazSteersTheNextBatchRun) {

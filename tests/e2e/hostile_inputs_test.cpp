@@ -23,8 +23,8 @@
 #include "app/globals.h"
 #include "config/configuration.h"
 #include "config/record_codec.h"
-#include "support/hqm_fixtures.h"
 #include "support/eps_document.h"
+#include "support/hqm_fixtures.h"
 #include "support/run_process.h"
 
 #if defined(__SANITIZE_ADDRESS__)

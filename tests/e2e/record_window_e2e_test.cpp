@@ -62,9 +62,9 @@ std::string Default_Command(int frames, const std::string &format, const std::st
 }
 
 int Movie_Frames_Mpeg(const std::string &ffprobe, const fs::path &movie) {
-  ProcessResult r = Run_Process(ffprobe, {"-v", "error", "-count_frames", "-select_streams", "v:0",
-                                          "-show_entries", "stream=nb_read_frames", "-of",
-                                          "csv=p=0", movie.string()});
+  ProcessResult r = Run_Process(
+      ffprobe, {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                "stream=nb_read_frames", "-of", "csv=p=0", movie.string()});
   return r.status == 0 ? std::atoi(r.out.c_str()) : -1;
 }
 
@@ -121,7 +121,8 @@ class RecordWindowRun : public ViewerScreenTest {
 
 TEST_F(RecordWindowRun, RecordPlayBackAndExportMovies) {
   const std::string ffprobe = Find_Program("ffprobe"), identify = Find_Program("identify");
-  ASSERT_FALSE(ffprobe.empty() || identify.empty()) << "ffmpeg and imagemagick are installed by ./test";
+  ASSERT_FALSE(ffprobe.empty() || identify.empty())
+      << "ffmpeg and imagemagick are installed by ./test";
 
   Viewer viewer({std::string(REDUDUV_SOURCE_DIR) + "/examples/intensity.hqm"}, dir);
   const std::string frame = Main_Window(viewer);
@@ -168,8 +169,7 @@ TEST_F(RecordWindowRun, RecordPlayBackAndExportMovies) {
   // Export as MPEG with the default command: one frame file per frame, one
   // movie picture per frame.
   ASSERT_NO_FATAL_FAILURE(Save(viewer, window, save_row, 1, 1));
-  ASSERT_TRUE(Eventually([&] { return fs::exists(dir / "Noname.mpg"); }, 60))
-      << viewer.err();
+  ASSERT_TRUE(Eventually([&] { return fs::exists(dir / "Noname.mpg"); }, 60)) << viewer.err();
   const std::set<std::string> frames = Frame_Files(dir.path());
   const int n = static_cast<int>(frames.size());
   ASSERT_GE(n, 3) << "about a second and a half at 5 frames per second";

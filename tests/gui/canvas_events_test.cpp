@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "config/configuration.h"
+#include "record/tape.h"
 #include "render/canvas.h"
 #include "render/view.h"
 #include "shell/canvas_events.h"
 #include "shell/main_window.h"
-#include "record/tape.h"
 
 namespace {
 
@@ -88,25 +88,24 @@ TEST_P(PlaneDrag, ChangesTheWindowAsTheTableSays) {
 
 constexpr int L = CANVAS_LEFT, M = CANVAS_MIDDLE, R = CANVAS_RIGHT;
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PlaneDrag,
-    ::testing::Values(
-        // pan: x against the motion, y with it (up-right frame) or against it
-        PlaneCase{0, 0, L, 6, 8, 7.0, 22.0, 2.0, 4.0, 2.0},
-        PlaneCase{1, 1, L, 6, 8, 7.0, 18.0, 2.0, 4.0, 2.0},
-        // stretch: aspect by 1 + 0.01 s dy / scale_y, then scale_y follows
-        PlaneCase{0, 0, M, 3, 40, 10.0, 20.0, 2.0, 4.4, 2.2},
-        PlaneCase{1, 1, M, 3, 40, 10.0, 20.0, 2.0, 3.6, 1.8},
-        // zoom: dragging down zooms in, by at most 10 % a step
-        PlaneCase{0, 0, R, 9, 5, 10.0, 20.0, 2.1, 4.2, 2.0},
-        PlaneCase{1, 0, R, 0, 50, 10.0, 20.0, 2.2, 4.4, 2.0},
-        PlaneCase{0, 1, R, 0, -50, 10.0, 20.0, 1.8, 3.6, 2.0},
-        // left wins over middle and right, middle over right
-        PlaneCase{0, 0, L | R, 6, 8, 7.0, 22.0, 2.0, 4.0, 2.0},
-        PlaneCase{0, 0, M | R, 0, 40, 10.0, 20.0, 2.0, 4.4, 2.2},
-        // no button, or a stretch that would flip the axis: nothing changes
-        PlaneCase{0, 0, 0, 6, 8, 10.0, 20.0, 2.0, 4.0, 2.0},
-        PlaneCase{0, 1, M, 0, 400, 10.0, 20.0, 2.0, 4.0, 2.0}));
+INSTANTIATE_TEST_SUITE_P(Table, PlaneDrag,
+                         ::testing::Values(
+                             // pan: x against the motion, y with it (up-right frame) or against it
+                             PlaneCase{0, 0, L, 6, 8, 7.0, 22.0, 2.0, 4.0, 2.0},
+                             PlaneCase{1, 1, L, 6, 8, 7.0, 18.0, 2.0, 4.0, 2.0},
+                             // stretch: aspect by 1 + 0.01 s dy / scale_y, then scale_y follows
+                             PlaneCase{0, 0, M, 3, 40, 10.0, 20.0, 2.0, 4.4, 2.2},
+                             PlaneCase{1, 1, M, 3, 40, 10.0, 20.0, 2.0, 3.6, 1.8},
+                             // zoom: dragging down zooms in, by at most 10 % a step
+                             PlaneCase{0, 0, R, 9, 5, 10.0, 20.0, 2.1, 4.2, 2.0},
+                             PlaneCase{1, 0, R, 0, 50, 10.0, 20.0, 2.2, 4.4, 2.0},
+                             PlaneCase{0, 1, R, 0, -50, 10.0, 20.0, 1.8, 3.6, 2.0},
+                             // left wins over middle and right, middle over right
+                             PlaneCase{0, 0, L | R, 6, 8, 7.0, 22.0, 2.0, 4.0, 2.0},
+                             PlaneCase{0, 0, M | R, 0, 40, 10.0, 20.0, 2.0, 4.4, 2.2},
+                             // no button, or a stretch that would flip the axis: nothing changes
+                             PlaneCase{0, 0, 0, 6, 8, 10.0, 20.0, 2.0, 4.0, 2.0},
+                             PlaneCase{0, 1, M, 0, 400, 10.0, 20.0, 2.0, 4.0, 2.0}));
 
 // --- 3D: orbit, stretch, dolly ----------------------------------------------
 

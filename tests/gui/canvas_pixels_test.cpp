@@ -3,8 +3,8 @@
 // drawn again with plain Xlib into a second pixmap, and the two pictures
 // must be equal pixel for pixel. Also: an exposure shows the retained
 // picture without rendering again.
-#include "gui/main_window_fixture.h"
 #include "gui/document_replay.h"
+#include "gui/main_window_fixture.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,8 +26,7 @@ struct View {
 };
 
 std::ostream &operator<<(std::ostream &out, const View &v) {
-  return out << v.file << " mode " << v.mode << " method " << v.method << " frame "
-             << v.frame_mode;
+  return out << v.file << " mode " << v.mode << " method " << v.method << " frame " << v.frame_mode;
 }
 
 class CanvasPixelsTest : public MainWindowTest, public ::testing::WithParamInterface<View> {};
@@ -74,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         View{"intensity.hqm", VIEW_25D, METHOD_INTENSITY_POINT, COLOR_BLACK,
              FRAME_BOUNDED_AXES_LABELS, 0},
         View{"orientation.hqm", VIEW_25D, METHOD_ORIENTATION_SEGMENT, COLOR_RED, FRAME_BOX, 0},
-        View{"orientation.hqm", VIEW_25D, METHOD_ORIENTATION_ARROW, COLOR_PURPLE,
-             FRAME_BOX_LABELS, 0},
+        View{"orientation.hqm", VIEW_25D, METHOD_ORIENTATION_ARROW, COLOR_PURPLE, FRAME_BOX_LABELS,
+             0},
         View{"cloud.hqm", VIEW_3D, METHOD_POINT, COLOR_GREEN, FRAME_BOX_LABELS, 0},
         View{"surface.hqm", VIEW_3D, METHOD_POINT, COLOR_BLACK, FRAME_AXES_LABELS, 1}));
 

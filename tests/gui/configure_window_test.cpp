@@ -2,9 +2,9 @@
 // values, what every item does to the configuration and the view, the
 // refresh from the record, saving, loading and resetting; and that a
 // configuration saved there gives a batch run the picture the window shows.
-#include "support/run_process.h"
-#include "gui/main_window_fixture.h"
 #include "gui/document_replay.h"
+#include "gui/main_window_fixture.h"
+#include "support/run_process.h"
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -52,7 +52,6 @@ std::vector<uint8_t> Selection_Bytes() {
   Encode_Selection_Block(gui[0], bytes.data());
   return bytes;
 }
-
 
 class ConfigureWindowTest : public MainWindowTest {
  protected:

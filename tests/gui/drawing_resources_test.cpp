@@ -150,7 +150,7 @@ TEST_P(DrawingResourcesTest, SingleElementsKeepTheirOrder) {
   canvas.Set_Foreground(COLOR_GREEN);
   canvas.Draw_Line(12, 20, 28, 20);
   canvas.Set_Foreground(COLOR_RED);
-  canvas.Draw_Point(16, 15);  // over the blue one
+  canvas.Draw_Point(16, 15);            // over the blue one
   canvas.Fill_Rectangle(26, 18, 3, 5);  // over the end of the line
   canvas.Set_Foreground(COLOR_BLUE);
   canvas.Fill_Ellipse(40, 40, 6, 6);

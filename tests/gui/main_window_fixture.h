@@ -16,12 +16,12 @@
 #include "config/config_file.h"
 #include "config/configuration.h"
 #include "print/eps.h"
+#include "record/tape.h"
 #include "render/gui_record.h"
 #include "render/view.h"
 #include "shell/canvas_events.h"
 #include "shell/main_window.h"
 #include "shell/palette.h"
-#include "record/tape.h"
 #include "support/run_process.h"
 
 // After GoogleTest: the X headers define macros that clash with its names.

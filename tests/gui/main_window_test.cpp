@@ -54,9 +54,9 @@ TEST_P(MainWindowGeometry, SubwindowsSitWhereTheLayoutPutsThem) {
   // right from the panel's left edge without overlapping.
   EXPECT_EQ(quit_button->x() + quit_button->w(), control_panel->x() + control_panel->w());
   EXPECT_EQ(help_window_button->x() + help_window_button->w() + 10, quit_button->x());
-  const Fl_Widget *row[] = {view_mode_menu,          default_view_point_button, zoomin_button,
-                            zoomout_button,          configure_window_button,   print_window_button,
-                            record_window_button,    help_window_button};
+  const Fl_Widget *row[] = {view_mode_menu,       default_view_point_button, zoomin_button,
+                            zoomout_button,       configure_window_button,   print_window_button,
+                            record_window_button, help_window_button};
   EXPECT_GE(view_mode_menu->x(), control_panel->x());
   for (size_t k = 1; k < std::size(row); k++)
     EXPECT_GT(row[k]->x(), row[k - 1]->x() + row[k - 1]->w()) << row[k]->label();
@@ -86,11 +86,13 @@ TEST_F(MainWindowTest, ControlRowHasTheItemsAndEntriesOfTheViewer) {
   for (int k = 0; k < 4; k++) EXPECT_STREQ(default_view_point_button->text(k), entries[k]);
   EXPECT_FALSE(default_view_point_menu[0].active()) << "the title is not a choice";
 
-  const std::pair<Fl_Button *, const char *> buttons[] = {
-      {zoomin_button, "Zoom in x2"},       {zoomout_button, "Zoom out x2"},
-      {configure_window_button, "Configure..."}, {print_window_button, "Print..."},
-      {record_window_button, "Record..."}, {help_window_button, "Help..."},
-      {quit_button, "Quit"}};
+  const std::pair<Fl_Button *, const char *> buttons[] = {{zoomin_button, "Zoom in x2"},
+                                                          {zoomout_button, "Zoom out x2"},
+                                                          {configure_window_button, "Configure..."},
+                                                          {print_window_button, "Print..."},
+                                                          {record_window_button, "Record..."},
+                                                          {help_window_button, "Help..."},
+                                                          {quit_button, "Quit"}};
   for (const auto &[button, label] : buttons) EXPECT_STREQ(button->label(), label);
   EXPECT_TRUE(configure_window_button->active());
   EXPECT_TRUE(print_window_button->active());
@@ -178,9 +180,9 @@ TEST_P(InteractiveStartUpFailure, EndsWithStatusMinusOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     PanelDoesNotFit, InteractiveStartUpFailure,
-    ::testing::Values(
-        Failure{{"-d", "100"}, "Use -d to increase display size to at least"},
-        Failure{{"-s", "100"}, "Use -s to increase selection panel size to at least"}));
+    ::testing::Values(Failure{{"-d", "100"}, "Use -d to increase display size to at least"},
+                      Failure{{"-s", "100"},
+                              "Use -s to increase selection panel size to at least"}));
 
 // Without a server the viewer says so in one line, instead of the toolkit's
 // own message and exit status.

@@ -3,8 +3,8 @@
 // characters, an unwritable target), to a printer command and to both,
 // Preview, the slider settings in the next document, and the temporary
 // document's refusal to follow a link planted at its fixed path.
-#include "support/run_process.h"
 #include "gui/main_window_fixture.h"
+#include "support/run_process.h"
 
 #include <sys/stat.h>
 
@@ -26,8 +26,6 @@
 namespace {
 
 const char kTmp[] = "/tmp/hqm_tmp_print_file.ps";
-
-
 
 // A whole document: the prolog, a data section with at least one element,
 // the closing lines and nothing after them.

@@ -3,8 +3,8 @@
 // reported as failures), names that reach the converter as one word,
 // failures to write a frame, and a whole tape of three files recorded,
 // played and saved.
-#include "support/run_process.h"
 #include "gui/record_fixture.h"
+#include "support/run_process.h"
 
 #include <sys/stat.h>
 
@@ -21,8 +21,6 @@ namespace {
 enum { CANCEL = 0, NO = 1, YES_REMOVE = 2 };
 
 const char kTmp[] = "/tmp/hqm_tmp_print_file.ps";
-
-
 
 class RecordExportTest : public RecordTest {
  protected:

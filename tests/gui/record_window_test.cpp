@@ -2,8 +2,8 @@
 // the activity of its items in every recorder state, recording to the end of
 // the tape, playback that brings back every window's state, pausing,
 // stepping, the marks, the frame rate and the canvas during playback.
-#include "support/run_process.h"
 #include "gui/record_fixture.h"
+#include "support/run_process.h"
 
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Window.H>
@@ -20,7 +20,6 @@
 #include "shell/view_commands.h"
 
 namespace {
-
 
 int Right(const Fl_Widget *w) { return w->x() + w->w(); }
 int Bottom(const Fl_Widget *w) { return w->y() + w->h(); }

@@ -280,9 +280,9 @@ TEST_P(SelectionPanelLayout, PlacesEveryItemByTheColumnAndRowRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SelectionPanel, SelectionPanelLayout,
-                         ::testing::Values(LayoutCase{0, 0.0},     // both gaps exactly 0
-                                           LayoutCase{7, 2.5},     // fractional gaps
-                                           LayoutCase{61, 4.9},    // G = 10
+                         ::testing::Values(LayoutCase{0, 0.0},       // both gaps exactly 0
+                                           LayoutCase{7, 2.5},       // fractional gaps
+                                           LayoutCase{61, 4.9},      // G = 10
                                            LayoutCase{300, 40.0}));  // gap capped at 5
 
 struct RefusalCase {
@@ -309,8 +309,8 @@ TEST_P(SelectionPanelRefusal, NamesTheOptionAndTheSizeNeeded) {
       std::string(GetParam().advice) == "-s"
           ? "               Use -s to increase selection panel size to at least " +
                 std::to_string(n.total) + " pixels\n"
-          : "               Use -d to increase display size to at least " +
-                std::to_string(n.used) + " pixels\n";
+          : "               Use -d to increase display size to at least " + std::to_string(n.used) +
+                " pixels\n";
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "REDUDUV error: can't squeeze all GUI elementsinto display.\n" + advice);
   EXPECT_EQ(X_title->x(), title_x) << "nothing is moved";

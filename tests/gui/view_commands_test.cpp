@@ -23,10 +23,9 @@ class ViewCommandsTest : public MainWindowTest {
 
 bool Same_View(const ViewState &a, const ViewState &b) {
   return a.mode == b.mode && a.center_2D.x == b.center_2D.x && a.center_2D.y == b.center_2D.y &&
-         a.scale_2D.x == b.scale_2D.x && a.scale_2D.y == b.scale_2D.y &&
-         a.azimuth == b.azimuth && a.elevation == b.elevation && a.distance == b.distance &&
-         a.scale_3D == b.scale_3D && a.camera.x == b.camera.x && a.camera.y == b.camera.y &&
-         a.camera.z == b.camera.z;
+         a.scale_2D.x == b.scale_2D.x && a.scale_2D.y == b.scale_2D.y && a.azimuth == b.azimuth &&
+         a.elevation == b.elevation && a.distance == b.distance && a.scale_3D == b.scale_3D &&
+         a.camera.x == b.camera.x && a.camera.y == b.camera.y && a.camera.z == b.camera.z;
 }
 
 TEST_F(ViewCommandsTest, ZoomInThenOutRestoresTheViewExactly) {

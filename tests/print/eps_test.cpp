@@ -214,7 +214,8 @@ TEST_F(EpsTest, PrologFollowsDisplaySizePointSizeAndLineWidth) {
   print_info.line_width = 1;
   std::string expected = kProlog512;
   expected = Replace_Line(expected, "%%BoundingBox: 0 0 512 512", "%%BoundingBox: 0 0 300 300");
-  expected = Replace_Line(expected, "gsave [1 0 0 -1 0 512] concat", "gsave [1 0 0 -1 0 300] concat");
+  expected =
+      Replace_Line(expected, "gsave [1 0 0 -1 0 512] concat", "gsave [1 0 0 -1 0 300] concat");
   expected = Replace_Line(expected, "   0.400000 0 360 arc", "   5.100000 0 360 arc");
   expected = Replace_Line(expected, "1.500000 setlinewidth", "0.100000 setlinewidth");
   // The dictionary capacity is a constant, not the display size.
@@ -265,8 +266,7 @@ const PrimitiveCase kPrimitiveCases[] = {
     {"colour segment, unclipped", [] { Print_Color_Segment(COLOR_GREEN, -10, 5, 600, 5, 0); },
      "-10   5 600   5 0.0000 1.0000 0.0000 colorsegment\n"},
     {"colour segment, clipped", [] { Print_Color_Segment(COLOR_GREEN, -10, 5, 600, 5, 1); }, ""},
-    {"box covering the canvas without a corner inside",
-     [] { Print_Box(-10, -10, 600, 600); }, ""},
+    {"box covering the canvas without a corner inside", [] { Print_Box(-10, -10, 600, 600); }, ""},
     {"box with one corner inside", [] { Print_Box(-10, -10, 20, 20); }, "-10 -10  20  20 box\n"},
     {"box with the lower right corner inside", [] { Print_Box(-20, -20, 20, 20); },
      "-20 -20  20  20 box\n"},

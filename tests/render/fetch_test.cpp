@@ -11,7 +11,8 @@ const double F = 3.4028234663852886e38;
 using FetchTest = RenderTest;
 
 TEST_F(FetchTest, AllocateGivesEveryFileTheDefaultSelection) {
-  Add({Integer_Axis(0, 9), Real_Axis(0, 1), Integer_Axis(0, 3), Real_Axis(-1, 1)}, {{1, 0.5, 2, 0}});
+  Add({Integer_Axis(0, 9), Real_Axis(0, 1), Integer_Axis(0, 3), Real_Axis(-1, 1)},
+      {{1, 0.5, 2, 0}});
   Add({Integer_Axis(0, 9), Integer_Axis(0, 9), Integer_Axis(0, 9)}, {});
   Load();
   for (int i = 0; i < 2; i++) {

@@ -18,10 +18,18 @@ class ProjectPointsTest : public RenderTest {
   // Awkward values first (halfway cases, zeros of both signs, beyond 16
   // bits, NaN, infinities), then many ordinary ones.
   static std::vector<Point3D> Test_Points() {
-    std::vector<Point3D> p = {{0.5, 1.5, 2.5},       {-0.5, -1.5, -2.5}, {-0.0, 0.0, -0.0},
-                              {255.5, 256.5, 0.5},   {1e6, -1e6, 1e6},   {NaN, 1, 2},
-                              {1, NaN, 2},           {1, 2, NaN},        {Inf, -Inf, 0},
-                              {-Inf, 3, Inf},        {32767.5, -32768.5, 1}, {7, 7, 7}};
+    std::vector<Point3D> p = {{0.5, 1.5, 2.5},
+                              {-0.5, -1.5, -2.5},
+                              {-0.0, 0.0, -0.0},
+                              {255.5, 256.5, 0.5},
+                              {1e6, -1e6, 1e6},
+                              {NaN, 1, 2},
+                              {1, NaN, 2},
+                              {1, 2, NaN},
+                              {Inf, -Inf, 0},
+                              {-Inf, 3, Inf},
+                              {32767.5, -32768.5, 1},
+                              {7, 7, 7}};
     std::mt19937 random(12345);
     std::uniform_real_distribution<double> value(-3.0, 3.0);
     for (int k = 0; k < 997; k++) p.push_back({value(random), value(random), value(random)});
@@ -44,8 +52,8 @@ class ProjectPointsTest : public RenderTest {
     Project2D(&q, cx, cy);
   }
 
-  static void Expect_Same(const std::vector<CanvasPoint> &want,
-                          const std::vector<CanvasPoint> &got, const std::string &what) {
+  static void Expect_Same(const std::vector<CanvasPoint> &want, const std::vector<CanvasPoint> &got,
+                          const std::string &what) {
     ASSERT_EQ(want.size(), got.size());
     for (size_t k = 0; k < want.size(); k++) {
       ASSERT_EQ(want[k].x, got[k].x) << what << ", point " << k;
@@ -58,8 +66,8 @@ class ProjectPointsTest : public RenderTest {
   template <class Project>
   void Expect_Matches(const std::vector<Point3D> &points, const std::vector<CanvasPoint> &want,
                       Project project_array, const std::string &what) {
-    for (size_t n : {size_t(0), size_t(1), size_t(3), size_t(5), size_t(8), size_t(11),
-                     size_t(15), size_t(17), points.size()}) {
+    for (size_t n : {size_t(0), size_t(1), size_t(3), size_t(5), size_t(8), size_t(11), size_t(15),
+                     size_t(17), points.size()}) {
       if (n > points.size()) continue;
       std::vector<CanvasPoint> got(n, CanvasPoint{1, 1});
       project_array(points.data(), got.data(), int(n));
@@ -93,12 +101,10 @@ TEST_F(ProjectPointsTest, PlaneArraysMatchProject2D) {
     view.center_2D = c.center;
     view.scale_2D = c.scale;
     const PlaneProjection project = Current_Plane_Projection();
-    Expect_Matches(points, Pixels(points, Plane),
-                   [&](const Point3D *p, CanvasPoint *s, int n) {
-                     Project_Plane_Points(project, p, s, n);
-                   },
-                   "frame type " + std::to_string(c.frame_type) + ", scale " +
-                       std::to_string(c.scale.x));
+    Expect_Matches(
+        points, Pixels(points, Plane),
+        [&](const Point3D *p, CanvasPoint *s, int n) { Project_Plane_Points(project, p, s, n); },
+        "frame type " + std::to_string(c.frame_type) + ", scale " + std::to_string(c.scale.x));
   }
 }
 
@@ -118,22 +124,21 @@ TEST_F(ProjectPointsTest, SpaceArraysMatchProject3D) {
     configuration.pixel_size = c.pixel_size;
     Set_Camera(0.3, 0.7, 4);
     const std::string what = "projection " + std::to_string(c.projection) + ", stretch " +
-                             std::to_string(c.stretch) + ", pixel " +
-                             std::to_string(c.pixel_size);
+                             std::to_string(c.stretch) + ", pixel " + std::to_string(c.pixel_size);
     const SpaceProjection project = Current_Space_Projection();
-    Expect_Matches(points, Pixels(points, Project3D),
-                   [&](const Point3D *p, CanvasPoint *s, int n) {
-                     Project_Space_Points(project, p, s, n);
-                   },
-                   what);
+    Expect_Matches(
+        points, Pixels(points, Project3D),
+        [&](const Point3D *p, CanvasPoint *s, int n) { Project_Space_Points(project, p, s, n); },
+        what);
 
     std::vector<Point3D> on_floor = points;
     for (Point3D &p : on_floor) p.z = -1.25;
-    Expect_Matches(points, Pixels(on_floor, Project3D),
-                   [&](const Point3D *p, CanvasPoint *s, int n) {
-                     Project_Floor_Points(project, p, -1.25, s, n);
-                   },
-                   what + ", floor");
+    Expect_Matches(
+        points, Pixels(on_floor, Project3D),
+        [&](const Point3D *p, CanvasPoint *s, int n) {
+          Project_Floor_Points(project, p, -1.25, s, n);
+        },
+        what + ", floor");
   }
 }
 
@@ -143,10 +148,19 @@ TEST_F(ProjectPointsTest, ReciprocalOnlyForPowersOfTwo) {
   struct Case {
     double v;
     bool exact;
-  } cases[] = {{1.0 / 512, true},  {0.25, true},        {-8.0, true},        {1.0, true},
-               {1.0 / 500, false}, {0.003, false},      {3.0, false},        {0.0, false},
-               {Inf, false},       {NaN, false},        {std::ldexp(1.0, 1023), false},
-               {std::ldexp(1.0, -1074), false},         {std::ldexp(1.0, -1022), true}};
+  } cases[] = {{1.0 / 512, true},
+               {0.25, true},
+               {-8.0, true},
+               {1.0, true},
+               {1.0 / 500, false},
+               {0.003, false},
+               {3.0, false},
+               {0.0, false},
+               {Inf, false},
+               {NaN, false},
+               {std::ldexp(1.0, 1023), false},
+               {std::ldexp(1.0, -1074), false},
+               {std::ldexp(1.0, -1022), true}};
   for (const Case &c : cases) EXPECT_EQ(Reciprocal_Is_Exact(c.v), c.exact) << c.v;
 }
 
@@ -156,18 +170,16 @@ TEST_F(ProjectPointsTest, PerspectiveCameraPlaneAndBehind) {
   configuration.projection_3D = PROJECTION_PERSPECTIVE;
   Set_Camera(0, 0, 2);  // camera at (2, 0, 0) looking along -x
   const Point3D camera = view.camera;
-  const std::vector<Point3D> points = {{0.2, 0.1, 0.3}, {camera.x, 7, -3},
-                                       {camera.x, -2, 5}, {camera.x + 5, 0.5, 0.5},
-                                       {0, 0, 0}};
+  const std::vector<Point3D> points = {
+      {0.2, 0.1, 0.3}, {camera.x, 7, -3}, {camera.x, -2, 5}, {camera.x + 5, 0.5, 0.5}, {0, 0, 0}};
   const std::vector<CanvasPoint> want = Pixels(points, Project3D);
   EXPECT_EQ(want[1].x, 0);
   EXPECT_EQ(want[1].y, 0);
   const SpaceProjection project = Current_Space_Projection();
-  Expect_Matches(points, want,
-                 [&](const Point3D *p, CanvasPoint *s, int n) {
-                   Project_Space_Points(project, p, s, n);
-                 },
-                 "camera plane");
+  Expect_Matches(
+      points, want,
+      [&](const Point3D *p, CanvasPoint *s, int n) { Project_Space_Points(project, p, s, n); },
+      "camera plane");
 }
 
 TEST_F(ProjectPointsTest, UnknownProjectionPutsPointsAtTheCanvasOrigin) {

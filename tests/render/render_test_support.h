@@ -37,7 +37,8 @@ class RecordingCanvas : public Canvas {
   }
   void Draw_Segments(const CanvasSegment *sg, int n) override {
     std::string s = "segments";
-    for (int k = 0; k < n; k++) s += " " + Pair(sg[k].x1, sg[k].y1) + "-" + Pair(sg[k].x2, sg[k].y2);
+    for (int k = 0; k < n; k++)
+      s += " " + Pair(sg[k].x1, sg[k].y1) + "-" + Pair(sg[k].x2, sg[k].y2);
     calls.push_back(s);
   }
   void Draw_Point(int x, int y) override { calls.push_back("point " + Pair(x, y)); }
@@ -75,12 +76,14 @@ class RecordingCanvas : public Canvas {
 // One axis of a test dataset. Values of Quantized axes are bin ids.
 struct AxisDef {
   int type;
-  double min, max;          // Integer and Real: the range; Quantized: bin ids
-  float zero_val = 0.0f;    // Quantized only
+  double min, max;        // Integer and Real: the range; Quantized: bin ids
+  float zero_val = 0.0f;  // Quantized only
   float step_size = 0.0f;
 };
 
-inline AxisDef Integer_Axis(int min, int max) { return {HQM_TYPE_INTEGER, double(min), double(max)}; }
+inline AxisDef Integer_Axis(int min, int max) {
+  return {HQM_TYPE_INTEGER, double(min), double(max)};
+}
 inline AxisDef Real_Axis(double min, double max) { return {HQM_TYPE_REAL, min, max}; }
 inline AxisDef Quantized_Axis(int min, int max, float zero_val, float step) {
   return {HQM_TYPE_QUANTIZED, double(min), double(max), zero_val, step};
@@ -111,8 +114,8 @@ inline void Build_Dataset(EVD *evd, const std::vector<AxisDef> &axes,
       ax.voronoi_r = 0.0f;
     } else {
       ax.axis_type_modifiers = HQM_MOD_UNIFORM;
-      ax.range._bins = {int32_t(d.min), int32_t(d.max), d.zero_val, d.step_size,
-                        int32_t(d.min), int32_t(d.max)};
+      ax.range._bins = {int32_t(d.min), int32_t(d.max), d.zero_val,
+                        d.step_size,    int32_t(d.min), int32_t(d.max)};
       ax.range_min = d.zero_val + (float(d.min) - 0.5f) * d.step_size;
       ax.range_max = d.zero_val + (float(d.max) + 0.5f) * d.step_size;
       ax.voronoi_r = d.step_size / 2;

@@ -75,11 +75,11 @@ TEST_F(ViewTest, ViewAll2DFits) {
     int type;
     double sx, sy, aspect_after;
   } cases[] = {
-      {{100, 50, 0}, 1, 2, 5.12, 10.24, 2},   // fill both axes
-      {{50, 100, 0}, 1, 0, 5.12, 5.12, 1},    // height would not fit: vertical fit
-      {{100, 50, 0}, 3, 1, 5.12, 5.12, 1},    // aspect reset to 1 first
-      {{100, 50, 0}, 2, 0, 5.12, 10.24, 2},   // aspect kept
-      {{100, 100, 0}, 2, 0, 2.56, 5.12, 2},   // aspect kept, vertical fit
+      {{100, 50, 0}, 1, 2, 5.12, 10.24, 2},  // fill both axes
+      {{50, 100, 0}, 1, 0, 5.12, 5.12, 1},   // height would not fit: vertical fit
+      {{100, 50, 0}, 3, 1, 5.12, 5.12, 1},   // aspect reset to 1 first
+      {{100, 50, 0}, 2, 0, 5.12, 10.24, 2},  // aspect kept
+      {{100, 100, 0}, 2, 0, 2.56, 5.12, 2},  // aspect kept, vertical fit
   };
   for (const Case &c : cases) {
     Set_Box({0, 0, 0}, c.hi);
@@ -242,7 +242,7 @@ TEST_F(ViewTest, DegenerateBoxes2D) {
     Point3D lo, hi;
     int type;
   } cases[] = {
-      {{3, 4, 0}, {3, 4, 0}, 0},   {{3, 4, 0}, {3, 4, 0}, 1},  {{3, 4, 0}, {3, 4, 0}, 2},
+      {{3, 4, 0}, {3, 4, 0}, 0},   {{3, 4, 0}, {3, 4, 0}, 1},   {{3, 4, 0}, {3, 4, 0}, 2},
       {{5, 0, 0}, {5, 100, 0}, 0}, {{5, 0, 0}, {5, 100, 0}, 2}, {{0, 5, 0}, {100, 5, 0}, 0},
       {{0, 5, 0}, {100, 5, 0}, 2},
   };
@@ -273,9 +273,9 @@ TEST_F(ViewTest, DegenerateBoxes3D) {
   struct Case {
     Point3D lo, hi;
   } cases[] = {
-      {{2, 3, 4}, {2, 3, 4}},     // a single point: zero radius
-      {{0, 0, 5}, {10, 20, 5}},   // flat in z
-      {{7, 0, 0}, {7, 4, 4}},     // flat in x
+      {{2, 3, 4}, {2, 3, 4}},    // a single point: zero radius
+      {{0, 0, 5}, {10, 20, 5}},  // flat in z
+      {{7, 0, 0}, {7, 4, 4}},    // flat in x
   };
   for (const Case &c : cases) {
     for (int type = 0; type <= 2; type++) {

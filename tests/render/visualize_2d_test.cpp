@@ -32,13 +32,11 @@ TEST_F(Visualize2DTest, FrameExampleOnCanvasAndInDocument) {
                               "(512,384)-(512,128)",
                               "fg 7", "text -8 398 O", "text 520 398 X", "text -8 124 Y", "fg 1",
                               "points (0,384) (512,128)"}));
-  EXPECT_EQ(Document(), (std::vector<std::string>{BLACK, "  0 384   0 128 segment",
-                                                  "  0 384 512 384 segment",
-                                                  "  0 128 512 128 segment",
-                                                  "512 384 512 128 segment", BLACK,
-                                                  "(O)  -8 398 text", "(X) 520 398 text",
-                                                  "(Y)  -8 124 text", RED, "  0 384 point",
-                                                  "512 128 point"}));
+  EXPECT_EQ(Document(),
+            (std::vector<std::string>{BLACK, "  0 384   0 128 segment", "  0 384 512 384 segment",
+                                      "  0 128 512 128 segment", "512 384 512 128 segment", BLACK,
+                                      "(O)  -8 398 text", "(X) 520 398 text", "(Y)  -8 124 text",
+                                      RED, "  0 384 point", "512 128 point"}));
 }
 
 // A batch run has no canvas: the document alone, in the same order.
@@ -47,12 +45,11 @@ TEST_F(Visualize2DTest, BatchDocumentOrder) {
   drawing_canvas = nullptr;
   Visualize_20D();
   EXPECT_TRUE(canvas.calls.empty());
-  EXPECT_EQ(Document(), (std::vector<std::string>{BLACK, "  0 384   0 128 segment",
-                                                  "  0 384 512 384 segment",
-                                                  "  0 128 512 128 segment",
-                                                  "512 384 512 128 segment", BLACK,
-                                                  "(O)  -8 398 text", "(X) 520 398 text",
-                                                  "(Y)  -8 124 text", BLACK, "256 256 point"}));
+  EXPECT_EQ(Document(),
+            (std::vector<std::string>{BLACK, "  0 384   0 128 segment", "  0 384 512 384 segment",
+                                      "  0 128 512 128 segment", "512 384 512 128 segment", BLACK,
+                                      "(O)  -8 398 text", "(X) 520 398 text", "(Y)  -8 124 text",
+                                      BLACK, "256 256 point"}));
 }
 
 TEST_F(Visualize2DTest, FrameModesAndFrameTypes) {
@@ -61,25 +58,47 @@ TEST_F(Visualize2DTest, FrameModesAndFrameTypes) {
     Point3D lo, hi;
     std::vector<std::string> frame;  // canvas calls of Draw2DBB
   } cases[] = {
-      {FRAME_BOX, 0, {0, 0, 0}, {100, 50, 0},
-       {"fg 7", "segments (0,384)-(0,128) (0,384)-(512,384) (0,128)-(512,128) (512,384)-(512,128)"}},
+      {FRAME_BOX,
+       0,
+       {0, 0, 0},
+       {100, 50, 0},
+       {"fg 7",
+        "segments (0,384)-(0,128) (0,384)-(512,384) (0,128)-(512,128) (512,384)-(512,128)"}},
       // "Down right": origin and X labels 2 above the upper edge, Y 16 below the lower.
-      {FRAME_BOX_LABELS, 1, {0, 0, 0}, {100, 50, 0},
+      {FRAME_BOX_LABELS,
+       1,
+       {0, 0, 0},
+       {100, 50, 0},
        {"fg 7", "segments (0,128)-(0,384) (0,128)-(512,128) (0,384)-(512,384) (512,128)-(512,384)",
         "fg 7", "text -8 126 O", "text 520 126 X", "text -8 400 Y"}},
       // Axes through the data origin across the whole canvas.
-      {FRAME_AXES_LABELS, 0, {0, 0, 0}, {100, 50, 0},
+      {FRAME_AXES_LABELS,
+       0,
+       {0, 0, 0},
+       {100, 50, 0},
        {"fg 7", "segments (0,0)-(0,512) (0,384)-(512,384)", "fg 7", "text -8 398 O",
         "text 520 398 X", "text -8 124 Y"}},
-      {FRAME_AXES, 0, {60, 30, 0}, {100, 50, 0},
+      {FRAME_AXES,
+       0,
+       {60, 30, 0},
+       {100, 50, 0},
        {"fg 7", "segments (0,0)-(0,512) (0,384)-(512,384)"}},
       // Bounded axes: only the axis whose line the box contains.
-      {FRAME_BOUNDED_AXES_LABELS, 0, {1, -5, 0}, {9, 5, 0},
+      {FRAME_BOUNDED_AXES_LABELS,
+       0,
+       {1, -5, 0},
+       {9, 5, 0},
        {"fg 7", "segments (5,384)-(46,384)", "fg 7", "text -8 398 O", "text 54 398 X",
         "text -8 354 Y"}},
-      {FRAME_BOUNDED_AXES, 0, {-1, -5, 0}, {9, 5, 0},
+      {FRAME_BOUNDED_AXES,
+       0,
+       {-1, -5, 0},
+       {9, 5, 0},
        {"fg 7", "segments (0,410)-(0,358) (-5,384)-(46,384)"}},
-      {FRAME_BOUNDED_AXES_LABELS, 0, {1, 1, 0}, {9, 5, 0},
+      {FRAME_BOUNDED_AXES_LABELS,
+       0,
+       {1, 1, 0},
+       {9, 5, 0},
        {"fg 7", "fg 7", "text -8 398 O", "text 54 398 X", "text -8 354 Y"}},
   };
   for (const Case &c : cases) {
@@ -152,8 +171,7 @@ TEST_F(Visualize2DTest, CoordinatesBeyond16BitsAndNaN) {
   Use_2D_Window(0, 0, 10, 10);
   configuration.frame_mode = FRAME_NONE;
   Visualize_20D();
-  EXPECT_EQ(canvas.calls.back(),
-            "points (32767,32767) (32767,256) (-32768,256) (256,-32768)");
+  EXPECT_EQ(canvas.calls.back(), "points (32767,32767) (32767,256) (-32768,256) (256,-32768)");
   EXPECT_EQ(Document(), (std::vector<std::string>{BLACK}));
 }
 

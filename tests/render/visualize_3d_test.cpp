@@ -114,7 +114,8 @@ TEST_F(Visualize3DTest, XYProjectionDocumentOrder) {
     int projection;
     std::vector<std::string> document, canvas;
   } cases[] = {
-      {XY_PROJECTION_NO, {RED, "256 256 point", "458  99 point"},
+      {XY_PROJECTION_NO,
+       {RED, "256 256 point", "458  99 point"},
        {"clear", "fg 1", "points (256,256) (458,99)"}},
       {XY_PROJECTION_SAME_COLOR,
        {RED, "256 256 point", "458  99 point", "256 395 point", "458 376 point"},

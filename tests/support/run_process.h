@@ -6,9 +6,9 @@
 #include <vector>
 
 struct ProcessResult {
-  int status;          // exit status (0-255), or -1 when killed by a signal
-  std::string out;     // standard output
-  std::string err;     // standard error
+  int status;       // exit status (0-255), or -1 when killed by a signal
+  std::string out;  // standard output
+  std::string err;  // standard error
 };
 
 // Runs program with args in directory cwd (empty: the current one), feeding

@@ -44,8 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GeneratorCase{"intensity", {"intensity"}},
                       GeneratorCase{"intensity_quantized", {"intensity", "--quantized"}},
                       GeneratorCase{"orientation", {"orientation"}},
-                      GeneratorCase{"cloud", {"cloud"}},
-                      GeneratorCase{"surface", {"surface"}},
+                      GeneratorCase{"cloud", {"cloud"}}, GeneratorCase{"surface", {"surface"}},
                       GeneratorCase{"mixed", {"mixed"}}),
     [](const ::testing::TestParamInfo<GeneratorCase> &info) { return info.param.name; });
 

@@ -167,8 +167,8 @@ TEST_F(MovieConvert, WritesOnePicturePerFrameUnderTheTypedName) {
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.format) + " " + c.movie);
     Fresh_Work_Folder();
-    ProcessResult r = Convert(Recorder_Command(c.fps, {FRAMES[0], FRAMES[1], FRAMES[2]},
-                                               c.format, c.movie));
+    ProcessResult r =
+        Convert(Recorder_Command(c.fps, {FRAMES[0], FRAMES[1], FRAMES[2]}, c.format, c.movie));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     std::set<std::string> expected = {FRAMES[0], FRAMES[1], FRAMES[2], c.movie};

@@ -49,8 +49,6 @@ const char FLAT_HQM[] =
     "  1.0 1.0\n"
     "End Data\n";
 
-
-
 int Count(const std::string &text, const std::string &part) {
   int n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
@@ -127,8 +125,8 @@ class ReduduvConfig : public ::testing::Test {
 };
 
 TEST_F(ReduduvConfig, WritesDefaultFileThatAPlainBatchRunFollows) {
-  ConfigFile file = Written({"--mode", "2d", "--frame", "none", "grid.hqm", "flat.hqm",
-                             "--color", "blue"});
+  ConfigFile file =
+      Written({"--mode", "2d", "--frame", "none", "grid.hqm", "flat.hqm", "--color", "blue"});
   EXPECT_EQ(file.size, 416u + 2 * 88u);
   EXPECT_EQ(file.view.mode, VIEW_2D);
   // No -c: the batch run reads .vozaderaz and keeps its fitted view.
@@ -141,22 +139,20 @@ TEST_F(ReduduvConfig, WritesDefaultFileThatAPlainBatchRunFollows) {
 }
 
 TEST_F(ReduduvConfig, TwoDimensionalViewIsFittedAndDrawnInTheChosenColour) {
-  EXPECT_EQ(Data_Lines(Document({"--mode", "2d", "--frame", "none", "--color", "red"},
-                                {"grid.hqm"})),
-            "1.0000 0.0000 0.0000 setrgbcolor\n"
-            "  0 512 point\n"
-            "256 256 point\n"
-            "512   0 point\n");
+  EXPECT_EQ(
+      Data_Lines(Document({"--mode", "2d", "--frame", "none", "--color", "red"}, {"grid.hqm"})),
+      "1.0000 0.0000 0.0000 setrgbcolor\n"
+      "  0 512 point\n"
+      "256 256 point\n"
+      "512   0 point\n");
 }
 
 TEST_F(ReduduvConfig, PerspectiveWithXYProjectionDrawsEveryPointTwice) {
   std::string same = Data_Lines(
-      Document({"--mode", "3d", "--perspective", "--xy", "same", "--frame", "none"},
-               {"grid.hqm"}));
+      Document({"--mode", "3d", "--perspective", "--xy", "same", "--frame", "none"}, {"grid.hqm"}));
   EXPECT_EQ(Count(same, " point\n"), 6);
   std::string other = Data_Lines(
-      Document({"--mode", "3d", "--perspective", "--xy", "cyan", "--frame", "none"},
-               {"grid.hqm"}));
+      Document({"--mode", "3d", "--perspective", "--xy", "cyan", "--frame", "none"}, {"grid.hqm"}));
   EXPECT_EQ(Count(other, " point\n"), 6);
   EXPECT_NE(other.find("0.0000 1.0000 1.0000 setrgbcolor\n"), std::string::npos);
 }
@@ -164,8 +160,7 @@ TEST_F(ReduduvConfig, PerspectiveWithXYProjectionDrawsEveryPointTwice) {
 TEST_F(ReduduvConfig, ConfigurationOptionsReachTheConfigurationBlock) {
   ConfigFile file = Written({"-d", "400", "--frame", "axes-nolabels", "--labels", "A,Bee",
                              "--down-right", "--segment-length", "0.5", "--order", "bottom-up",
-                             "--perspective", "--xy", "purple", "--focal", "0.5",
-                             "grid.hqm"});
+                             "--perspective", "--xy", "purple", "--focal", "0.5", "grid.hqm"});
   const Configuration &c = file.configuration;
   EXPECT_EQ(c.frame_mode, 3);
   EXPECT_STREQ(c.origin_label, "A");
@@ -212,8 +207,7 @@ TEST_F(ReduduvConfig, CameraAnglesAndZoomChangeOnlyTheFittedView) {
   ConfigFile fitted = Written({"--mode", "3d", "grid.hqm"});
   EXPECT_DOUBLE_EQ(fitted.view.azimuth, -60 * DEGREE);
   EXPECT_DOUBLE_EQ(fitted.view.elevation, 20 * DEGREE);
-  ConfigFile turned =
-      Written({"--mode", "3d", "--azimuth", "30", "--elevation", "45", "grid.hqm"});
+  ConfigFile turned = Written({"--mode", "3d", "--azimuth", "30", "--elevation", "45", "grid.hqm"});
   EXPECT_DOUBLE_EQ(turned.view.azimuth, 30 * DEGREE);
   EXPECT_DOUBLE_EQ(turned.view.elevation, 45 * DEGREE);
   EXPECT_EQ(turned.view.distance, fitted.view.distance);
@@ -242,7 +236,8 @@ struct Refusal {
 TEST_F(ReduduvConfig, RefusesBadRequestsWithoutWritingAnything) {
   const Refusal refusals[] = {
       {{"--method", "sparkle", "grid.hqm"}, "--method needs 0 to 5 or one of point,"},
-      {{"grid.hqm", "--axes", "0,1,3"}, "grid.hqm has 3 axes (0 x, 1 y, 2 z), so there is no axis 3"},
+      {{"grid.hqm", "--axes", "0,1,3"},
+       "grid.hqm has 3 axes (0 x, 1 y, 2 z), so there is no axis 3"},
       {{"flat.hqm", "--axes", "0,1,2"}, "flat.hqm has 2 axes"},
       {{"--axes", "x,y,w", "grid.hqm"}, "grid.hqm has no axis labelled 'w'"},
       {{"--axes", "0,1", "grid.hqm"}, "--axes needs three axes X,Y,Z"},
