@@ -7,8 +7,8 @@
 #include "render/draw_layer.h"
 #include "render/gui_record.h"
 #include "render/view.h"
-#include "render/visualize_25d_file.h"
 #include "render/visualize.h"
+#include "render/visualize_25d_file.h"
 #include "shell/log.h"
 #include "shell/palette.h"
 
@@ -23,7 +23,7 @@ static int Gray_Of(const FileStyle &f, double z) {
 }
 
 // Corner of the 3 x 3 mark around a point, kept within 16 bits.
-static int Mark_Corner(double v) { return std::max(C(v) - 1, int(INT16_MIN)); }
+static int Mark_Corner(double v) { return std::max(To_Canvas_Coordinate(v) - 1, int(INT16_MIN)); }
 
 static void Draw_Marks(const FileStyle &f) {
   for (int k = 0; k < f.n; k++) {
@@ -38,7 +38,7 @@ static void Draw_Intensity_Points(const FileStyle &f) {
     const Point3D &p = f.points[k];
     double xc, yc;
     f.project(p.x, p.y, &xc, &yc);
-    Draw_Color_Point(Gray_Of(f, p.z), C(xc), C(yc));
+    Draw_Color_Point(Gray_Of(f, p.z), To_Canvas_Coordinate(xc), To_Canvas_Coordinate(yc));
   }
 }
 
@@ -53,9 +53,11 @@ static void Draw_Intensity_Cells(const FileStyle &f, bool disks) {
     f.project(p.x + f.px, p.y + f.py, &x2, &y2);
     const double w = x2 - x1 + extra, h = y2 - y1 + extra;
     if (disks)
-      Draw_Color_Ellipse(Gray_Of(f, p.z), C(x1), C(y1), C(w), C(h));
+      Draw_Color_Ellipse(Gray_Of(f, p.z), To_Canvas_Coordinate(x1), To_Canvas_Coordinate(y1),
+                         To_Canvas_Coordinate(w), To_Canvas_Coordinate(h));
     else
-      Draw_Color_Box(Gray_Of(f, p.z), C(x1), C(y1), C(w), C(h));
+      Draw_Color_Box(Gray_Of(f, p.z), To_Canvas_Coordinate(x1), To_Canvas_Coordinate(y1),
+                     To_Canvas_Coordinate(w), To_Canvas_Coordinate(h));
   }
 }
 

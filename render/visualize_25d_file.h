@@ -16,8 +16,6 @@ struct FileStyle {
   PlaneProjection project;
 };
 
-inline int C(double v) { return To_Canvas_Coordinate(v); }
-
 // The orientation methods: the Z value is an angle in degrees,
 // counter-clockwise on the canvas.
 void Draw_Orientation_Segments(const FileStyle &f);

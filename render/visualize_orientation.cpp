@@ -71,9 +71,14 @@ struct FrameLanes {
   bool up_right;
 
   REDUDUV_LANE_HELPER FrameLanes(const PlaneProjection &p, double length)
-      : L(Broadcast(length)), center_x(Broadcast(p.center_x)), center_y(Broadcast(p.center_y)),
-        scale_x(Broadcast(p.scale_x)), scale_y(Broadcast(p.scale_y)),
-        origin(Broadcast(p.origin)), size(Broadcast(p.size)), up_right(p.up_right) {}
+      : L(Broadcast(length)),
+        center_x(Broadcast(p.center_x)),
+        center_y(Broadcast(p.center_y)),
+        scale_x(Broadcast(p.scale_x)),
+        scale_y(Broadcast(p.scale_y)),
+        origin(Broadcast(p.origin)),
+        size(Broadcast(p.size)),
+        up_right(p.up_right) {}
 
   REDUDUV_LANE_HELPER Lanes X(Lanes x) const { return (x - center_x) * scale_x + origin; }
   REDUDUV_LANE_HELPER Lanes Y(Lanes y) const {
@@ -173,12 +178,14 @@ void Draw_Orientation_Arrows(const FileStyle &f) {
       const double xc = block_xc[j], yc = block_yc[j], r = block_r[j];
       const double tx = xc + r * cos_theta, ty = yc - r * sin_theta;
       const double h = 0.4 * r;
-      add(C(xc), C(yc), C(tx), C(ty));
+      add(To_Canvas_Coordinate(xc), To_Canvas_Coordinate(yc), To_Canvas_Coordinate(tx),
+          To_Canvas_Coordinate(ty));
       const double phi[2] = {theta - PI + HEAD_ANGLE, theta - PI - HEAD_ANGLE};
       for (double a : phi) {
         double cos_a, sin_a;
         directions.Direction(a, &cos_a, &sin_a);
-        add(C(tx), C(ty), C(tx + h * cos_a), C(ty - h * sin_a));
+        add(To_Canvas_Coordinate(tx), To_Canvas_Coordinate(ty),
+            To_Canvas_Coordinate(tx + h * cos_a), To_Canvas_Coordinate(ty - h * sin_a));
       }
     }
     Draw_Lines(block_lines, static_cast<int>(line - block_lines), 1);
