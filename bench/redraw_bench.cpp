@@ -19,10 +19,10 @@
 
 #include "app/command_line.h"
 #include "app/globals.h"
+#include "base/palette.h"
 #include "render/view.h"
 #include "shell/main_window.h"
 #include "shell/mmi.h"
-#include "shell/palette.h"
 
 // After the viewer's headers: the X headers define macros such as Status.
 #include <FL/Fl.H>

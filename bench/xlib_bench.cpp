@@ -23,12 +23,12 @@
 
 #include "app/command_line.h"
 #include "app/globals.h"
+#include "base/palette.h"
 #include "config/config_file.h"
 #include "render/canvas.h"
 #include "render/gui_record.h"
 #include "render/view.h"
 #include "shell/mmi.h"
-#include "shell/palette.h"
 
 #include <X11/Xlib.h>
 

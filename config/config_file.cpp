@@ -6,11 +6,11 @@
 #include <cstdio>
 
 #include "app/globals.h"
+#include "base/log.h"
 #include "config/configuration.h"
 #include "config/record_codec.h"
 #include "render/gui_record.h"
 #include "render/view.h"
-#include "shell/log.h"
 
 int conf_reset = 0;
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/globals.h"
-#include "shell/palette.h"
+#include "base/palette.h"
 
 Configuration configuration;
 

@@ -15,8 +15,8 @@
 #include <cmath>
 
 #include "app/globals.h"
+#include "base/palette.h"
 #include "shell/main_window.h"
-#include "shell/palette.h"
 #include "shell/window_layout.h"
 
 Fl_Window *configure_window_frame = nullptr;

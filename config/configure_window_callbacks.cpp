@@ -12,15 +12,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/log.h"
+#include "base/palette.h"
 #include "config/config_file.h"
 #include "config/configuration.h"
 #include "config/configure_window.h"
 #include "render/gui_record.h"
 #include "render/view.h"
 #include "shell/control_panel.h"
-#include "shell/log.h"
 #include "shell/mmi.h"
-#include "shell/palette.h"
 #include "shell/selection_panel.h"
 
 namespace {

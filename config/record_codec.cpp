@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "app/globals.h"
-#include "shell/palette.h"
+#include "base/palette.h"
 
 // The blocks hold 32-bit two's-complement integers and IEEE 754 binary64
 // reals, little-endian, without alignment gaps. The live records are padded

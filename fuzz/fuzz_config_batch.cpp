@@ -25,14 +25,14 @@
 #include <string>
 
 #include "app/globals.h"
+#include "base/log.h"
+#include "base/palette.h"
 #include "config/config_file.h"
 #include "config/configuration.h"
 #include "print/eps.h"
 #include "render/gui_record.h"
 #include "render/view.h"
-#include "shell/log.h"
 #include "shell/mmi.h"
-#include "shell/palette.h"
 
 namespace {
 

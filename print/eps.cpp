@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/globals.h"
-#include "shell/log.h"
+#include "base/log.h"
 
 PrintInfo print_info;
 

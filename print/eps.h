@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "render/canvas_coords.h"
+#include "base/canvas_coords.h"
 
 enum {
   // Holds whatever the print window's command field accepts (50 characters).

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "app/globals.h"
+#include "base/log.h"
+#include "base/palette.h"
 #include "print/eps.h"
-#include "shell/log.h"
-#include "shell/palette.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <cstdio>
 
 #include "app/globals.h"
+#include "base/log.h"
 #include "print/command_runner.h"
 #include "print/eps.h"
 #include "print/tmp_document.h"
-#include "shell/log.h"
 #include "shell/main_window.h"
 #include "shell/window_layout.h"
 

@@ -254,8 +254,14 @@ int Show_Record_Notice(const char *text, const char *b0, const char *b1, const c
   return fl_choice("%s", b0, b1, b2, text);
 }
 
+namespace {
+void Stop_At_End() { CB_Record_Window_Stop(nullptr, nullptr); }
+}  // namespace
+
 int Create_Record_Window() {
   Reset_Recorder_State();
+  On_Tape_Changed(Show_Tape_Parameters);
+  On_Recorder_End(Stop_At_End);
   Reset_Movie_Settings();
 
   Fl_Group *const outer = Fl_Group::current();
@@ -285,6 +291,8 @@ int Create_Record_Window() {
 
 void Destroy_Record_Window() {
   Disarm_Recorder_Timer();
+  On_Tape_Changed(nullptr);
+  On_Recorder_End(nullptr);
   delete record_window_frame;
   record_window_frame = nullptr;
   record_window_panel = nullptr;

@@ -10,11 +10,11 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "base/log.h"
 #include "record/movie_command.h"
 #include "record/record_window.h"
 #include "record/recorder.h"
 #include "record/tape.h"
-#include "shell/log.h"
 
 namespace {
 

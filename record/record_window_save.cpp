@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/log.h"
 #include "print/command_runner.h"
 #include "print/eps.h"
 #include "record/frame_files.h"
@@ -14,7 +15,6 @@
 #include "record/record_window.h"
 #include "record/recorder.h"
 #include "record/tape.h"
-#include "shell/log.h"
 
 namespace {
 

@@ -5,20 +5,21 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "config/configure_window.h"
+#include "base/log.h"
 #include "print/tmp_document.h"
-#include "record/record_window.h"
 #include "record/tape.h"
 #include "render/gui_record.h"
 #include "render/view.h"
-#include "shell/control_panel.h"
-#include "shell/log.h"
 #include "shell/mmi.h"
-#include "shell/selection_panel.h"
 
 namespace {
 
 RecorderStep armed_step = nullptr;
+RecorderListener tape_changed = nullptr, recorder_end = nullptr, frame_restored = nullptr;
+
+void Announce(RecorderListener listener) {
+  if (listener) listener();
+}
 
 void Recorder_Timeout(void *) {
   const RecorderStep step = armed_step;
@@ -40,6 +41,10 @@ std::vector<int> Extraction_Key() {
 
 }  // namespace
 
+void On_Tape_Changed(RecorderListener listener) { tape_changed = listener; }
+void On_Recorder_End(RecorderListener listener) { recorder_end = listener; }
+void On_Frame_Restored(RecorderListener listener) { frame_restored = listener; }
+
 void Arm_Recorder_Timer(RecorderStep step) {
   Fl::remove_timeout(Recorder_Timeout);
   armed_step = step;
@@ -52,15 +57,13 @@ RecorderStep Armed_Recorder_Step() { return armed_step; }
 
 void UpdateTapeParameters() {
   Keep_Tape_Invariants();
-  Show_Tape_Parameters();
+  Announce(tape_changed);
 }
 
 int PlayNumberedFrame(int k) {
   const std::vector<int> extracted = Extraction_Key();
   Load_Frame(k);
-  Set_View_Mode_Choice(view.mode);
-  Update_Configuration_Window();
-  Refresh_Selection_Panel();
+  Announce(frame_restored);
   // A frame recorded with other files or axes shown than those last
   // extracted would otherwise be drawn from the wrong coordinates. The fetch
   // recomputes the box fields of the view, from the same ranges that gave
@@ -73,7 +76,7 @@ int PlayNumberedFrame(int k) {
 
 int RecordFrame() {
   if (record_head_position >= TAPE_SLOTS) {
-    CB_Record_Window_Stop(nullptr, nullptr);
+    Announce(recorder_end);
     LogMessage("Reached end of tape. Must stop recording!!\n");
     return 0;
   }
@@ -87,7 +90,7 @@ int RecordFrame() {
 
 int PlaybackFrame() {
   if (record_head_position > record_right_mark) {
-    CB_Record_Window_Stop(nullptr, nullptr);
+    Announce(recorder_end);
     LogMessage("End of marked section. Playback stopped!!\n");
     return 0;
   }

@@ -14,15 +14,25 @@ int RecordFrame();
 int PlaybackFrame();
 
 // Restores frame k into the configuration, the view and the selections,
-// brings the view-mode choice, the configure window and the selection panel
-// up to date and draws it: while saving, into the temporary document (and on
+// announces it (the windows bring themselves up to date) and draws it: while saving, into the temporary document (and on
 // the canvas). Returns 1, or 0 when the temporary document could not be
 // made.
 int PlayNumberedFrame(int k);
 
-// Re-establishes the tape's invariants and shows the counters and the
-// activity that follows from them in the record window.
+// Re-establishes the tape's invariants and announces the tape's change.
 void UpdateTapeParameters();
+
+// What the recorder announces to the windows, which register for it when
+// they are made; an announcement nobody registered for is dropped.
+typedef void (*RecorderListener)();
+// The frame count, the head or a mark moved (the record window shows them).
+void On_Tape_Changed(RecorderListener listener);
+// Recording reached the end of the tape, or playback the end of the marked
+// section: the recorder must stop (the record window's Stop).
+void On_Recorder_End(RecorderListener listener);
+// A frame replaced the configuration, the view and the selections (the main
+// window brings its choices and panels up to date).
+void On_Frame_Restored(RecorderListener listener);
 
 typedef int (*RecorderStep)();
 

@@ -4,7 +4,7 @@
 #ifndef REDUDUV_RENDER_CANVAS_H
 #define REDUDUV_RENDER_CANVAS_H
 
-#include "render/canvas_coords.h"
+#include "base/canvas_coords.h"
 
 class Canvas {
  public:

@@ -4,7 +4,7 @@
 #ifndef REDUDUV_RENDER_DRAW_LAYER_H
 #define REDUDUV_RENDER_DRAW_LAYER_H
 
-#include "render/canvas_coords.h"
+#include "base/canvas_coords.h"
 
 void Draw_Clear();           // canvas only
 void Draw_Set_Color(int c);  // foreground / setrgbcolor

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
+#include "base/palette.h"
 #include "render/large_buffer.h"
 #include "render/view.h"
-#include "shell/palette.h"
 
 GuiRecord *gui = nullptr;
 

@@ -4,8 +4,8 @@
 #define REDUDUV_RENDER_GUI_RECORD_H
 
 #include "app/vector.h"
+#include "base/canvas_coords.h"
 #include "hqm.h"
-#include "render/canvas_coords.h"
 
 // A toolkit item owned by the window system; opaque to the display model.
 typedef void *ToolkitItem;

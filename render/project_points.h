@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "render/canvas_coords.h"
+#include "base/canvas_coords.h"
 #include "render/draw_layer.h"
 #include "render/view.h"
 

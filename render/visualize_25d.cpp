@@ -3,14 +3,14 @@
 #include <cstdint>
 
 #include "app/globals.h"
+#include "base/log.h"
+#include "base/palette.h"
 #include "config/configuration.h"
 #include "render/draw_layer.h"
 #include "render/gui_record.h"
 #include "render/view.h"
 #include "render/visualize.h"
 #include "render/visualize_25d_file.h"
-#include "shell/log.h"
-#include "shell/palette.h"
 
 int last_log = -1;
 

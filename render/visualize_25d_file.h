@@ -3,7 +3,7 @@
 #define REDUDUV_RENDER_VISUALIZE_25D_FILE_H
 
 #include "app/vector.h"
-#include "render/canvas_coords.h"
+#include "base/canvas_coords.h"
 #include "render/view.h"
 
 // What one file's points need beyond their coordinates.

@@ -1,4 +1,5 @@
 #include "app/globals.h"
+#include "base/palette.h"
 #include "config/configuration.h"
 #include "render/draw_layer.h"
 #include "render/frame_label.h"
@@ -6,7 +7,6 @@
 #include "render/project_points.h"
 #include "render/view.h"
 #include "render/visualize.h"
-#include "shell/palette.h"
 
 // Canvas pixel of a data point of the plane views.
 static CanvasPoint Canvas_Point_2D(double x, double y) {

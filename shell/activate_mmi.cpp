@@ -2,9 +2,9 @@
 #include <FL/Fl_Window.H>
 
 #include "app/globals.h"
+#include "base/palette.h"
 #include "shell/main_window.h"
 #include "shell/mmi.h"
-#include "shell/palette.h"
 
 namespace {
 

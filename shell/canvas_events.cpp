@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "app/globals.h"
+#include "base/log.h"
+#include "base/palette.h"
 #include "config/config_file.h"
 #include "config/configuration.h"
 #include "config/configure_window.h"
@@ -14,10 +16,8 @@
 #include "render/gui_record.h"
 #include "render/view.h"
 #include "shell/control_panel.h"
-#include "shell/log.h"
 #include "shell/main_window.h"
 #include "shell/mmi.h"
-#include "shell/palette.h"
 #include "shell/selection_panel.h"
 
 int last_x = 0, last_y = 0;

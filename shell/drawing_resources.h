@@ -7,7 +7,7 @@
 
 #include <X11/Xlib.h>
 
-#include "shell/palette.h"
+#include "base/palette.h"
 
 extern Display *display;
 extern int screen_num;

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "shell/log.h"
+#include "base/log.h"
 
 Fl_Text_Display *log_window = nullptr;
 static Fl_Text_Buffer *log_buffer = nullptr;

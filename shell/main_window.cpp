@@ -13,8 +13,10 @@
 #include "config/configure_window.h"
 #include "print/print_window.h"
 #include "record/record_window.h"
+#include "record/recorder.h"
 #include "render/canvas.h"
 #include "render/gui_record.h"
+#include "render/view.h"
 #include "shell/canvas_window.h"
 #include "shell/control_panel.h"
 #include "shell/drawing_resources.h"
@@ -60,6 +62,14 @@ void Create_Canvas(int S, int W) {
   main_canvas = new Canvas_Window(W + 20, 10, S, main_picture);
 }
 
+// After the recorder restored a frame: the view-mode choice, the configure
+// window and the selection panel show the frame's settings.
+void Show_Restored_Frame() {
+  Set_View_Mode_Choice(view.mode);
+  Update_Configuration_Window();
+  Refresh_Selection_Panel();
+}
+
 }  // namespace
 
 int Create_Main_Window() {
@@ -97,10 +107,12 @@ int Create_Main_Window() {
   Create_Printing_Window();
   Create_Configure_Window();
   Create_Record_Window();
+  On_Frame_Restored(Show_Restored_Frame);
   return 1;
 }
 
 void Destroy_Main_Window() {
+  On_Frame_Restored(nullptr);
   Release_Log_Window();
   Destroy_Printing_Window();
   Destroy_Configure_Window();

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "base/palette.h"
 #include "render/gui_record.h"
 #include "render/view.h"
 #include "shell/mmi.h"
-#include "shell/palette.h"
 #include "shell/selection_panel_origin.h"
 
 Fl_Box *X_title = nullptr;

@@ -24,12 +24,12 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "base/palette.h"
 #include "config/config_file.h"
 #include "config/configuration.h"
 #include "hqm.h"
 #include "render/gui_record.h"
 #include "render/view.h"
-#include "shell/palette.h"
 
 namespace {
 

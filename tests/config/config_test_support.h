@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "base/log.h"
+#include "base/palette.h"
 #include "config/config_file.h"
 #include "config/configuration.h"
 #include "config/record_codec.h"
 #include "render/gui_record.h"
 #include "render/view.h"
-#include "shell/log.h"
-#include "shell/palette.h"
 
 using Bytes = std::vector<uint8_t>;
 

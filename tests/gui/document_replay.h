@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "shell/palette.h"
+#include "base/palette.h"
 
 // After GoogleTest: the X headers define macros that clash with its names.
 #include <X11/Xlib.h>

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/palette.h"
 #include "e2e/xvfb_server.h"
-#include "shell/palette.h"
 
 // After GoogleTest: the X headers define macros that clash with its names.
 #include "shell/drawing_resources.h"

@@ -13,6 +13,7 @@
 
 #include "app/command_line.h"
 #include "app/globals.h"
+#include "base/palette.h"
 #include "config/config_file.h"
 #include "config/configuration.h"
 #include "print/eps.h"
@@ -21,7 +22,6 @@
 #include "render/view.h"
 #include "shell/canvas_events.h"
 #include "shell/main_window.h"
-#include "shell/palette.h"
 #include "support/run_process.h"
 
 // After GoogleTest: the X headers define macros that clash with its names.

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "base/log.h"
+#include "base/palette.h"
 #include "print/eps.h"
-#include "shell/log.h"
-#include "shell/palette.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "base/palette.h"
 #include "config/configuration.h"
 #include "config/record_codec.h"
 #include "record/tape.h"
 #include "render/gui_record.h"
 #include "render/view.h"
-#include "shell/palette.h"
 
 namespace {
 

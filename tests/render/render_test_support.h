@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "base/log.h"
+#include "base/palette.h"
 #include "config/configuration.h"
 #include "print/eps.h"
 #include "render/canvas.h"
 #include "render/gui_record.h"
 #include "render/view.h"
 #include "render/visualize.h"
-#include "shell/log.h"
-#include "shell/palette.h"
 
 // Records each canvas call as one line of text, e.g. "fg 7",
 // "points (0,384) (5,5)", "segments (0,384)-(0,128)", "text -8 398 O".

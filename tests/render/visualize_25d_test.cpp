@@ -34,13 +34,21 @@ TEST_F(Visualize25DTest, IntensityPixelAndDiskCells) {
     int method, frame_type;
     std::vector<std::string> canvas, document;
   } cases[] = {
-      {METHOD_INTENSITY_PIXEL, 0, {"fg 134", "rect 251 251 11 11"},
+      {METHOD_INTENSITY_PIXEL,
+       0,
+       {"fg 134", "rect 251 251 11 11"},
        {"251 251  11  11 0.4941 0.4941 0.4941 colorbox"}},
-      {METHOD_INTENSITY_PIXEL, 1, {"fg 134", "rect 251 251 11 11"},
+      {METHOD_INTENSITY_PIXEL,
+       1,
+       {"fg 134", "rect 251 251 11 11"},
        {"251 251  11  11 0.4941 0.4941 0.4941 colorbox"}},
-      {METHOD_INTENSITY_DISK, 0, {"fg 134", "ellipse 251 251 10 10"},
+      {METHOD_INTENSITY_DISK,
+       0,
+       {"fg 134", "ellipse 251 251 10 10"},
        {"251 251  10  10 0.4941 0.4941 0.4941 colorellipse"}},
-      {METHOD_INTENSITY_DISK, 1, {"fg 134", "ellipse 251 251 10 10"},
+      {METHOD_INTENSITY_DISK,
+       1,
+       {"fg 134", "ellipse 251 251 10 10"},
        {"251 251  10  10 0.4941 0.4941 0.4941 colorellipse"}},
   };
   Load_Grid({{5, 5, 50}}, METHOD_POINT);
@@ -129,10 +137,10 @@ TEST_F(Visualize25DTest, CellsJudgedPerFile) {
   gui[1].method = METHOD_INTENSITY_PIXEL;
   Visualize_25D();
   EXPECT_EQ(Drawn(), (std::vector<std::string>{"fg 7", "ellipse 255 255 3 3", "fg 134",
-                                                "rect 251 251 11 11"}));
-  EXPECT_EQ(Document(), (std::vector<std::string>{
-                            "255 255   3   3 0.0000 0.0000 0.0000 colorellipse",
-                            "251 251  11  11 0.4941 0.4941 0.4941 colorbox"}));
+                                               "rect 251 251 11 11"}));
+  EXPECT_EQ(Document(),
+            (std::vector<std::string>{"255 255   3   3 0.0000 0.0000 0.0000 colorellipse",
+                                      "251 251  11  11 0.4941 0.4941 0.4941 colorbox"}));
   EXPECT_TRUE(Logged().empty());
 }
 
@@ -146,10 +154,10 @@ TEST_F(Visualize25DTest, OrientationSegments) {
     configuration.frame_type_2D = frame_type;
     Visualize_25D();
     EXPECT_EQ(Drawn(), (std::vector<std::string>{"fg 7", "line (254,256)-(258,256)",
-                                                  "line (256,258)-(256,254)"}));
-    EXPECT_EQ(Document(), (std::vector<std::string>{
-                              "254 256 258 256 0.0000 0.0000 0.0000 colorsegment",
-                              "256 258 256 254 0.0000 0.0000 0.0000 colorsegment"}));
+                                                 "line (256,258)-(256,254)"}));
+    EXPECT_EQ(Document(),
+              (std::vector<std::string>{"254 256 258 256 0.0000 0.0000 0.0000 colorsegment",
+                                        "256 258 256 254 0.0000 0.0000 0.0000 colorsegment"}));
   }
 }
 
@@ -176,8 +184,8 @@ TEST_F(Visualize25DTest, ManyOrientationElementsInPointOrder) {
       ASSERT_EQ(std::sscanf(lines[k].c_str(), "line (%d,%d)-(%d,%d)", &x1, &y1, &x2, &y2), 4);
       const std::string &d = document[k + (strokes == 3 ? 1 : 0)];
       ASSERT_EQ(std::sscanf(d.c_str(), "%d %d %d %d", &dx1, &dy1, &dx2, &dy2), 4) << d;
-      ASSERT_TRUE(x1 == dx1 && y1 == dy1 && x2 == dx2 && y2 == dy2) << k << ": " << lines[k]
-                                                                    << " / " << d;
+      ASSERT_TRUE(x1 == dx1 && y1 == dy1 && x2 == dx2 && y2 == dy2)
+          << k << ": " << lines[k] << " / " << d;
     }
     if (method != METHOD_ORIENTATION_SEGMENT) continue;
     // Each segment as the formula gives it for its own point.
@@ -193,11 +201,12 @@ TEST_F(Visualize25DTest, ManyOrientationElementsInPointOrder) {
       const double r = 0.5 * std::min(std::fabs(a.first - b.first), std::fabs(a.second - b.second));
       const double theta = points[k][2] * 3.141592653589793 / 180;
       const double dx = r * std::cos(theta), dy = r * std::sin(theta);
-      const std::string want =
-          "line " + RecordingCanvas::Pair(To_Canvas_Coordinate(c.first - dx),
-                                          To_Canvas_Coordinate(c.second + dy)) +
-          "-" + RecordingCanvas::Pair(To_Canvas_Coordinate(c.first + dx),
-                                      To_Canvas_Coordinate(c.second - dy));
+      const std::string want = "line " +
+                               RecordingCanvas::Pair(To_Canvas_Coordinate(c.first - dx),
+                                                     To_Canvas_Coordinate(c.second + dy)) +
+                               "-" +
+                               RecordingCanvas::Pair(To_Canvas_Coordinate(c.first + dx),
+                                                     To_Canvas_Coordinate(c.second - dy));
       ASSERT_EQ(lines[k], want) << "point " << k;
     }
   }
@@ -209,12 +218,12 @@ TEST_F(Visualize25DTest, OrientationArrows) {
   gui[0].color_index = COLOR_BLUE;
   Visualize_25D();
   // Shaft to the right, then the head strokes 10 degrees below and above it.
-  EXPECT_EQ(Drawn(), (std::vector<std::string>{"fg 3", "line (256,256)-(276,256)",
-                                                "line (276,256)-(268,257)",
-                                                "line (276,256)-(268,255)"}));
-  EXPECT_EQ(Document(), (std::vector<std::string>{
-                            "0.0000 0.0000 1.0000 setrgbcolor", "256 256 276 256 segment",
-                            "276 256 268 257 segment", "276 256 268 255 segment"}));
+  EXPECT_EQ(Drawn(),
+            (std::vector<std::string>{"fg 3", "line (256,256)-(276,256)",
+                                      "line (276,256)-(268,257)", "line (276,256)-(268,255)"}));
+  EXPECT_EQ(Document(),
+            (std::vector<std::string>{"0.0000 0.0000 1.0000 setrgbcolor", "256 256 276 256 segment",
+                                      "276 256 268 257 segment", "276 256 268 255 segment"}));
 }
 
 TEST_F(Visualize25DTest, ArrowFileWithoutPointsWritesItsColour) {

@@ -1,8 +1,8 @@
 // The palette of every picture: seven named colours and a ramp of grey
 // levels, addressed by colour index; and the choice tables that turn a
 // position in a per-file or configure-window choice into a stored value.
-#ifndef REDUDUV_SHELL_PALETTE_H
-#define REDUDUV_SHELL_PALETTE_H
+#ifndef REDUDUV_BASE_PALETTE_H
+#define REDUDUV_BASE_PALETTE_H
 
 enum {
   COLOR_WHITE = 0,

@@ -1,7 +1,7 @@
 // The log: one line of text at a time, appended to the log window of an
 // interactive run. Callers end their texts with a line feed.
-#ifndef REDUDUV_SHELL_LOG_H
-#define REDUDUV_SHELL_LOG_H
+#ifndef REDUDUV_BASE_LOG_H
+#define REDUDUV_BASE_LOG_H
 
 enum { LOG_MSG_SIZE = 256 };
 extern char log_msg[LOG_MSG_SIZE];  // scratch buffer for formatting a line

@@ -1,8 +1,8 @@
 // Canvas pixel coordinates: origin at the top-left corner, x to the right,
 // y downwards, held as 16-bit signed integers like X's point and segment
 // structures (the same layout, so arrays can be handed to Xlib unchanged).
-#ifndef REDUDUV_RENDER_CANVAS_COORDS_H
-#define REDUDUV_RENDER_CANVAS_COORDS_H
+#ifndef REDUDUV_BASE_CANVAS_COORDS_H
+#define REDUDUV_BASE_CANVAS_COORDS_H
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "shell/palette.h"
+#include "base/palette.h"
 
 #include <cmath>
 
