@@ -147,15 +147,16 @@ void Configuration_Read_Error(int code, const char *file_name, char *buffer) {
 void Initialize_Configuration() {
   if (CLI_config_file_name) {
     // A file the user named is not replaced by the default file; when it
-    // cannot be used the run starts from the defaults with its view as is.
+    // cannot be used the run starts from the defaults.
     const int result = Read_And_Report(CLI_config_file_name, CLI_config_file_name);
     Report_Named_File_In_Batch(result);
     if (result != CONFIG_READ_OK) {
       Reset_Configuration();
       if (!batch_on) LogMessage(kSettingDefaults);
-      // A batch run has no earlier view to keep: without the file's view
-      // block its document would draw every point on one spot.
-      if (batch_on && result < CONFIG_READ_VIEW_BLOCK) conf_reset = 1;
+      // Without the file's whole view block there is no view to start from:
+      // every point would be drawn on one spot. The view is fitted to the
+      // data; a file that failed only in a selection block keeps its view.
+      if (result <= CONFIG_READ_VIEW_BLOCK) conf_reset = 1;
     }
   } else if (Read_And_Report(kDefaultConfigPath, kDefaultConfigName) != CONFIG_READ_OK) {
     Reset_Configuration();

@@ -17,7 +17,10 @@ enum {
 
 enum { CONFIG_WRITE_OPEN_FAILED = 0, CONFIG_WRITE_SHORT = 1, CONFIG_WRITE_OK = 2 };
 
-extern int conf_reset;  // 1 once the start-up fell back to the defaults
+// 1 when the start-up has no view to start from (no usable default file, or
+// a named file without a complete view block): the view is fitted to the
+// data after the first fetch.
+extern int conf_reset;
 
 int Read_Configuration_From_File(const char *path);
 int Write_Configuration_To_File(const char *path);

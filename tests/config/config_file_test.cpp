@@ -1,6 +1,7 @@
 // The configuration file: writing, reading with every result code, the
 // messages, and the start-up choice of configuration.
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "config_test_support.h"
@@ -325,7 +326,6 @@ TEST_F(ConfigFileTest, StartFromTheDefaultFile) {
 TEST_F(ConfigFileTest, MissingCommandLineFileDoesNotFallBackToTheDefaultFile) {
   Set_Unusual_State();
   ASSERT_EQ(Write_Configuration_To_File(".vozaderaz"), CONFIG_WRITE_OK);
-  const Bytes view_before = View_Of(Encoded_State());
   Name_On_Command_Line("missing.cnf");
 
   Initialize_Configuration();
@@ -333,8 +333,41 @@ TEST_F(ConfigFileTest, MissingCommandLineFileDoesNotFallBackToTheDefaultFile) {
             (std::vector<std::string>{"ERROR: failed openning configuration file missing.cnf\n",
                                       kDefaultsMessage}));
   EXPECT_EQ(Configuration_Of(Encoded_State()), Default_Configuration_Block());
-  EXPECT_EQ(View_Of(Encoded_State()), view_before);  // mode 3D kept, not fitted
-  EXPECT_EQ(conf_reset, 0);
+  EXPECT_EQ(view.mode, VIEW_3D) << "the mode is the named file's business";
+}
+
+// A named file that gave no complete view block leaves no view to draw: the
+// view is fitted to the data, in batch and interactive runs alike. A file
+// whose view block was read keeps its view, even when a selection is short.
+TEST_F(ConfigFileTest, NamedFileWithoutACompleteViewBlockFitsTheView) {
+  struct FitCase {
+    const char *what;
+    std::function<Bytes(Bytes)> damage;  // null: no file at all
+    int fitted;
+  };
+  const FitCase cases[] = {
+      {"missing file", nullptr, 1},
+      {"configuration block cut", [](Bytes b) { return Cut(b, 147); }, 1},
+      {"version 2.0", [](Bytes b) { return With_Version(b, 2.0); }, 1},
+      {"configuration block only", [](Bytes b) { return Cut(b, 148); }, 1},
+      {"view block cut", [](Bytes b) { return Cut(b, 415); }, 1},
+      {"selection block cut", [](Bytes b) { return Cut(b, 416 + 44); }, 0},
+      {"complete", [](Bytes b) { return b; }, 0},
+  };
+  Set_Unusual_State();
+  const Bytes file_state = Encoded_State();
+  for (const int batch : {0, 1}) {
+    for (const FitCase &c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (batch ? " (batch)" : " (interactive)"));
+      std::filesystem::remove("named.cnf");
+      if (c.damage) Write_File("named.cnf", c.damage(file_state));
+      Name_On_Command_Line("named.cnf");
+      batch_on = batch;
+      conf_reset = 0;
+      Initialize_Configuration();
+      EXPECT_EQ(conf_reset, c.fitted);
+    }
+  }
 }
 
 TEST_F(ConfigFileTest, StartFromTheCommandLineFile) {

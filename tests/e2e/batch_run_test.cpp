@@ -106,14 +106,22 @@ TEST_F(BatchRun, DefaultConfigurationFileSteersTheRunAndDashCOverridesIt) {
 // A named configuration file that cannot be used is reported, and the
 // document is fitted to the data rather than drawn from an empty view.
 TEST_F(BatchRun, UnusableNamedConfigurationFileIsReportedAndTheViewFitted) {
+  struct Unusable {
+    const char *name, *reported;
+  };
+  const Unusable files[] = {
+      {"missing.cnf", "failed openning configuration file missing.cnf\n"},
+      {"short.cnf", "failed reading configuration block from file short.cnf\n"},
+      {"viewless.cnf", "failed reading viewing block from file viewless.cnf\n"},
+  };
   Write_File(dir / "short.cnf", "too short");
-  for (const char *name : {"missing.cnf", "short.cnf"}) {
-    ProcessResult r = Run({"-c", name, "-p", "out.eps", "a.hqm"});
+  Write_File(dir / "viewless.cnf",
+             Plain_2D_Configuration(6, 1).substr(0, CONFIGURATION_BLOCK_SIZE));
+  for (const Unusable &file : files) {
+    SCOPED_TRACE(file.name);
+    ProcessResult r = Run({"-c", file.name, "-p", "out.eps", "a.hqm"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find(std::string("configuration") +
-                         (name[0] == 'm' ? " file " : " block from file ") + name),
-              std::string::npos)
-        << r.err;
+    EXPECT_NE(r.err.find(file.reported), std::string::npos) << r.err;
     // The 2D view of the default configuration, fitted: the frame of the
     // declared ranges fills the canvas and the two points lie inside it.
     const std::string lines = Data_Lines(Read_File(dir / "out.eps"));

@@ -143,6 +143,17 @@ TEST_F(MainWindowTest, OneInputFileIsReportedInWords) {
   EXPECT_EQ(image_origin, 200);
 }
 
+// A named configuration file that cannot be opened leaves no view to start
+// from: the first picture is fitted to the data, as a batch run's is.
+TEST_F(MainWindowTest, UnusableNamedConfigurationFileStartsFitted) {
+  ASSERT_EQ(Build({"-c", "missing.cnf", Example("intensity.hqm")}), 1);
+  Show();
+  EXPECT_NE(Log_Window_Text().find("failed openning configuration file missing.cnf"),
+            std::string::npos);
+  EXPECT_EQ(conf_reset, 1);
+  EXPECT_GT(view.scale_2D.x, 0.0) << "the view is fitted, not left empty";
+}
+
 // The viewer sets 2.5D before loading; a configuration file's own mode wins
 // and the choice shows it.
 TEST_F(MainWindowTest, ViewModeOfTheConfigurationFileIsShown) {
