@@ -1,6 +1,10 @@
 // The HQM dataset library: one "early vision" dataset in memory, the axis
 // dictionary, the HQM text format (tokenizer, reader, writer) and point access.
-// Self-contained: it uses only the standard library.
+// Self-contained: it depends on nothing else of the viewer. Beyond the C++
+// standard library it needs POSIX and glibc: fstat and fileno (is the stream
+// a regular file), flockfile/funlockfile and fgets_unlocked (one lock for a
+// whole read), posix_memalign and madvise (large coordinate arrays on huge
+// pages).
 #ifndef HQM_H
 #define HQM_H
 
@@ -122,7 +126,24 @@ int NextToken(FILE *fp, char *token);
 int NextTokenIs(FILE *fp, const char *expected_token);
 
 // Reading and writing the text format.
+
+// Reads one dataset from fp (from its current position to "End Data") into
+// evd, which is initialised first (HQMInit) and owns the arrays afterwards
+// (HQMFree). Returns 1 with evd certified; returns 0 after the first format
+// error, with one "HQM error: ..." line on standard error naming the line
+// (lines are counted from the read's start; a line longer than 255 characters
+// counts once per 255-character piece) and nothing of the dataset kept. A
+// regular file is read in large blocks; any other stream (a pipe, a
+// terminal) line by line, so reading stops at the end of the dataset. Uses
+// the tokenizer's module-level state: one read at a time.
 int HQMRead(FILE *fp, EVD *evd);
+
+// Writes the certified dataset evd to fp in the text format: a header whose
+// comment line holds msg (null for none), the layout, the context and one
+// line per record (reals with four decimals). Returns 1, or 0 when evd is not
+// certified, has an axis without values or of an unknown type (with an
+// "HQM error: ..." line), or fp is null. Write errors of the stream are not
+// checked here: the caller checks ferror/fclose.
 int HQMWrite(FILE *fp, EVD *evd, const char *msg);
 
 // Access.
