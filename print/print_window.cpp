@@ -7,11 +7,11 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Value_Slider.H>
 #include <FL/Fl_Window.H>
-#include <FL/fl_draw.H>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "app/globals.h"
@@ -36,65 +36,35 @@ Fl_Value_Slider *print_pointsize_slider = nullptr;
 
 namespace {
 
-constexpr int kMargin = 10;   // around the items, inside the panel
-constexpr int kItemGap = 10;  // between neighbouring items of a row
-constexpr int kRowGap = 10;   // between rows
-constexpr int kItemHeight = 25;
-constexpr int kLabelGap = 4;        // between a slider's label and its bar
-constexpr int kCheckBoxWidth = 25;  // the check mark and its spacing
-constexpr int kFieldColumns = 28;   // characters visible in a text field
-constexpr int kFieldMaximum = 50;   // characters a text field accepts
+constexpr int kFieldColumns = 28;  // characters visible in a text field
+constexpr int kFieldMaximum = 50;  // characters a text field accepts
+// This window's text fields have three pixels of inner margin a side where
+// the other windows' have two; the buttons below take their width from the
+// fields, so the whole window depends on it.
+constexpr int kWideFieldPadding = kFieldPadding + 2;
 constexpr int kMinimumSliderWidth = 100;
-
-Fl_Check_Button *Add_Check_Box(int y, const char *label, int checked, Fl_Callback *callback) {
-  Fl_Check_Button *box =
-      new Fl_Check_Button(kMargin, y, Label_Width(label) + kCheckBoxWidth, kItemHeight, label);
-  box->value(checked);
-  box->callback(callback);
-  return box;
-}
+// The sliders show their value in FLTK's small default size, not at the
+// size of the other windows' sliders.
+constexpr int kSliderValueSize = 10;
 
 // A field that hands its text to the record only when the user ends the
 // entry (Return, or Tab and any other way of leaving the field): text typed
 // and left pending is not taken.
-Fl_Input *Add_Text_Field(int x, int y, const char *text, Fl_Callback *callback) {
-  Fl_Input *field = new Fl_Input(x, y, 0, kItemHeight);
-  const int char_width = Label_Width("n", field->textfont(), field->textsize());
-  field->size(kFieldColumns * char_width + 2 * Fl::box_dx(field->box()) + 6, kItemHeight);
-  field->maximum_size(kFieldMaximum);
-  field->value(text);
+Fl_Input *Add_Entry_Field(ItemRows &rows, const char *text, Fl_Callback *callback) {
+  Fl_Input *field =
+      Add_Text_Field(rows, nullptr, text, kFieldColumns, kFieldMaximum, kWideFieldPadding);
   field->when(FL_WHEN_ENTER_KEY | FL_WHEN_RELEASE);
   field->callback(callback);
   return field;
 }
 
-// The bar ends where the text fields end.
-Fl_Value_Slider *Add_Slider(int y, int right, const char *label, int value, Fl_Callback *callback) {
-  const int x = kMargin + Label_Width(label) + kLabelGap;
-  const int w = std::max(right - x, kMinimumSliderWidth);
-  Fl_Value_Slider *slider = new Fl_Value_Slider(x, y, w, kItemHeight, label);
-  slider->type(FL_HOR_SLIDER);
-  slider->align(FL_ALIGN_LEFT);
-  slider->bounds(1, 50);
-  slider->step(1);
-  slider->value(value);
-  slider->callback(callback);
+// A slider of 1 to 50 whose bar ends where the text fields end.
+Fl_Value_Slider *Add_Setting_Slider(ItemRows &rows, int right, const char *label, int value,
+                                    Fl_Callback *callback) {
+  const int w = std::max(right - After_Label(rows.x, label), kMinimumSliderWidth);
+  Fl_Value_Slider *slider = Add_Slider(rows, label, w, 1, 50, value, callback);
+  slider->textsize(kSliderValueSize);
   return slider;
-}
-
-// The panel and the frame take the size of the items plus the margin.
-void Fit_To_Items() {
-  int right = 0, bottom = 0;
-  for (int i = 0; i < print_window_panel->children(); i++) {
-    const Fl_Widget *item = print_window_panel->child(i);
-    right = std::max(right, item->x() + item->w());
-    bottom = std::max(bottom, item->y() + item->h());
-  }
-  // Without a resizable child the items keep their places and sizes.
-  print_window_panel->resizable(nullptr);
-  print_window_frame->resizable(nullptr);
-  print_window_panel->size(right + kMargin, bottom + kMargin);
-  print_window_frame->size(print_window_panel->w(), print_window_panel->h());
 }
 
 // Centred over the selection panel's width and the canvas's height.
@@ -147,45 +117,41 @@ int Create_Printing_Window() {
 
   Initialize_Print_Info(&print_info);
 
-  int y = kMargin;
+  // Rows an item gap apart, further than the other windows' rows.
+  ItemRows rows(kMargin, kMargin, kItemGap);
   print_printer_check_mark =
-      Add_Check_Box(y, "To Printer:", (print_info.destinations & DESTINATION_PRINTER) != 0,
+      Add_Check_Box(rows, "To Printer:", (print_info.destinations & DESTINATION_PRINTER) != 0,
                     CB_Print_Window_Print_To_Printer);
-  const int field_x = print_printer_check_mark->x() + print_printer_check_mark->w() + 19;
+  const int field_x = Right(print_printer_check_mark) + 19;
+  rows.Skip_To(field_x);
   print_command_text =
-      Add_Text_Field(field_x, y, print_info.printer_command, CB_Print_Window_Set_Printer_Command);
+      Add_Entry_Field(rows, print_info.printer_command, CB_Print_Window_Set_Printer_Command);
   print_command_text->deactivate();
 
-  y += kItemHeight + kRowGap;
+  rows.New_Row();
   print_file_check_mark =
-      Add_Check_Box(y, "To File:", (print_info.destinations & DESTINATION_FILE) != 0,
+      Add_Check_Box(rows, "To File:", (print_info.destinations & DESTINATION_FILE) != 0,
                     CB_Print_Window_Print_To_File);
-  print_file_text =
-      Add_Text_Field(field_x, y, print_info.file_name, CB_Print_Window_Set_Print_File);
+  rows.Skip_To(field_x);
+  print_file_text = Add_Entry_Field(rows, print_info.file_name, CB_Print_Window_Set_Print_File);
 
-  y += kItemHeight + kRowGap;
-  const int right = print_command_text->x() + print_command_text->w();
+  rows.New_Row();
+  const int right = Right(print_command_text);
   const int button_w = (right - 1) / 3 - 5;
-  int x = kMargin;
-  print_print_button = new Fl_Button(x, y, button_w, kItemHeight, "Print");
-  print_print_button->callback(CB_Print_Window_Print);
-  x += button_w + kItemGap;
-  print_preview_button = new Fl_Button(x, y, button_w, kItemHeight, "Preview");
-  print_preview_button->callback(CB_Print_Window_Preview);
-  x += button_w + kItemGap;
-  print_dismiss_button = new Fl_Button(x, y, button_w, kItemHeight, "Dismiss");
-  print_dismiss_button->callback(CB_Print_Window_Dismiss);
+  print_print_button = Add_Button(rows, button_w, "Print", CB_Print_Window_Print);
+  print_preview_button = Add_Button(rows, button_w, "Preview", CB_Print_Window_Preview);
+  print_dismiss_button = Add_Button(rows, button_w, "Dismiss", CB_Print_Window_Dismiss);
 
-  y += kItemHeight + kRowGap;
-  print_linewidth_slider =
-      Add_Slider(y, right, "Line width:", print_info.line_width, CB_Print_Window_Change_LineWidth);
-  y += kItemHeight + kRowGap;
-  print_pointsize_slider =
-      Add_Slider(y, right, "Point size:", print_info.point_size, CB_Print_Window_Change_PointSize);
+  rows.New_Row();
+  print_linewidth_slider = Add_Setting_Slider(rows, right, "Line width:", print_info.line_width,
+                                              CB_Print_Window_Change_LineWidth);
+  rows.New_Row();
+  print_pointsize_slider = Add_Setting_Slider(rows, right, "Point size:", print_info.point_size,
+                                              CB_Print_Window_Change_PointSize);
 
   print_window_panel->end();
   print_window_frame->end();
-  Fit_To_Items();
+  Fit_To_Items(print_window_frame, print_window_panel, kMargin);
   Place_Over_Main_Frame();
   Fl_Group::current(outer);
   return 1;

@@ -11,7 +11,6 @@
 #include <FL/Fl_Value_Slider.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
-#include <FL/fl_draw.H>
 
 #include <algorithm>
 #include <cstdio>
@@ -55,14 +54,6 @@ RecordNotice record_notice = Show_Record_Notice;
 
 namespace {
 
-constexpr int kOrigin = 10;   // where the first row begins in the panel
-constexpr int kItemGap = 10;  // between neighbouring items of a row
-constexpr int kRowGap = 8;    // between one row and the next
-constexpr int kLabelGap = 4;  // between a choice's label and its value
-constexpr int kItemHeight = 25;
-constexpr int kArrowWidth = 26;  // the pop-up mark of a choice
-constexpr int kButtonPadding = 20;
-constexpr int kFieldPadding = 8;  // a text field's borders and inner margins
 constexpr int kFieldColumns = 50;
 constexpr int kFieldMaximum = MOVIE_TEXT_SIZE - 1;
 constexpr int kSliderWidth = 300;
@@ -70,92 +61,37 @@ constexpr int kSliderWidth = 300;
 const char *const kMovieFormats[] = {"MPEG", "Animated GIF"};
 const char *const kFrameRates[] = {"2", "3", "4", "5", "6", "7", "8", "9", "10"};
 
-// Items go left to right along a row; a new row starts at the left edge.
-struct Rows {
-  int x = kOrigin, y = kOrigin;
-
-  int Take(int w) {
-    const int at = x;
-    x += w + kItemGap;
-    return at;
-  }
-  // Continues the row at x, which must not overlap what is there.
-  void Skip_To(int at) { x = std::max(x, at); }
-  void New_Row() {
-    x = kOrigin;
-    y += kItemHeight + kRowGap;
-  }
-};
-
-Fl_Box *Add_Message(Rows &rows, const char *text, bool bold) {
-  const Fl_Font font = bold ? FL_HELVETICA_BOLD : FL_HELVETICA;
-  const int w = Label_Width(text, font);
-  Fl_Box *message = new Fl_Box(rows.Take(w), rows.y, w, kItemHeight, text);
-  message->box(FL_NO_BOX);
-  message->labelfont(font);
-  message->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
-  return message;
-}
-
 // A field that hands its text over at every change, as typed.
-Fl_Input *Add_Text_Field(Rows &rows, const char *text, Fl_Callback *callback) {
-  fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
-  const int w = static_cast<int>(kFieldColumns * fl_width("n") + 0.5) + kFieldPadding;
-  Fl_Input *field = new Fl_Input(rows.Take(w), rows.y, w, kItemHeight);
-  field->maximum_size(kFieldMaximum);
-  field->value(text);
+Fl_Input *Add_Movie_Field(ItemRows &rows, const char *text, Fl_Callback *callback) {
+  Fl_Input *field = Add_Text_Field(rows, nullptr, text, kFieldColumns, kFieldMaximum);
   field->when(FL_WHEN_CHANGED);
   field->callback(callback);
   return field;
 }
 
-// A choice showing its current value, its label on the left.
-template <size_t N>
-Fl_Choice *Add_Choice(Rows &rows, const char *label, const char *const (&entries)[N], int value,
-                      Fl_Callback *callback) {
-  int value_w = 0;
-  for (const char *entry : entries) value_w = std::max(value_w, Label_Width(entry));
-  const int w = Label_Width(label) + kLabelGap + value_w + kArrowWidth + 8;
-  const int x = rows.Take(w);
-  Fl_Choice *choice = new Fl_Choice(x + Label_Width(label) + kLabelGap, rows.y,
-                                    value_w + kArrowWidth + 8, kItemHeight, label);
-  for (const char *entry : entries) choice->add(entry);
-  choice->value(value);
-  choice->callback(callback);
-  return choice;
-}
-
-Fl_Button *Add_Button(Rows &rows, const char *label, Fl_Callback *callback, bool active = true) {
-  const int w = Label_Width(label) + kButtonPadding;
-  Fl_Button *button = new Fl_Button(rows.Take(w), rows.y, w, kItemHeight, label);
-  button->callback(callback);
-  if (!active) button->deactivate();
+// A button of the recorder that is usable only once there is a tape to
+// work on.
+Fl_Button *Add_Inactive_Button(ItemRows &rows, const char *label, Fl_Callback *callback) {
+  Fl_Button *button = Add_Button(rows, label, callback);
+  button->deactivate();
   return button;
 }
 
-// A horizontal slider of frames 1..500, 300 pixels wide with its value.
-Fl_Value_Slider *Add_Slider(Rows &rows, int value) {
-  Fl_Value_Slider *slider =
-      new Fl_Value_Slider(rows.Take(kSliderWidth), rows.y, kSliderWidth, kItemHeight);
-  slider->type(FL_HOR_SLIDER);
-  slider->textsize(FL_NORMAL_SIZE);
-  slider->bounds(1, TAPE_SLOTS);
-  slider->step(1);
-  slider->value(value);
-  slider->callback(CB_Record_Window_Set_Mark);
-  return slider;
+// A slider of the tape's frames, 300 pixels wide with its value.
+Fl_Value_Slider *Add_Frame_Slider(ItemRows &rows, int value) {
+  return Add_Slider(rows, nullptr, kSliderWidth, 1, TAPE_SLOTS, value, CB_Record_Window_Set_Mark);
 }
 
 // Rows 1 to 3: the converter, the movie's name, its format and the rate.
-void Create_Movie_Rows(Rows &rows) {
-  record_convertor_text_label = Add_Message(rows, "Frames-to-movie convertor: ", true);
+void Create_Movie_Rows(ItemRows &rows) {
+  record_convertor_text_label = Add_Message(rows, "Frames-to-movie convertor: ", FL_HELVETICA_BOLD);
   record_convertor_text =
-      Add_Text_Field(rows, record_command_template, CB_Record_Window_Set_Convertor);
+      Add_Movie_Field(rows, record_command_template, CB_Record_Window_Set_Convertor);
   rows.New_Row();
-  record_output_filename_text_label = Add_Message(rows, "output file name: ", true);
+  record_output_filename_text_label = Add_Message(rows, "output file name: ", FL_HELVETICA_BOLD);
   rows.Skip_To(record_convertor_text->x());
   record_output_filename_text =
-      Add_Text_Field(rows, movie_filename, CB_Record_Window_Set_Output_Filename);
+      Add_Movie_Field(rows, movie_filename, CB_Record_Window_Set_Output_Filename);
   rows.New_Row();
   record_output_format_menu = Add_Choice(rows, "Movie format: ", kMovieFormats, movie_format,
                                          CB_Record_Window_Set_Output_Format);
@@ -165,67 +101,52 @@ void Create_Movie_Rows(Rows &rows) {
 }
 
 // Row 4: the recorder's buttons; only "Record" can be used at first.
-void Create_Recorder_Row(Rows &rows) {
+void Create_Recorder_Row(ItemRows &rows) {
   record_record_button = Add_Button(rows, "Record", CB_Record_Window_Record);
-  record_stop_button = Add_Button(rows, "Stop", CB_Record_Window_Stop, false);
-  record_pause_button = Add_Button(rows, "  Pause  ", CB_Record_Window_Pause, false);
-  record_play_button = Add_Button(rows, "Play marked", CB_Record_Window_Play, false);
-  record_left1_button = Add_Button(rows, "<1", CB_Record_Window_Left1, false);
-  record_right1_button = Add_Button(rows, "1>", CB_Record_Window_Right1, false);
+  record_stop_button = Add_Inactive_Button(rows, "Stop", CB_Record_Window_Stop);
+  record_pause_button = Add_Inactive_Button(rows, "  Pause  ", CB_Record_Window_Pause);
+  record_play_button = Add_Inactive_Button(rows, "Play marked", CB_Record_Window_Play);
+  record_left1_button = Add_Inactive_Button(rows, "<1", CB_Record_Window_Left1);
+  record_right1_button = Add_Inactive_Button(rows, "1>", CB_Record_Window_Right1);
   rows.New_Row();
 }
 
 // Rows 5 to 7: the head and the two marks, their sliders one above the
 // other.
-void Create_Slider_Rows(Rows &rows) {
-  const int slider_x = kOrigin + kItemGap +
+void Create_Slider_Rows(ItemRows &rows) {
+  const int slider_x = kMargin + kItemGap +
                        std::max({Label_Width("Head position: ", FL_HELVETICA_BOLD),
                                  Label_Width("Start Mark: ", FL_HELVETICA_BOLD),
                                  Label_Width("End Mark: ", FL_HELVETICA_BOLD)});
-  record_head_position_slider_label = Add_Message(rows, "Head position: ", true);
+  record_head_position_slider_label = Add_Message(rows, "Head position: ", FL_HELVETICA_BOLD);
   rows.Skip_To(slider_x);
-  record_head_position_slider = Add_Slider(rows, record_head_position);
-  record_frames_recorded_label = Add_Message(rows, "Next free frame: ", false);
-  record_frames_recorded = Add_Message(rows, "0001", true);
+  record_head_position_slider = Add_Frame_Slider(rows, record_head_position);
+  record_frames_recorded_label = Add_Message(rows, "Next free frame: ");
+  record_frames_recorded = Add_Message(rows, "0001", FL_HELVETICA_BOLD);
   // Room for any count: the message is rewritten as frames are recorded.
   record_frames_recorded->size(Label_Width("0000", FL_HELVETICA_BOLD) + 2, kItemHeight);
   rows.New_Row();
-  record_left_mark_slider_label = Add_Message(rows, "Start Mark: ", true);
+  record_left_mark_slider_label = Add_Message(rows, "Start Mark: ", FL_HELVETICA_BOLD);
   rows.Skip_To(slider_x);
-  record_left_mark_slider = Add_Slider(rows, record_left_mark);
+  record_left_mark_slider = Add_Frame_Slider(rows, record_left_mark);
   record_mark_left_button =
       Add_Button(rows, "Set current position as left mark", CB_Record_Window_Mark_Here);
   rows.New_Row();
-  record_right_mark_slider_label = Add_Message(rows, "End Mark: ", true);
+  record_right_mark_slider_label = Add_Message(rows, "End Mark: ", FL_HELVETICA_BOLD);
   rows.Skip_To(slider_x);
-  record_right_mark_slider = Add_Slider(rows, record_right_mark);
+  record_right_mark_slider = Add_Frame_Slider(rows, record_right_mark);
   record_mark_right_button =
       Add_Button(rows, "Set current position as right mark", CB_Record_Window_Mark_Here);
   rows.New_Row();
 }
 
 // Row 8: export and "Dismiss".
-void Create_Export_Row(Rows &rows) {
-  record_save_frames_button = Add_Button(rows, "Save marked frames", CB_Record_Window_Save, false);
+void Create_Export_Row(ItemRows &rows) {
+  record_save_frames_button =
+      Add_Inactive_Button(rows, "Save marked frames", CB_Record_Window_Save);
   record_save_marked_button =
-      Add_Button(rows, "Save marked section to movie file", CB_Record_Window_Save, false);
+      Add_Inactive_Button(rows, "Save marked section to movie file", CB_Record_Window_Save);
   record_dismiss_button = Add_Button(rows, "Dismiss", CB_Record_Window_Dismiss);
-}
-
-// Panel and frame hug the items: no margin beyond the rows' own origin.
-void Fit_To_Items() {
-  int w = 0, h = 0;
-  for (int k = 0; k < record_window_panel->children(); k++) {
-    const Fl_Widget *item = record_window_panel->child(k);
-    w = std::max(w, Right(item));
-    h = std::max(h, Bottom(item));
-  }
-  // No resizable child: resizing leaves every item where it is.
-  record_window_panel->resizable(nullptr);
-  record_window_panel->size(w, h);
-  record_window_frame->resizable(nullptr);
-  record_window_frame->size(w, h);
-  record_window_frame->size_range(w, h, w, h);
 }
 
 // Centred over the selection panel's width and the canvas's height; each
@@ -273,14 +194,16 @@ int Create_Record_Window() {
   }
   record_window_frame->callback(CB_Record_Window_Dismiss);  // closing hides
   record_window_panel = new Fl_Group(0, 0, 100, 100);
-  Rows rows;
+  ItemRows rows(kMargin, kMargin);
   Create_Movie_Rows(rows);
   Create_Recorder_Row(rows);
   Create_Slider_Rows(rows);
   Create_Export_Row(rows);
   record_window_panel->end();
   record_window_frame->end();
-  Fit_To_Items();
+  // Panel and frame hug the items: no margin right of them or below beyond
+  // the one the rows start at.
+  Fit_To_Items(record_window_frame, record_window_panel, 0);
   Place_Frame();
   record_window_frame->xclass("reduduv");
   Fl_Group::current(outer);
