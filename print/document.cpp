@@ -7,8 +7,8 @@
 namespace {
 
 // Points the primitives at the document for as long as it lives. However the
-// writing ends, the renderers' output is switched off and no document is left
-// open.
+// writing ends, the lines they hold back reach the stream, the renderers'
+// output is switched off and no document is left open.
 class OpenDocument {
  public:
   explicit OpenDocument(FILE *stream) {
@@ -16,6 +16,7 @@ class OpenDocument {
     print_info.output_on = 0;
   }
   ~OpenDocument() {
+    Flush_Print_Lines();
     print_info.output_on = 0;
     print_info.file = nullptr;
   }

@@ -155,6 +155,7 @@ class EpsTest : public ::testing::Test {
   }
 
   void Close_Document() {
+    Flush_Print_Lines();
     if (print_info.file) std::fclose(print_info.file);
     print_info.file = nullptr;
     std::free(buffer_);
@@ -164,6 +165,7 @@ class EpsTest : public ::testing::Test {
 
   // What has been written so far.
   std::string Text() {
+    Flush_Print_Lines();
     std::fflush(print_info.file);
     return std::string(buffer_, size_);
   }
@@ -379,9 +381,9 @@ TEST_F(EpsTest, AChangedColourIsWrittenWithItsNewValue) {
   EXPECT_EQ(Text(), "1.0000 0.0000 0.0000 setrgbcolor\n0.0000 0.5020 1.0000 setrgbcolor\n");
 }
 
-// Single element lines go straight into the stream's buffer when they fit:
-// many thousands of them, straddling every buffer boundary, must read as
-// the printf formats would write them.
+// Single element lines are held in the writer's own buffer and handed to
+// the stream a block at a time: many thousands of them, straddling many
+// block boundaries, must read as the printf formats would write them.
 TEST_F(EpsTest, ManySingleLinesMatchPrintf) {
   Open_Document();
   std::string expected;
@@ -394,6 +396,40 @@ TEST_F(EpsTest, ManySingleLinesMatchPrintf) {
     expected += line;
   }
   EXPECT_EQ(Text(), expected);
+}
+
+// Whatever else writes to the document comes after the lines held back
+// before it: the opening and closing lines, and texts of any length (a text
+// longer than the writer's buffer included).
+TEST_F(EpsTest, HeldLinesKeepTheirPlaceBeforeOtherWrites) {
+  Open_Document();
+  Print_Point(1, 2);
+  Create_Print_File_Header();
+  Print_Point(3, 4);
+  const std::string long_text(100000, ')');
+  Print_Text(5, 6, long_text.c_str());
+  Print_Point(7, 8);
+  Create_Print_File_Footer();
+  std::string escaped;
+  for (int k = 0; k < 100000; k++) escaped += "\\)";
+  EXPECT_EQ(Text(), "  1   2 point\n" + std::string(kProlog512) + "  3   4 point\n(" + escaped +
+                        ")   5   6 text\n  7   8 point\n" + kClosing);
+}
+
+// Lines held for a document that was replaced without being flushed are
+// dropped: that stream may be closed, and they do not belong to the next.
+TEST_F(EpsTest, HeldLinesNeverReachAnotherDocument) {
+  char *other = nullptr;
+  size_t other_size = 0;
+  FILE *first = open_memstream(&other, &other_size);
+  ASSERT_NE(first, nullptr);
+  print_info.file = first;
+  Print_Point(1, 2);
+  Open_Document();
+  Print_Point(3, 4);
+  EXPECT_EQ(Text(), "  3   4 point\n");
+  std::fclose(first);
+  std::free(other);
 }
 
 struct NoFileCase {
