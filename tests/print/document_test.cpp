@@ -16,6 +16,7 @@
 #include "shell/palette.h"
 #include "support/eps_document.h"
 #include "support/run_process.h"
+#include "support/same_text.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST_F(DocumentTest, TheViewIsDrawnOnceBetweenPrologAndClosingLines) {
                                "  5   7 point\n" +
                                CLOSING;
   std::free(prolog);
-  EXPECT_EQ(document, expected);
+  EXPECT_SAME_TEXT(document, expected);
 }
 
 TEST_F(DocumentTest, ARendererThatGivesUpLeavesNoDocumentOpen) {
@@ -113,7 +114,7 @@ TEST_F(DocumentTest, ARendererThatGivesUpLeavesNoDocumentOpen) {
   ASSERT_EQ(std::fclose(stream), 0);
   const std::string document(text, length);
   std::free(text);
-  EXPECT_EQ(Data_Lines(document), "<not a document>") << "no closing lines";
+  EXPECT_SAME_TEXT(Data_Lines(document), "<not a document>") << "no closing lines";
   EXPECT_TRUE(Ends_With(document, "  5   7 point\n")) << "what was drawn reached the stream";
 }
 

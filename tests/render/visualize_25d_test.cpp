@@ -1,5 +1,6 @@
 // The 2.5D view: the six methods, their fallbacks and the drawing order.
 #include "render_test_support.h"
+#include "support/same_text.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST_F(Visualize25DTest, IntensityPixelAndDiskCells) {
     configuration.frame_type_2D = c.frame_type;
     Visualize_25D();
     EXPECT_EQ(Drawn(), c.canvas) << c.method << " " << c.frame_type;
-    EXPECT_EQ(Document(), c.document);
+    EXPECT_SAME_TEXT(Document(), c.document);
   }
   EXPECT_TRUE(Logged().empty());
 }
@@ -105,7 +106,8 @@ TEST_F(Visualize25DTest, FallbackMessages) {
   gui[0].method = METHOD_INTENSITY_PIXEL;
   Visualize_25D();
   EXPECT_EQ(Drawn(), (std::vector<std::string>{"fg 134", "point (256,256)"}));
-  EXPECT_EQ(Document(), (std::vector<std::string>{"256 256 0.4941 0.4941 0.4941 colorpoint"}));
+  EXPECT_SAME_TEXT(Document(),
+                   (std::vector<std::string>{"256 256 0.4941 0.4941 0.4941 colorpoint"}));
   Visualize_25D();
   EXPECT_EQ(Logged(), (std::vector<std::string>{PIXEL_MESSAGE}));
 
@@ -130,9 +132,9 @@ TEST_F(Visualize25DTest, CellsJudgedPerFile) {
   Visualize_25D();
   EXPECT_EQ(Drawn(), (std::vector<std::string>{"fg 7", "ellipse 255 255 3 3", "fg 134",
                                                 "rect 251 251 11 11"}));
-  EXPECT_EQ(Document(), (std::vector<std::string>{
-                            "255 255   3   3 0.0000 0.0000 0.0000 colorellipse",
-                            "251 251  11  11 0.4941 0.4941 0.4941 colorbox"}));
+  EXPECT_SAME_TEXT(Document(),
+                   (std::vector<std::string>{"255 255   3   3 0.0000 0.0000 0.0000 colorellipse",
+                                             "251 251  11  11 0.4941 0.4941 0.4941 colorbox"}));
   EXPECT_TRUE(Logged().empty());
 }
 
@@ -147,9 +149,9 @@ TEST_F(Visualize25DTest, OrientationSegments) {
     Visualize_25D();
     EXPECT_EQ(Drawn(), (std::vector<std::string>{"fg 7", "line (254,256)-(258,256)",
                                                   "line (256,258)-(256,254)"}));
-    EXPECT_EQ(Document(), (std::vector<std::string>{
-                              "254 256 258 256 0.0000 0.0000 0.0000 colorsegment",
-                              "256 258 256 254 0.0000 0.0000 0.0000 colorsegment"}));
+    EXPECT_SAME_TEXT(Document(), (std::vector<std::string>{
+                                     "254 256 258 256 0.0000 0.0000 0.0000 colorsegment",
+                                     "256 258 256 254 0.0000 0.0000 0.0000 colorsegment"}));
   }
 }
 
@@ -212,16 +214,16 @@ TEST_F(Visualize25DTest, OrientationArrows) {
   EXPECT_EQ(Drawn(), (std::vector<std::string>{"fg 3", "line (256,256)-(276,256)",
                                                 "line (276,256)-(268,257)",
                                                 "line (276,256)-(268,255)"}));
-  EXPECT_EQ(Document(), (std::vector<std::string>{
-                            "0.0000 0.0000 1.0000 setrgbcolor", "256 256 276 256 segment",
-                            "276 256 268 257 segment", "276 256 268 255 segment"}));
+  EXPECT_SAME_TEXT(Document(), (std::vector<std::string>{
+                                   "0.0000 0.0000 1.0000 setrgbcolor", "256 256 276 256 segment",
+                                   "276 256 268 257 segment", "276 256 268 255 segment"}));
 }
 
 TEST_F(Visualize25DTest, ArrowFileWithoutPointsWritesItsColour) {
   Load_Grid({}, METHOD_ORIENTATION_ARROW);
   drawing_canvas = nullptr;
   Visualize_25D();
-  EXPECT_EQ(Document(), (std::vector<std::string>{BLACK}));
+  EXPECT_SAME_TEXT(Document(), (std::vector<std::string>{BLACK}));
 }
 
 // Only elements that reach the canvas are written into the document.
