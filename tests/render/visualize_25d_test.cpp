@@ -226,15 +226,37 @@ TEST_F(Visualize25DTest, ArrowFileWithoutPointsWritesItsColour) {
   EXPECT_SAME_TEXT(Document(), (std::vector<std::string>{BLACK}));
 }
 
-// Only elements that reach the canvas are written into the document.
+// Only elements that reach the canvas are written into the document: of a
+// point in the middle and one far to the right, whose element lies wholly
+// outside the canvas, the window is handed both (it clips them itself), the
+// document only the first. Every line written has an end on the canvas.
 TEST_F(Visualize25DTest, DocumentHoldsOnlyElementsOnTheCanvas) {
+  const struct {
+    int method;
+    size_t canvas_lines;    // of both points
+    size_t document_lines;  // the middle element and, for arrows, their colour
+  } cases[] = {
+      {METHOD_POINT, 0, 1},
+      {METHOD_ORIENTATION_SEGMENT, 2, 1},
+      {METHOD_ORIENTATION_ARROW, 6, 4},
+  };
   Load_Grid({{5, 5, 0}, {1e5, 5, 0}}, METHOD_POINT, 359);
-  Visualize_25D();
-  EXPECT_EQ(Document().size(), 1u);
-  gui[0].method = METHOD_ORIENTATION_SEGMENT;
-  Visualize_25D();
-  EXPECT_EQ(Document().size(), 1u);
-  EXPECT_EQ(canvas.With("line").size(), 2u);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.method);
+    canvas.calls.clear();
+    gui[0].method = c.method;
+    Visualize_25D();
+    EXPECT_EQ(canvas.With("line").size(), c.canvas_lines);
+    const std::vector<std::string> document = Document();
+    EXPECT_EQ(document.size(), c.document_lines);
+    // Segment lines, plain or coloured, start with their four coordinates.
+    for (const std::string &line : document) {
+      int x1, y1, x2, y2;
+      if (std::sscanf(line.c_str(), "%d %d %d %d", &x1, &y1, &x2, &y2) != 4) continue;
+      const auto inside = [](int x, int y) { return x >= 0 && x <= 512 && y >= 0 && y <= 512; };
+      EXPECT_TRUE(inside(x1, y1) || inside(x2, y2)) << line;
+    }
+  }
 }
 
 TEST_F(Visualize25DTest, FileOrder) {
