@@ -29,6 +29,7 @@
 #include "base/palette.h"
 #include "config/config_file.h"
 #include "config/configuration.h"
+#include "print/document.h"
 #include "print/eps.h"
 #include "render/gui_record.h"
 #include "render/view.h"
@@ -160,15 +161,11 @@ void Check_Records() {
 void Render_Document() {
   char *document = nullptr;
   size_t length = 0;
-  print_info.file = open_memstream(&document, &length);
-  Check(print_info.file != nullptr);
-  Create_Print_File_Header();
-  print_info.output_on = 1;
-  Render_Current_View();
-  print_info.output_on = 0;
-  Create_Print_File_Footer();
-  Check(std::fclose(print_info.file) == 0);
-  print_info.file = nullptr;
+  FILE *stream = open_memstream(&document, &length);
+  Check(stream != nullptr);
+  Check(Write_Document(stream, Render_Current_View));
+  Check(print_info.file == nullptr && print_info.output_on == 0);
+  Check(std::fclose(stream) == 0);
   static const char FOOTER[] = "end grestore showpage\n%%Trailer\n";
   const size_t footer_length = sizeof FOOTER - 1;
   Check(length > footer_length &&

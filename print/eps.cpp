@@ -132,6 +132,7 @@ void Create_Print_File_Header() {
     LogMessage("ERROR: No print file pointer exists in Create_Print_File_Header\n");
     return;
   }
+  Flush_Print_Lines();
   FILE *f = print_info.file;
   const int s = graphic_display_size;
   std::fputs("%!PS-Adobe-2.0 EPSF-2.0 \n", f);
@@ -169,5 +170,6 @@ void Create_Print_File_Header() {
 
 void Create_Print_File_Footer() {
   if (!print_info.file) return;  // the caller must have an open document
+  Flush_Print_Lines();
   std::fputs("end grestore showpage\n%%Trailer\n", print_info.file);
 }

@@ -27,7 +27,7 @@ struct PrintInfo {
   char preview_command[PREVIEW_COMMAND_SIZE];
   char file_name[PRINT_FILE_NAME_SIZE];
   char tmp_file_name[TMP_FILE_NAME_SIZE];
-  FILE *file;      // the open document, or null
+  FILE *file;      // the open document, or null; see Flush_Print_Lines
   int line_width;  // tenths of a PostScript point
   int point_size;  // point mark radius is (point_size + 1) * 0.1
 };
@@ -42,8 +42,15 @@ void Initialize_Print_Info(PrintInfo *info);
 // time, so one buffer serves them all; call before the first write.
 void Use_Document_Buffer(FILE *document);
 
+// Both hand over the lines the primitives hold back before they write.
 void Create_Print_File_Header();
 void Create_Print_File_Footer();
+
+// The primitives hold their lines back and hand them to print_info.file in
+// large blocks. This hands over what they hold: call it before anything else
+// writes to the document, flushes it, checks it for errors or closes it, and
+// before print_info.file is changed. Write_Document (print/document.h) does.
+void Flush_Print_Lines();
 
 // Drawing primitives; coordinates are canvas pixels, c a colour index.
 void Print_Color(int c);

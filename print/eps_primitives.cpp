@@ -1,8 +1,9 @@
 // The drawing primitives of the EPS document: one line per element, in the
 // printf formats "%3d" for coordinates and "%5.4lf" for colour fractions.
 // Renderers call these once per point of large datasets, so lines are
-// formatted by hand into a buffer and written with fwrite; the output is the
-// same, byte for byte, as the printf formats would give.
+// formatted by hand straight into a buffer of this file's own, which goes to
+// the stream in large blocks; the output is the same, byte for byte, as the
+// printf formats would give.
 #include <cstdio>
 #include <cstring>
 
@@ -130,24 +131,54 @@ char *Put_Rectangle(char *p, int x, int y, int w, int h) {
   return Put_Coordinates(p, w, h);
 }
 
-// Documents are written by one thread, a line at a time, millions of lines
-// for large datasets. With glibc a line that fits the stream's buffer is
-// copied into it directly, exactly as putc_unlocked does for one character;
-// otherwise the unlocked write skips at least the lock per line.
-void Write_Line(const char *begin, const char *end) {
-  const size_t length = static_cast<size_t>(end - begin);
-  FILE *f = print_info.file;
+// Lines made and not yet handed to the stream they were made for. Documents
+// are written by one thread, millions of lines for large datasets: each line
+// is formatted in place here, and a whole block goes to the stream with one
+// unlocked write, instead of a library call per line.
+constexpr size_t kPendingSize = size_t(1) << 16;
+
+struct PendingLines {
+  FILE *stream = nullptr;
+  char *end = bytes;  // where the next line starts
+  char bytes[kPendingSize];
+};
+
+PendingLines pending;
+
+// A line may start at or before this point: there is room for the longest.
+inline char *Pending_Limit() { return pending.bytes + kPendingSize - kLineMax; }
+
+// Hands the lines held back to their stream and makes the buffer the current
+// document's. Lines held for another stream than the current one were never
+// flushed: that stream may be closed by now, so they are dropped rather than
+// written where they do not belong.
+__attribute__((noinline)) void Hand_Over_Lines() {
+  const size_t length = static_cast<size_t>(pending.end - pending.bytes);
+  if (length && pending.stream && pending.stream == print_info.file) {
 #if defined(__GLIBC__)
-  if (f->_IO_write_ptr < f->_IO_write_end &&
-      static_cast<size_t>(f->_IO_write_end - f->_IO_write_ptr) >= length) {
-    std::memcpy(f->_IO_write_ptr, begin, length);
-    f->_IO_write_ptr += length;
-    return;
-  }
-  fwrite_unlocked(begin, 1, length, f);
+    fwrite_unlocked(pending.bytes, 1, length, pending.stream);
 #else
-  std::fwrite(begin, 1, length, f);
+    std::fwrite(pending.bytes, 1, length, pending.stream);
 #endif
+  }
+  pending.end = pending.bytes;
+  pending.stream = print_info.file;
+}
+
+// Where the next line goes, with room for kLineMax bytes; End_Line takes the
+// end of what was put there.
+inline char *Start_Line() {
+  if (__builtin_expect(pending.stream != print_info.file || pending.end > Pending_Limit(), 0))
+    Hand_Over_Lines();
+  return pending.end;
+}
+
+inline void End_Line(char *end) { pending.end = end; }
+
+// A line made elsewhere (at most kLineMax bytes).
+void Write_Line(const char *begin, const char *end) {
+  char *p = Start_Line();
+  End_Line(Put_Text(p, begin, static_cast<size_t>(end - begin)));
 }
 
 // Both bounds belong to the canvas: 0 <= x, y <= S.
@@ -199,132 +230,115 @@ void Print_Color(int c) {
 void Print_Point(int x, int y) {
   if (No_File_For_Points()) return;
   if (!Inside(x, y)) return;
-  char line[kLineMax];
-  char *p = Put_Coordinates(line, x, y);
-  p = Put_Literal(p, " point\n");
-  Write_Line(line, p);
+  char *p = Put_Coordinates(Start_Line(), x, y);
+  End_Line(Put_Literal(p, " point\n"));
 }
 
 void Print_Color_Point(int c, int x, int y) {
   if (No_File_For_Points()) return;
   if (!Inside(x, y)) return;
-  char line[kLineMax];
-  char *p = Put_Coordinates(line, x, y);
+  char *p = Put_Coordinates(Start_Line(), x, y);
   p = Put_Color(p, c);
-  p = Put_Literal(p, " colorpoint\n");
-  Write_Line(line, p);
+  End_Line(Put_Literal(p, " colorpoint\n"));
 }
 
 void Print_Points(const CanvasPoint *points, int n) {
   if (No_File_For_Points()) return;
   if (!points) return;
-  // Lines are gathered into one block per fwrite; a point line is at most
-  // 6 + 1 + 6 + 7 bytes.
-  constexpr int kBlock = 1 << 15;
-  char block[kBlock];
-  char *p = block;
+  char *p = Start_Line();
   for (int i = 0; i < n; i++) {
     const int x = points[i].x, y = points[i].y;
     if (!Inside(x, y)) continue;
-    if (p - block > kBlock - kLineMax) {
-      Write_Line(block, p);
-      p = block;
+    if (p > Pending_Limit()) {
+      End_Line(p);
+      p = Start_Line();
     }
     p = Put_Coordinates(p, x, y);
     p = Put_Literal(p, " point\n");
   }
-  if (p != block) Write_Line(block, p);
+  End_Line(p);
 }
 
 void Print_Segment(int x1, int y1, int x2, int y2, int clip) {
   if (No_File_For_Segments()) return;
   if (!Segment_Written(x1, y1, x2, y2, clip)) return;
-  char line[kLineMax];
-  char *p = Put_Segment(line, x1, y1, x2, y2);
-  p = Put_Literal(p, " segment\n");
-  Write_Line(line, p);
+  char *p = Put_Segment(Start_Line(), x1, y1, x2, y2);
+  End_Line(Put_Literal(p, " segment\n"));
 }
 
 void Print_Color_Segment(int c, int x1, int y1, int x2, int y2, int clip) {
   if (No_File_For_Segments()) return;
   if (!Segment_Written(x1, y1, x2, y2, clip)) return;
-  char line[kLineMax];
-  char *p = Put_Segment(line, x1, y1, x2, y2);
+  char *p = Put_Segment(Start_Line(), x1, y1, x2, y2);
   p = Put_Color(p, c);
-  p = Put_Literal(p, " colorsegment\n");
-  Write_Line(line, p);
+  End_Line(Put_Literal(p, " colorsegment\n"));
 }
 
 void Print_Segments(const CanvasSegment *segments, int n, int clip) {
   if (No_File_For_Segments()) return;
   if (!segments) return;
-  constexpr int kBlock = 1 << 15;
-  char block[kBlock];
-  char *p = block;
+  char *p = Start_Line();
   for (int i = 0; i < n; i++) {
     const CanvasSegment &s = segments[i];
     if (!Segment_Written(s.x1, s.y1, s.x2, s.y2, clip)) continue;
-    if (p - block > kBlock - kLineMax) {
-      Write_Line(block, p);
-      p = block;
+    if (p > Pending_Limit()) {
+      End_Line(p);
+      p = Start_Line();
     }
     p = Put_Segment(p, s.x1, s.y1, s.x2, s.y2);
     p = Put_Literal(p, " segment\n");
   }
-  if (p != block) Write_Line(block, p);
+  End_Line(p);
 }
 
 void Print_Box(int x, int y, int w, int h) {
   if (No_File_For_Segments()) return;
   if (!Any_Corner_Inside(x, y, w, h)) return;
-  char line[kLineMax];
-  char *p = Put_Rectangle(line, x, y, w, h);
-  p = Put_Literal(p, " box\n");
-  Write_Line(line, p);
+  char *p = Put_Rectangle(Start_Line(), x, y, w, h);
+  End_Line(Put_Literal(p, " box\n"));
 }
 
 void Print_Color_Box(int c, int x, int y, int w, int h) {
   if (No_File_For_Segments()) return;
   if (!Any_Corner_Inside(x, y, w, h)) return;
-  char line[kLineMax];
-  char *p = Put_Rectangle(line, x, y, w, h);
+  char *p = Put_Rectangle(Start_Line(), x, y, w, h);
   p = Put_Color(p, c);
-  p = Put_Literal(p, " colorbox\n");
-  Write_Line(line, p);
+  End_Line(Put_Literal(p, " colorbox\n"));
 }
 
 void Print_Ellipse(int x, int y, int w, int h) {
   if (No_File_For_Segments()) return;
   if (!Any_Corner_Inside(x, y, w, h)) return;
-  char line[kLineMax];
-  char *p = Put_Rectangle(line, x, y, w, h);
-  p = Put_Literal(p, " ellipse\n");
-  Write_Line(line, p);
+  char *p = Put_Rectangle(Start_Line(), x, y, w, h);
+  End_Line(Put_Literal(p, " ellipse\n"));
 }
 
 void Print_Color_Ellipse(int c, int x, int y, int w, int h) {
   if (No_File_For_Segments()) return;
   if (!Any_Corner_Inside(x, y, w, h)) return;
-  char line[kLineMax];
-  char *p = Put_Rectangle(line, x, y, w, h);
+  char *p = Put_Rectangle(Start_Line(), x, y, w, h);
   p = Put_Color(p, c);
-  p = Put_Literal(p, " colorellipse\n");
-  Write_Line(line, p);
+  End_Line(Put_Literal(p, " colorellipse\n"));
 }
 
 void Print_Text(int x, int y, const char *text) {
   if (No_File_For_Segments()) return;
-  FILE *f = print_info.file;
   // A PostScript string: the three characters that end or escape a string
-  // are preceded by a backslash; everything else goes through unchanged.
-  std::fputc('(', f);
+  // are preceded by a backslash; everything else goes through unchanged. A
+  // text of any length is handed over in blocks like the other lines.
+  char *p = Start_Line();
+  *p++ = '(';
   for (const char *s = text ? text : ""; *s; s++) {
-    if (*s == '\\' || *s == '(' || *s == ')') std::fputc('\\', f);
-    std::fputc(*s, f);
+    if (p > Pending_Limit()) {
+      End_Line(p);
+      p = Start_Line();
+    }
+    if (*s == '\\' || *s == '(' || *s == ')') *p++ = '\\';
+    *p++ = *s;
   }
-  char line[kLineMax];
-  char *p = Put_Literal(line, ") ");
+  p = Put_Literal(p, ") ");
   p = Put_Coordinates(p, x, y);
-  p = Put_Literal(p, " text\n");
-  Write_Line(line, p);
+  End_Line(Put_Literal(p, " text\n"));
 }
+
+void Flush_Print_Lines() { Hand_Over_Lines(); }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "print/document.h"
 #include "print/eps.h"
 #include "shell/mmi.h"
 
@@ -38,19 +39,11 @@ FILE *Open_Fresh_File(const char *path) {
 int Create_Tmp_Print_File() {
   std::snprintf(print_info.tmp_file_name, sizeof print_info.tmp_file_name, "%s",
                 TMP_PRINT_FILE_PATH);
-  print_info.file = Open_Fresh_File(print_info.tmp_file_name);
-  if (!print_info.file) return 0;
-
-  Create_Print_File_Header();
-  print_info.output_on = 1;
-  Update_Display();
-  print_info.output_on = 0;
-  Create_Print_File_Footer();
-
+  FILE *document = Open_Fresh_File(print_info.tmp_file_name);
+  if (!document) return 0;
+  bool written = Write_Document(document, Update_Display);
   // A document cut short (a full /tmp) must not be printed as if whole.
-  bool written = !std::ferror(print_info.file);
-  if (std::fclose(print_info.file) != 0) written = false;
-  print_info.file = nullptr;
+  if (std::fclose(document) != 0) written = false;
   if (!written) {
     unlink(print_info.tmp_file_name);
     return 0;

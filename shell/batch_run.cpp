@@ -3,26 +3,13 @@
 
 #include "app/globals.h"
 #include "config/config_file.h"
+#include "print/document.h"
 #include "print/eps.h"
 #include "render/gui_record.h"
 #include "render/view.h"
 #include "shell/mmi.h"
 
 namespace {
-
-// Writes the whole document into the open print file. Returns false when the
-// stream reports an error (a full disk, say).
-bool Write_Document() {
-  Create_Print_File_Header();
-  print_info.output_on = 1;
-  Render_Current_View();
-  print_info.output_on = 0;
-  Create_Print_File_Footer();
-  bool written = !std::ferror(print_info.file);
-  if (std::fclose(print_info.file) != 0) written = false;
-  print_info.file = nullptr;
-  return written;
-}
 
 int Fail(const char *format, const char *name) {
   std::fprintf(stderr, format, name);
@@ -46,11 +33,12 @@ int Batch_Run() {
 
   Initialize_Print_Info(&print_info);
   std::snprintf(print_info.file_name, sizeof print_info.file_name, "%s", batch.OutFile);
-  print_info.file = std::fopen(print_info.file_name, "w");
-  if (!print_info.file)
-    return Fail("BATCH ERROR: failed to open %s for writing\n", print_info.file_name);
-  Use_Document_Buffer(print_info.file);
-  if (!Write_Document()) return Fail("BATCH ERROR: failed writing %s\n", print_info.file_name);
+  FILE *document = std::fopen(print_info.file_name, "w");
+  if (!document) return Fail("BATCH ERROR: failed to open %s for writing\n", print_info.file_name);
+  Use_Document_Buffer(document);
+  bool written = Write_Document(document, Render_Current_View);
+  if (std::fclose(document) != 0) written = false;
+  if (!written) return Fail("BATCH ERROR: failed writing %s\n", print_info.file_name);
 
   Free_GUI(number_of_hqms, gui);
   gui = nullptr;

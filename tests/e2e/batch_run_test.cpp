@@ -11,6 +11,7 @@
 #include "support/eps_document.h"
 #include "support/hqm_fixtures.h"
 #include "support/run_process.h"
+#include "support/same_text.h"
 
 namespace {
 
@@ -63,18 +64,18 @@ TEST_F(BatchRun, WithoutConfigurationFileDrawsFitted25DView) {
   EXPECT_EQ(document.rfind("%!PS-Adobe-2.0 EPSF-2.0 \n%%BoundingBox: 0 0 512 512\n", 0), 0u);
   // The box of the declared ranges fills the canvas; labels outside it;
   // each point a 3 x 3 disk in black.
-  EXPECT_EQ(Data_Lines(document),
-            "0.0000 0.0000 0.0000 setrgbcolor\n"
-            "  0 512   0   0 segment\n"
-            "  0 512 512 512 segment\n"
-            "  0   0 512   0 segment\n"
-            "512 512 512   0 segment\n"
-            "0.0000 0.0000 0.0000 setrgbcolor\n"
-            "(O)  -8 526 text\n"
-            "(X) 520 526 text\n"
-            "(Y)  -8  -4 text\n"
-            " 51 383   3   3 0.0000 0.0000 0.0000 colorellipse\n"
-            "102 127   3   3 0.0000 0.0000 0.0000 colorellipse\n");
+  EXPECT_SAME_TEXT(Data_Lines(document),
+                   "0.0000 0.0000 0.0000 setrgbcolor\n"
+                   "  0 512   0   0 segment\n"
+                   "  0 512 512 512 segment\n"
+                   "  0   0 512   0 segment\n"
+                   "512 512 512   0 segment\n"
+                   "0.0000 0.0000 0.0000 setrgbcolor\n"
+                   "(O)  -8 526 text\n"
+                   "(X) 520 526 text\n"
+                   "(Y)  -8  -4 text\n"
+                   " 51 383   3   3 0.0000 0.0000 0.0000 colorellipse\n"
+                   "102 127   3   3 0.0000 0.0000 0.0000 colorellipse\n");
 }
 
 TEST_F(BatchRun, DisplaySizeSetsTheDocumentSize) {
@@ -89,18 +90,18 @@ TEST_F(BatchRun, DefaultConfigurationFileSteersTheRunAndDashCOverridesIt) {
   Write_File(dir / ".vozaderaz", Plain_2D_Configuration(6, 1));  // red, no frame
   ProcessResult r = Run({"-p", "out.eps", "a.hqm"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Data_Lines(Read_File(dir / "out.eps")),
-            "1.0000 0.0000 0.0000 setrgbcolor\n"
-            "266 256 point\n"
-            "276 255 point\n");
+  EXPECT_SAME_TEXT(Data_Lines(Read_File(dir / "out.eps")),
+                   "1.0000 0.0000 0.0000 setrgbcolor\n"
+                   "266 256 point\n"
+                   "276 255 point\n");
 
   Write_File(dir / "black.cnf", Plain_2D_Configuration(6, 0));
   r = Run({"-c", "black.cnf", "-p", "out.eps", "a.hqm"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Data_Lines(Read_File(dir / "out.eps")),
-            "0.0000 0.0000 0.0000 setrgbcolor\n"
-            "266 256 point\n"
-            "276 255 point\n");
+  EXPECT_SAME_TEXT(Data_Lines(Read_File(dir / "out.eps")),
+                   "0.0000 0.0000 0.0000 setrgbcolor\n"
+                   "266 256 point\n"
+                   "276 255 point\n");
 }
 
 // A named configuration file that cannot be used is reported, and the

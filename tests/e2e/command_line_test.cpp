@@ -6,6 +6,7 @@
 
 #include "support/hqm_fixtures.h"
 #include "support/run_process.h"
+#include "support/same_text.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_F(CommandLine, HelpAndVersionEndWithFailureStatus) {
     SCOPED_TRACE(words);
     ProcessResult r = Run(c.args);
     EXPECT_EQ(r.status, FAILURE);
-    EXPECT_EQ(r.err, Golden(c.golden));
+    EXPECT_SAME_TEXT(r.err, Golden(c.golden));
     EXPECT_EQ(r.out, "");
   }
 }

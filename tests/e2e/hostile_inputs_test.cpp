@@ -26,6 +26,7 @@
 #include "support/eps_document.h"
 #include "support/hqm_fixtures.h"
 #include "support/run_process.h"
+#include "support/same_text.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define HOSTILE_UNDER_ASAN 1
@@ -330,7 +331,7 @@ TEST(HostileInputs, EndWithOneClearErrorOrAWholeDocument) {
       EXPECT_EQ(lines.find("inf"), std::string::npos);
       if (!c.twin_data.empty()) {
         TempDir twin_dir;
-        EXPECT_EQ(lines, Draw(twin_dir, c.twin_data, c.twin_config));
+        EXPECT_SAME_TEXT(lines, Draw(twin_dir, c.twin_data, c.twin_config));
       }
       continue;
     }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "print/document.h"
 #include "render/gui_record.h"
 #include "shell/canvas_window.h"
 #include "shell/mmi.h"
@@ -48,12 +49,10 @@ TEST_P(CanvasPixelsTest, CanvasShowsWhatTheDocumentSays) {
 
   char *document = nullptr;
   size_t length = 0;
-  print_info.file = open_memstream(&document, &length);
-  print_info.output_on = 1;
-  Update_Display();
-  print_info.output_on = 0;
-  std::fclose(print_info.file);
-  print_info.file = nullptr;
+  FILE *stream = open_memstream(&document, &length);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_TRUE(Write_Document(stream, Update_Display));
+  std::fclose(stream);
   const std::string text(document, length);
   std::free(document);
 

@@ -5,6 +5,7 @@
 // document's refusal to follow a link planted at its fixed path.
 #include "gui/main_window_fixture.h"
 #include "support/run_process.h"
+#include "support/same_text.h"
 
 #include <sys/stat.h>
 
@@ -274,7 +275,7 @@ TEST_F(PrintWindowTest, PrintCopiesToExactlyTheTypedName) {
   for (const char *name : names) {
     Enter(print_file_text, name);
     print_print_button->do_callback();
-    EXPECT_EQ(Read_File(dir / name), reference) << name;
+    EXPECT_SAME_TEXT(Read_File(dir / name), reference) << name;
     EXPECT_FALSE(Exists(kTmp)) << "Print deletes the temporary document";
   }
   EXPECT_FALSE(Exists(dir / "pwned")) << "a name ran as a command";
@@ -308,7 +309,7 @@ TEST_F(PrintWindowTest, PrinterCommandReceivesTheWholeDocument) {
   for (const auto &p : printers) {
     Enter(print_command_text, p.command);
     print_print_button->do_callback();
-    EXPECT_EQ(Read_File(dir / p.received), reference) << p.command;
+    EXPECT_SAME_TEXT(Read_File(dir / p.received), reference) << p.command;
     EXPECT_FALSE(Exists(kTmp));
   }
   EXPECT_FALSE(Exists(dir / "unname.ps")) << "\"To File:\" is off";
@@ -361,7 +362,7 @@ TEST_F(PrintWindowTest, SlidersSetTheNextDocumentsProlog) {
   const std::string doc = Read_File(dir / "wide.ps");
   EXPECT_NE(doc.find("\n3.000000 setlinewidth\n"), std::string::npos);
   EXPECT_NE(doc.find("\n   5.100000 0 360 arc\n"), std::string::npos);
-  EXPECT_EQ(Read_File(dir / "unname.ps"), earlier) << "written documents stay";
+  EXPECT_SAME_TEXT(Read_File(dir / "unname.ps"), earlier) << "written documents stay";
 }
 
 TEST_F(PrintWindowTest, PreviewLeavesTheDocumentForThePreviewerInTheBackground) {
@@ -385,12 +386,12 @@ TEST_F(PrintWindowTest, PreviewLeavesTheDocumentForThePreviewerInTheBackground) 
   Expect_Complete_Document(doc);
   for (int i = 0; i < 800 && !Exists(done); i++) usleep(25000);
   ASSERT_TRUE(Exists(done)) << "the previewer never ended";
-  EXPECT_EQ(Read_File(seen), doc);
+  EXPECT_SAME_TEXT(Read_File(seen), doc);
 
   // A following Print rewrites the temporary document and deletes it.
   print_print_button->do_callback();
   EXPECT_FALSE(Exists(kTmp));
-  EXPECT_EQ(Read_File(dir / "unname.ps"), doc);
+  EXPECT_SAME_TEXT(Read_File(dir / "unname.ps"), doc);
 }
 
 TEST_F(PrintWindowTest, APlantedLinkIsNotFollowed) {
@@ -404,12 +405,12 @@ TEST_F(PrintWindowTest, APlantedLinkIsNotFollowed) {
   ASSERT_EQ(lstat(kTmp, &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode)) << "a fresh file in place of the link";
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_EQ(Read_File(victim), "precious\n");
+  EXPECT_SAME_TEXT(Read_File(victim), "precious\n");
 
   ASSERT_EQ(symlink(victim.c_str(), "/tmp/hqm_tmp_print_file.ps.new"), 0);
   ASSERT_EQ(rename("/tmp/hqm_tmp_print_file.ps.new", kTmp), 0);
   print_print_button->do_callback();
-  EXPECT_EQ(Read_File(victim), "precious\n");
+  EXPECT_SAME_TEXT(Read_File(victim), "precious\n");
   Expect_Complete_Document(Read_File(dir / "unname.ps"));
   EXPECT_FALSE(Exists(kTmp));
 }

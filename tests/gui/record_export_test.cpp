@@ -5,6 +5,7 @@
 // played and saved.
 #include "gui/record_fixture.h"
 #include "support/run_process.h"
+#include "support/same_text.h"
 
 #include <sys/stat.h>
 
@@ -109,10 +110,10 @@ TEST_F(RecordExportTest, SavedFramesAreTheFramesDocuments) {
   EXPECT_EQ(Notices()[0].b1, "No");
   EXPECT_EQ(Notices()[0].b2, "Yes. Remove!!");
   EXPECT_EQ(Log_Since(mark), std::string(kSaving) + "Frame files created successfully. Done.\n");
-  EXPECT_EQ(Read_File(Frame(2)), documents[2]);
-  EXPECT_EQ(Read_File(Frame(3)), documents[3]);
+  EXPECT_SAME_TEXT(Read_File(Frame(2)), documents[2]);
+  EXPECT_SAME_TEXT(Read_File(Frame(3)), documents[3]);
   EXPECT_FALSE(Exists(Frame(4)));
-  EXPECT_EQ(Read_File(Frame(1)), "old frame") << "kept when not asked to remove";
+  EXPECT_SAME_TEXT(Read_File(Frame(1)), "old frame") << "kept when not asked to remove";
   EXPECT_EQ(record_mode, RECORD_IDLE);
   // The display stays on the last saved frame; head and marks stay.
   EXPECT_EQ(view.center_2D.x, 103.0);
@@ -124,9 +125,9 @@ TEST_F(RecordExportTest, SavedFramesAreTheFramesDocuments) {
   Save(record_save_frames_button, YES_REMOVE);
   EXPECT_FALSE(Exists(Frame(1)));
   EXPECT_FALSE(Exists(Frame(9)));
-  EXPECT_EQ(Read_File(Frame(2)), documents[2]);
-  EXPECT_EQ(Read_File(Frame(3)), documents[3]);
-  EXPECT_EQ(Read_File(dir / ".vozaderaz.bak"), "keep");
+  EXPECT_SAME_TEXT(Read_File(Frame(2)), documents[2]);
+  EXPECT_SAME_TEXT(Read_File(Frame(3)), documents[3]);
+  EXPECT_SAME_TEXT(Read_File(dir / ".vozaderaz.bak"), "keep");
 }
 
 TEST_F(RecordExportTest, CancelLeavesEverythingAsItWas) {
@@ -138,7 +139,7 @@ TEST_F(RecordExportTest, CancelLeavesEverythingAsItWas) {
   for (Fl_Button *button : {record_save_frames_button, record_save_marked_button})
     Save(button, CANCEL);
   EXPECT_EQ(Log_Since(mark), "");
-  EXPECT_EQ(Read_File(Frame(1)), "old frame");
+  EXPECT_SAME_TEXT(Read_File(Frame(1)), "old frame");
   EXPECT_FALSE(Exists(Frame(2)));
   EXPECT_EQ(view.center_2D.x, before.center_2D.x);
   EXPECT_EQ(record_mode, RECORD_IDLE) << "the canvas is usable again";
@@ -173,8 +174,8 @@ TEST_F(RecordExportTest, MovieNameReachesTheConverterAsOneWord) {
   Save(record_save_marked_button, NO);
   const std::string err = testing::internal::GetCapturedStderr();
 
-  EXPECT_EQ(Read_File(dir / "args"), "20\n5\n.0001.ps\n.0002.ps\nMPG:" + name + "\n");
-  EXPECT_EQ(Read_File(dir / "found"), ".0001.ps\n.0002.ps\n") << "frames written first";
+  EXPECT_SAME_TEXT(Read_File(dir / "args"), "20\n5\n.0001.ps\n.0002.ps\nMPG:" + name + "\n");
+  EXPECT_SAME_TEXT(Read_File(dir / "found"), ".0001.ps\n.0002.ps\n") << "frames written first";
   for (const char *made : {"x", "y", "z"}) EXPECT_FALSE(Exists(dir / made)) << made;
   EXPECT_EQ(Log_Since(mark), std::string(kSaving) + kConverting + "Movie file '" + name +
                                  "' saved successfully!!\n"

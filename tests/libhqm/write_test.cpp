@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hqm_test_support.h"
+#include "support/same_text.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST(Write, WorkedExampleGolden) {
   const WriteOutcome out = WriteToText(evd.get(), "example");
   EXPECT_EQ(out.result, 1);
   EXPECT_EQ(out.message, "");
-  EXPECT_EQ(out.text, expected);
+  EXPECT_SAME_TEXT(out.text, expected);
 }
 
 TEST(Write, RoundTripKeepsIntegersAndFourDecimals) {
@@ -112,7 +113,7 @@ TEST(Write, RoundTripKeepsIntegersAndFourDecimals) {
   EXPECT_EQ(read->axis[2].range._bins.step_size, 0.25f);
   EXPECT_STREQ(HQMGetContext("owner", read.get()), "me");
   // Writing the read record again gives the same text.
-  EXPECT_EQ(WriteToText(read.get(), "round trip").text, written.text);
+  EXPECT_SAME_TEXT(WriteToText(read.get(), "round trip").text, written.text);
 }
 
 TEST(Write, UncertifiedRecordWritesNothing) {
@@ -121,7 +122,7 @@ TEST(Write, UncertifiedRecordWritesNothing) {
   WriteOutcome out = WriteToText(evd.get(), "x");
   EXPECT_EQ(out.result, 0);
   EXPECT_EQ(out.message, "HQM error: EVD is not certified\n");
-  EXPECT_EQ(out.text, "");
+  EXPECT_SAME_TEXT(out.text, "");
   out = WriteToText(nullptr, "x");
   EXPECT_EQ(out.message, "HQM error: EVD is not certified\n");
 }

@@ -8,6 +8,7 @@
 
 #include "print/command_runner.h"
 #include "support/run_process.h"
+#include "support/same_text.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ TEST(CopyFile, CopiesToExactlyTheNameGivenOrFails) {
   Write_File(from, "%!PS\n");
   const std::string odd = dir / "-n; $(touch pwned) 'a'.ps";
   EXPECT_EQ(Copy_File(from.c_str(), odd.c_str()), 1);
-  EXPECT_EQ(Read_File(odd), "%!PS\n");
+  EXPECT_SAME_TEXT(Read_File(odd), "%!PS\n");
   EXPECT_NE(access((dir / "pwned").c_str(), F_OK), 0);
 
   // A folder of that name is not a place to copy into.

@@ -12,6 +12,7 @@
 #include "base/log.h"
 #include "base/palette.h"
 #include "print/eps.h"
+#include "support/same_text.h"
 
 namespace {
 
@@ -155,6 +156,7 @@ class EpsTest : public ::testing::Test {
   }
 
   void Close_Document() {
+    Flush_Print_Lines();
     if (print_info.file) std::fclose(print_info.file);
     print_info.file = nullptr;
     std::free(buffer_);
@@ -164,6 +166,7 @@ class EpsTest : public ::testing::Test {
 
   // What has been written so far.
   std::string Text() {
+    Flush_Print_Lines();
     std::fflush(print_info.file);
     return std::string(buffer_, size_);
   }
@@ -206,7 +209,7 @@ TEST_F(EpsTest, InitialRecord) {
   EXPECT_EQ(print_info.point_size, 3);
 }
 
-TEST_F(EpsTest, PrologOfTheInitialRecordIsExact) { EXPECT_EQ(Prolog(), kProlog512); }
+TEST_F(EpsTest, PrologOfTheInitialRecordIsExact) { EXPECT_SAME_TEXT(Prolog(), kProlog512); }
 
 TEST_F(EpsTest, PrologFollowsDisplaySizePointSizeAndLineWidth) {
   graphic_display_size = 300;
@@ -220,14 +223,14 @@ TEST_F(EpsTest, PrologFollowsDisplaySizePointSizeAndLineWidth) {
   expected = Replace_Line(expected, "1.500000 setlinewidth", "0.100000 setlinewidth");
   // The dictionary capacity is a constant, not the display size.
   EXPECT_NE(expected.find("\n512 dict begin\n"), std::string::npos);
-  EXPECT_EQ(Prolog(), expected);
+  EXPECT_SAME_TEXT(Prolog(), expected);
 }
 
 TEST_F(EpsTest, EmptyDocumentIsPrologAndClosingLines) {
   Open_Document();
   Create_Print_File_Header();
   Create_Print_File_Footer();
-  EXPECT_EQ(Text(), std::string(kProlog512) + kClosing);
+  EXPECT_SAME_TEXT(Text(), std::string(kProlog512) + kClosing);
   EXPECT_TRUE(logged.empty());
 }
 
@@ -291,7 +294,7 @@ TEST_F(EpsTest, PrimitiveLines) {
   for (const PrimitiveCase &c : kPrimitiveCases) {
     Open_Document();
     c.draw();
-    EXPECT_EQ(Text(), c.expected) << c.name;
+    EXPECT_SAME_TEXT(Text(), c.expected) << c.name;
     Close_Document();
   }
   EXPECT_TRUE(logged.empty());
@@ -302,20 +305,20 @@ TEST_F(EpsTest, PointArraysKeepOrderAndSkipOutsidePoints) {
   Open_Document();
   Print_Points(points, 5);
   Print_Points(points, 0);
-  EXPECT_EQ(Text(), "  5   7 point\n512 512 point\n100   0 point\n");
+  EXPECT_SAME_TEXT(Text(), "  5   7 point\n512 512 point\n100   0 point\n");
 }
 
 TEST_F(EpsTest, SegmentArraysFollowTheClipFlag) {
   const CanvasSegment segments[] = {{-10, 5, 600, 5}, {0, 0, 512, 512}, {-1, -1, 513, 513}};
   Open_Document();
   Print_Segments(segments, 3, 1);
-  EXPECT_EQ(Text(), "  0   0 512 512 segment\n");
+  EXPECT_SAME_TEXT(Text(), "  0   0 512 512 segment\n");
   Print_Segments(segments, 3, 0);
-  EXPECT_EQ(Text(),
-            "  0   0 512 512 segment\n"
-            "-10   5 600   5 segment\n"
-            "  0   0 512 512 segment\n"
-            " -1  -1 513 513 segment\n");
+  EXPECT_SAME_TEXT(Text(),
+                   "  0   0 512 512 segment\n"
+                   "-10   5 600   5 segment\n"
+                   "  0   0 512 512 segment\n"
+                   " -1  -1 513 513 segment\n");
 }
 
 // The hand-made formatter against printf over every 16-bit value, and over
@@ -332,7 +335,7 @@ TEST_F(EpsTest, ArrayLinesMatchPrintfForEveryCoordinate) {
   }
   Open_Document();
   Print_Segments(segments.data(), static_cast<int>(segments.size()), 0);
-  EXPECT_EQ(Text(), expected);
+  EXPECT_SAME_TEXT(Text(), expected);
   Close_Document();
 
   std::vector<CanvasPoint> points;
@@ -347,7 +350,7 @@ TEST_F(EpsTest, ArrayLinesMatchPrintfForEveryCoordinate) {
   }
   Open_Document();
   Print_Points(points.data(), static_cast<int>(points.size()));
-  EXPECT_EQ(Text(), expected);
+  EXPECT_SAME_TEXT(Text(), expected);
 }
 
 TEST_F(EpsTest, EveryColourMatchesPrintf) {
@@ -360,7 +363,7 @@ TEST_F(EpsTest, EveryColourMatchesPrintf) {
                   RGB[c][1] / 255.0, RGB[c][2] / 255.0);
     expected += line;
   }
-  EXPECT_EQ(Text(), expected);
+  EXPECT_SAME_TEXT(Text(), expected);
 }
 
 // Colour lines are made once per colour; a colour changed in the table
@@ -376,12 +379,12 @@ TEST_F(EpsTest, AChangedColourIsWrittenWithItsNewValue) {
   RGB[c][2] = 255;
   Print_Color(c);
   std::copy(saved, saved + 3, RGB[c]);
-  EXPECT_EQ(Text(), "1.0000 0.0000 0.0000 setrgbcolor\n0.0000 0.5020 1.0000 setrgbcolor\n");
+  EXPECT_SAME_TEXT(Text(), "1.0000 0.0000 0.0000 setrgbcolor\n0.0000 0.5020 1.0000 setrgbcolor\n");
 }
 
-// Single element lines go straight into the stream's buffer when they fit:
-// many thousands of them, straddling every buffer boundary, must read as
-// the printf formats would write them.
+// Single element lines are held in the writer's own buffer and handed to
+// the stream a block at a time: many thousands of them, straddling many
+// block boundaries, must read as the printf formats would write them.
 TEST_F(EpsTest, ManySingleLinesMatchPrintf) {
   Open_Document();
   std::string expected;
@@ -393,7 +396,41 @@ TEST_F(EpsTest, ManySingleLinesMatchPrintf) {
                   RGB[c][0] / 255.0, RGB[c][1] / 255.0, RGB[c][2] / 255.0);
     expected += line;
   }
-  EXPECT_EQ(Text(), expected);
+  EXPECT_SAME_TEXT(Text(), expected);
+}
+
+// Whatever else writes to the document comes after the lines held back
+// before it: the opening and closing lines, and texts of any length (a text
+// longer than the writer's buffer included).
+TEST_F(EpsTest, HeldLinesKeepTheirPlaceBeforeOtherWrites) {
+  Open_Document();
+  Print_Point(1, 2);
+  Create_Print_File_Header();
+  Print_Point(3, 4);
+  const std::string long_text(100000, ')');
+  Print_Text(5, 6, long_text.c_str());
+  Print_Point(7, 8);
+  Create_Print_File_Footer();
+  std::string escaped;
+  for (int k = 0; k < 100000; k++) escaped += "\\)";
+  EXPECT_SAME_TEXT(Text(), "  1   2 point\n" + std::string(kProlog512) + "  3   4 point\n(" +
+                               escaped + ")   5   6 text\n  7   8 point\n" + kClosing);
+}
+
+// Lines held for a document that was replaced without being flushed are
+// dropped: that stream may be closed, and they do not belong to the next.
+TEST_F(EpsTest, HeldLinesNeverReachAnotherDocument) {
+  char *other = nullptr;
+  size_t other_size = 0;
+  FILE *first = open_memstream(&other, &other_size);
+  ASSERT_NE(first, nullptr);
+  print_info.file = first;
+  Print_Point(1, 2);
+  Open_Document();
+  Print_Point(3, 4);
+  EXPECT_SAME_TEXT(Text(), "  3   4 point\n");
+  std::fclose(first);
+  std::free(other);
 }
 
 struct NoFileCase {

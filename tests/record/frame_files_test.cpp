@@ -8,6 +8,7 @@
 
 #include "record/frame_files.h"
 #include "support/run_process.h"
+#include "support/same_text.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST(FrameFiles, RemovalDeletesOnlyFrameFiles) {
 
   EXPECT_EQ(Remove_Frame_Files(dir.path().c_str()), 4);
   for (const char *name : frames) EXPECT_NE(access((dir / name).c_str(), F_OK), 0) << name;
-  for (const char *name : others) EXPECT_EQ(Read_File(dir / name), "keep") << name;
+  for (const char *name : others) EXPECT_SAME_TEXT(Read_File(dir / name), "keep") << name;
   struct stat st;
   EXPECT_EQ(stat((dir / ".0003.ps").c_str(), &st), 0);
   EXPECT_EQ(Remove_Frame_Files(dir.path().c_str()), 0);

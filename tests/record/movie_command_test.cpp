@@ -10,6 +10,7 @@
 #include "print/command_runner.h"
 #include "record/movie_command.h"
 #include "support/run_process.h"
+#include "support/same_text.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST(MovieCommand, ShellSeesTheNameUnchangedAndRunsNothing) {
   ASSERT_EQ(ok.result, COMMAND_EXPANDED);
   const std::string command = ok.command + "; do printf '%s\\n' \"$w\" > words; done";
   ASSERT_EQ(Run_Shell_Command(command.c_str()), 0) << command;
-  EXPECT_EQ(Read_File(dir / "words"), name + "\n") << "one word, unchanged";
+  EXPECT_SAME_TEXT(Read_File(dir / "words"), name + "\n") << "one word, unchanged";
   for (const char *made : {"x", "y", "z"})
     EXPECT_NE(access((dir / made).c_str(), F_OK), 0) << made << " was created";
 }

@@ -168,6 +168,7 @@ class RenderTest : public ::testing::Test {
     drawing_canvas = nullptr;
     Set_Log_Window(nullptr);
     print_info.output_on = 0;
+    Flush_Print_Lines();
     if (print_info.file) std::fclose(print_info.file);
     print_info.file = nullptr;
     std::free(document_);
@@ -196,6 +197,7 @@ class RenderTest : public ::testing::Test {
 
   // Lines written to the document since the last call.
   std::vector<std::string> Document() {
+    Flush_Print_Lines();
     std::fflush(print_info.file);
     std::vector<std::string> lines;
     std::istringstream in(std::string(document_, document_size_).substr(consumed_));

@@ -1,5 +1,6 @@
 // The 2.5D view: the six methods, their fallbacks and the drawing order.
 #include "render_test_support.h"
+#include "support/same_text.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_F(Visualize25DTest, IntensityPixelAndDiskCells) {
     configuration.frame_type_2D = c.frame_type;
     Visualize_25D();
     EXPECT_EQ(Drawn(), c.canvas) << c.method << " " << c.frame_type;
-    EXPECT_EQ(Document(), c.document);
+    EXPECT_SAME_TEXT(Document(), c.document);
   }
   EXPECT_TRUE(Logged().empty());
 }
@@ -113,7 +114,8 @@ TEST_F(Visualize25DTest, FallbackMessages) {
   gui[0].method = METHOD_INTENSITY_PIXEL;
   Visualize_25D();
   EXPECT_EQ(Drawn(), (std::vector<std::string>{"fg 134", "point (256,256)"}));
-  EXPECT_EQ(Document(), (std::vector<std::string>{"256 256 0.4941 0.4941 0.4941 colorpoint"}));
+  EXPECT_SAME_TEXT(Document(),
+                   (std::vector<std::string>{"256 256 0.4941 0.4941 0.4941 colorpoint"}));
   Visualize_25D();
   EXPECT_EQ(Logged(), (std::vector<std::string>{PIXEL_MESSAGE}));
 
@@ -138,9 +140,9 @@ TEST_F(Visualize25DTest, CellsJudgedPerFile) {
   Visualize_25D();
   EXPECT_EQ(Drawn(), (std::vector<std::string>{"fg 7", "ellipse 255 255 3 3", "fg 134",
                                                "rect 251 251 11 11"}));
-  EXPECT_EQ(Document(),
-            (std::vector<std::string>{"255 255   3   3 0.0000 0.0000 0.0000 colorellipse",
-                                      "251 251  11  11 0.4941 0.4941 0.4941 colorbox"}));
+  EXPECT_SAME_TEXT(Document(),
+                   (std::vector<std::string>{"255 255   3   3 0.0000 0.0000 0.0000 colorellipse",
+                                             "251 251  11  11 0.4941 0.4941 0.4941 colorbox"}));
   EXPECT_TRUE(Logged().empty());
 }
 
@@ -155,9 +157,9 @@ TEST_F(Visualize25DTest, OrientationSegments) {
     Visualize_25D();
     EXPECT_EQ(Drawn(), (std::vector<std::string>{"fg 7", "line (254,256)-(258,256)",
                                                  "line (256,258)-(256,254)"}));
-    EXPECT_EQ(Document(),
-              (std::vector<std::string>{"254 256 258 256 0.0000 0.0000 0.0000 colorsegment",
-                                        "256 258 256 254 0.0000 0.0000 0.0000 colorsegment"}));
+    EXPECT_SAME_TEXT(Document(), (std::vector<std::string>{
+                                     "254 256 258 256 0.0000 0.0000 0.0000 colorsegment",
+                                     "256 258 256 254 0.0000 0.0000 0.0000 colorsegment"}));
   }
 }
 
@@ -221,27 +223,49 @@ TEST_F(Visualize25DTest, OrientationArrows) {
   EXPECT_EQ(Drawn(),
             (std::vector<std::string>{"fg 3", "line (256,256)-(276,256)",
                                       "line (276,256)-(268,257)", "line (276,256)-(268,255)"}));
-  EXPECT_EQ(Document(),
-            (std::vector<std::string>{"0.0000 0.0000 1.0000 setrgbcolor", "256 256 276 256 segment",
-                                      "276 256 268 257 segment", "276 256 268 255 segment"}));
+  EXPECT_SAME_TEXT(Document(), (std::vector<std::string>{
+                                   "0.0000 0.0000 1.0000 setrgbcolor", "256 256 276 256 segment",
+                                   "276 256 268 257 segment", "276 256 268 255 segment"}));
 }
 
 TEST_F(Visualize25DTest, ArrowFileWithoutPointsWritesItsColour) {
   Load_Grid({}, METHOD_ORIENTATION_ARROW);
   drawing_canvas = nullptr;
   Visualize_25D();
-  EXPECT_EQ(Document(), (std::vector<std::string>{BLACK}));
+  EXPECT_SAME_TEXT(Document(), (std::vector<std::string>{BLACK}));
 }
 
-// Only elements that reach the canvas are written into the document.
+// Only elements that reach the canvas are written into the document: of a
+// point in the middle and one far to the right, whose element lies wholly
+// outside the canvas, the window is handed both (it clips them itself), the
+// document only the first. Every line written has an end on the canvas.
 TEST_F(Visualize25DTest, DocumentHoldsOnlyElementsOnTheCanvas) {
+  const struct {
+    int method;
+    size_t canvas_lines;    // of both points
+    size_t document_lines;  // the middle element and, for arrows, their colour
+  } cases[] = {
+      {METHOD_POINT, 0, 1},
+      {METHOD_ORIENTATION_SEGMENT, 2, 1},
+      {METHOD_ORIENTATION_ARROW, 6, 4},
+  };
   Load_Grid({{5, 5, 0}, {1e5, 5, 0}}, METHOD_POINT, 359);
-  Visualize_25D();
-  EXPECT_EQ(Document().size(), 1u);
-  gui[0].method = METHOD_ORIENTATION_SEGMENT;
-  Visualize_25D();
-  EXPECT_EQ(Document().size(), 1u);
-  EXPECT_EQ(canvas.With("line").size(), 2u);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.method);
+    canvas.calls.clear();
+    gui[0].method = c.method;
+    Visualize_25D();
+    EXPECT_EQ(canvas.With("line").size(), c.canvas_lines);
+    const std::vector<std::string> document = Document();
+    EXPECT_EQ(document.size(), c.document_lines);
+    // Segment lines, plain or coloured, start with their four coordinates.
+    for (const std::string &line : document) {
+      int x1, y1, x2, y2;
+      if (std::sscanf(line.c_str(), "%d %d %d %d", &x1, &y1, &x2, &y2) != 4) continue;
+      const auto inside = [](int x, int y) { return x >= 0 && x <= 512 && y >= 0 && y <= 512; };
+      EXPECT_TRUE(inside(x1, y1) || inside(x2, y2)) << line;
+    }
+  }
 }
 
 TEST_F(Visualize25DTest, FileOrder) {

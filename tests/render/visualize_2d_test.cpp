@@ -1,5 +1,6 @@
 // The 2D view and its frame, on the canvas and in the document.
 #include "render_test_support.h"
+#include "support/same_text.h"
 
 namespace {
 
@@ -32,11 +33,11 @@ TEST_F(Visualize2DTest, FrameExampleOnCanvasAndInDocument) {
                               "(512,384)-(512,128)",
                               "fg 7", "text -8 398 O", "text 520 398 X", "text -8 124 Y", "fg 1",
                               "points (0,384) (512,128)"}));
-  EXPECT_EQ(Document(),
-            (std::vector<std::string>{BLACK, "  0 384   0 128 segment", "  0 384 512 384 segment",
-                                      "  0 128 512 128 segment", "512 384 512 128 segment", BLACK,
-                                      "(O)  -8 398 text", "(X) 520 398 text", "(Y)  -8 124 text",
-                                      RED, "  0 384 point", "512 128 point"}));
+  EXPECT_SAME_TEXT(Document(), (std::vector<std::string>{
+                                   BLACK, "  0 384   0 128 segment", "  0 384 512 384 segment",
+                                   "  0 128 512 128 segment", "512 384 512 128 segment", BLACK,
+                                   "(O)  -8 398 text", "(X) 520 398 text", "(Y)  -8 124 text", RED,
+                                   "  0 384 point", "512 128 point"}));
 }
 
 // A batch run has no canvas: the document alone, in the same order.
@@ -45,11 +46,11 @@ TEST_F(Visualize2DTest, BatchDocumentOrder) {
   drawing_canvas = nullptr;
   Visualize_20D();
   EXPECT_TRUE(canvas.calls.empty());
-  EXPECT_EQ(Document(),
-            (std::vector<std::string>{BLACK, "  0 384   0 128 segment", "  0 384 512 384 segment",
-                                      "  0 128 512 128 segment", "512 384 512 128 segment", BLACK,
-                                      "(O)  -8 398 text", "(X) 520 398 text", "(Y)  -8 124 text",
-                                      BLACK, "256 256 point"}));
+  EXPECT_SAME_TEXT(Document(), (std::vector<std::string>{
+                                   BLACK, "  0 384   0 128 segment", "  0 384 512 384 segment",
+                                   "  0 128 512 128 segment", "512 384 512 128 segment", BLACK,
+                                   "(O)  -8 398 text", "(X) 520 398 text", "(Y)  -8 124 text",
+                                   BLACK, "256 256 point"}));
 }
 
 TEST_F(Visualize2DTest, FrameModesAndFrameTypes) {
@@ -132,8 +133,8 @@ TEST_F(Visualize2DTest, AxesFarOutsideAreWrittenAndSaturated) {
   Set_Box_2D(1e6 - 10, 1e6 - 10, 1e6 + 10, 1e6 + 10);
   Draw2DBB(COLOR_BLACK);
   EXPECT_EQ(canvas.calls[1], "segments (-32768,0)-(-32768,512) (0,32767)-(512,32767)");
-  EXPECT_EQ(Document(), (std::vector<std::string>{BLACK, "-32768   0 -32768 512 segment",
-                                                  "  0 32767 512 32767 segment"}));
+  EXPECT_SAME_TEXT(Document(), (std::vector<std::string>{BLACK, "-32768   0 -32768 512 segment",
+                                                         "  0 32767 512 32767 segment"}));
 }
 
 TEST_F(Visualize2DTest, FrameNoneAndEmptyFile) {
@@ -144,7 +145,7 @@ TEST_F(Visualize2DTest, FrameNoneAndEmptyFile) {
   gui[0].color_index = COLOR_RED;
   Visualize_20D();
   EXPECT_EQ(canvas.calls, (std::vector<std::string>{"clear", "fg 1"}));
-  EXPECT_EQ(Document(), (std::vector<std::string>{RED}));
+  EXPECT_SAME_TEXT(Document(), (std::vector<std::string>{RED}));
 }
 
 // Files in file order, each after its colour; hidden files not at all.
@@ -172,7 +173,7 @@ TEST_F(Visualize2DTest, CoordinatesBeyond16BitsAndNaN) {
   configuration.frame_mode = FRAME_NONE;
   Visualize_20D();
   EXPECT_EQ(canvas.calls.back(), "points (32767,32767) (32767,256) (-32768,256) (256,-32768)");
-  EXPECT_EQ(Document(), (std::vector<std::string>{BLACK}));
+  EXPECT_SAME_TEXT(Document(), (std::vector<std::string>{BLACK}));
 }
 
 TEST_F(Visualize2DTest, NoRecordsDrawsOnlyTheFrame) {

@@ -1,5 +1,6 @@
 // The 3D view: frames of the unit-cube example, XY projection, extremes.
 #include "render_test_support.h"
+#include "support/same_text.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST_F(Visualize3DTest, XYProjectionDocumentOrder) {
     canvas.calls.clear();
     configuration.XYprojection = c.projection;
     Visualize_30D();
-    EXPECT_EQ(Document(), c.document) << c.projection;
+    EXPECT_SAME_TEXT(Document(), c.document) << c.projection;
     EXPECT_EQ(canvas.calls, c.canvas) << c.projection;
   }
 }

@@ -14,6 +14,7 @@
 #include "render/view.h"
 #include "support/eps_document.h"
 #include "support/run_process.h"
+#include "support/same_text.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ TEST_F(ReduduvConfig, WritesDefaultFileThatAPlainBatchRunFollows) {
 }
 
 TEST_F(ReduduvConfig, TwoDimensionalViewIsFittedAndDrawnInTheChosenColour) {
-  EXPECT_EQ(
+  EXPECT_SAME_TEXT(
       Data_Lines(Document({"--mode", "2d", "--frame", "none", "--color", "red"}, {"grid.hqm"})),
       "1.0000 0.0000 0.0000 setrgbcolor\n"
       "  0 512 point\n"
@@ -261,7 +262,7 @@ TEST_F(ReduduvConfig, RefusesBadRequestsWithoutWritingAnything) {
     ProcessResult r = Config(refusal.args);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(refusal.message), std::string::npos) << r.err;
-    EXPECT_EQ(Read_File(dir / ".vozaderaz"), "");
+    EXPECT_SAME_TEXT(Read_File(dir / ".vozaderaz"), "");
   }
 }
 
