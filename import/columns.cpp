@@ -111,20 +111,21 @@ void ColumnSet::Finish(EVD *out, ImportReport *report) {
         break;
       case COLUMN_WIDE: {
         const double *v = wide_[c].data();
-        bool integral = !force_real_[c];
-        bool beyond_32_bits = false;
-        for (size_t p = 0; p < points && integral; p++) {
-          if (!(v[p] == std::floor(v[p])))
-            integral = false;  // NaN too
-          else if (v[p] < INT32_MIN || v[p] > INT32_MAX)
-            beyond_32_bits = true;
+        bool integral = true, beyond_32_bits = false;
+        for (size_t p = 0; p < points; p++) {
+          if (!std::isfinite(v[p]) || v[p] != std::floor(v[p])) {
+            integral = false;
+            break;
+          }
+          if (v[p] < INT32_MIN || v[p] > INT32_MAX) beyond_32_bits = true;
         }
-        if (integral && !beyond_32_bits) {
+        if (integral && !beyond_32_bits && !force_real_[c]) {
           int32_t *ints = &axis.coordinate[0].integer;
           for (size_t p = 0; p < points; p++) ints[p] = static_cast<int32_t>(v[p]);
           Finish_Ints(&axis, points);
           break;
         }
+        beyond_32_bits = beyond_32_bits && integral;
         float *reals = &axis.coordinate[0].real;
         bool rounded = false, overflowed = false;
         for (size_t p = 0; p < points; p++) {

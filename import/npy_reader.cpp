@@ -122,7 +122,7 @@ class HeaderParser {
       if (Peek() < '0' || Peek() > '9') return false;
       long long value = 0;
       while (Peek() >= '0' && Peek() <= '9') {
-        if (value > (1LL << 56)) return false;  // no real size is this long
+        if (value > (1LL << 58)) return false;  // no real size is this long
         value = value * 10 + (*p_++ - '0');
       }
       if (Peek() == 'L') p_++;  // written by Python 2

@@ -63,16 +63,24 @@ int Count_Separators(const Line &line, char separator) {
   return count;
 }
 
+// The candidate found in the first row whose count the most sampled rows
+// share (the first of equals in the order comma, tab, semicolon); runs of
+// blanks when none is in the first row.
 char Find_Separator(const std::vector<Line> &sample) {
+  char best = BLANKS;
+  size_t best_rows = 0;
   for (char candidate : {',', '\t', ';'}) {
     const int first = Count_Separators(sample[0], candidate);
     if (first == 0) continue;
-    bool same = true;
-    for (size_t i = 1; i < sample.size() && same; i++)
-      same = Count_Separators(sample[i], candidate) == first;
-    if (same) return candidate;
+    size_t rows = 1;
+    for (size_t i = 1; i < sample.size(); i++)
+      rows += Count_Separators(sample[i], candidate) == first;
+    if (rows > best_rows) {
+      best = candidate;
+      best_rows = rows;
+    }
   }
-  return BLANKS;
+  return best;
 }
 
 struct Cell {
