@@ -89,6 +89,9 @@ bool Read_Png(const unsigned char *data, size_t size, EVD *evd, ImportReport *re
     png_set_strip_alpha(state.png);
     report->notes.push_back("the alpha channel is dropped");
   } else if (png_get_valid(state.png, state.info, PNG_INFO_tRNS)) {
+    // A palette's transparency becomes an alpha channel when the palette is
+    // expanded: dropped too.
+    png_set_strip_alpha(state.png);
     report->notes.push_back("the transparency is dropped");
   }
   const int passes = png_set_interlace_handling(state.png);
