@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/globals.h"
+#include "import/import.h"
 
 namespace {
 
@@ -114,7 +115,38 @@ bool Take_Output_File(const char *word) {
   return true;
 }
 
-bool Load_Dataset_File(char *word) {
+// The long options' lines that -h adds after the usage text.
+const char *const LONG_OPTION_LINES[] = {
+    "Other data : images (PNG, TIFF, BigTIFF, JPEG, PGM/PPM), NumPy .npy arrays and\n",
+    "    .csv/.tsv tables open like HQM files. Before a file name:\n",
+    "      : --as-table             read the next file as a delimited text table\n",
+    "      : --page <K>             show page K (from 1) of the next file, a multi-page TIFF\n",
+    "      : --as-points            read the .npy arrays that follow as point lists\n",
+    "      : --as-image             read the .npy arrays that follow as images\n",
+    "\n",
+};
+
+// A file of one of the kinds of import/: one error line when it can't be
+// read, one line per note when it can.
+bool Load_Imported_File(char *word, ImportKind kind, const ImportOptions &options, bool *is_image) {
+  ImportReport report;
+  if (!Import_Read_File(word, kind, options, &evd[number_of_hqms], &report)) {
+    std::fprintf(stderr, "REDUDUV error: can't read %s as a %s: %s\n", word, Import_Kind_Name(kind),
+                 report.error.c_str());
+    return false;
+  }
+  for (const std::string &note : report.notes)
+    std::fprintf(stderr, "INFO : %s: %s\n", word, note.c_str());
+  *is_image = report.is_image;
+  in_file[number_of_hqms] = word;
+  number_of_hqms++;
+  return true;
+}
+
+bool Load_Dataset_File(char *word, const ImportOptions &options, bool *is_image) {
+  *is_image = false;
+  const ImportKind kind = Import_Detect(word, options);
+  if (kind != IMPORT_HQM) return Load_Imported_File(word, kind, options, is_image);
   infp = std::fopen(word, "r");
   if (!infp) {
     std::fprintf(stderr, "REDUDUV error: can't open '%s' for reading ...\n", word);
@@ -192,7 +224,45 @@ bool Handle_Option(int argc, char **argv, int *i) {
       break;
   }
   Usage();
+  if (std::strcmp(argv[*i], "-h") == 0)
+    for (const char *line : LONG_OPTION_LINES) std::fputs(line, stderr);
   return false;
+}
+
+// --page's number: digits only, from 1.
+bool Take_Page(const char *word, int *page) {
+  long long value = 0;
+  const char *p = word;
+  for (; *p >= '0' && *p <= '9' && value <= INT_MAX; p++) value = value * 10 + (*p - '0');
+  if (p == word || *p != '\0' || value < 1 || value > INT_MAX) {
+    std::fprintf(stderr, "REDUDUV error: --page needs a page number from 1, not '%s'\n", word);
+    return false;
+  }
+  *page = static_cast<int>(value);
+  return true;
+}
+
+// The long options, matched as whole words. Returns 1 when argv[*i] was one
+// (its argument consumed), 0 when it is not a long option, -1 after an error.
+int Handle_Long_Option(int argc, char **argv, int *i, ImportOptions *next_file,
+                       NpyLayout *npy_layout) {
+  const char *word = argv[*i];
+  if (std::strcmp(word, "--as-table") == 0) {
+    next_file->as_table = true;
+  } else if (std::strcmp(word, "--as-points") == 0) {
+    *npy_layout = NPY_AS_POINTS;
+  } else if (std::strcmp(word, "--as-image") == 0) {
+    *npy_layout = NPY_AS_IMAGE;
+  } else if (std::strcmp(word, "--page") == 0) {
+    if (*i + 1 >= argc) {
+      std::fprintf(stderr, "REDUDUV error: --page needs a page number\n");
+      return -1;
+    }
+    if (!Take_Page(argv[++*i], &next_file->page)) return -1;
+  } else {
+    return 0;
+  }
+  return 1;
 }
 
 }  // namespace
@@ -238,14 +308,28 @@ int Load_Command_Line(int argc, char **argv) {
     std::fprintf(stderr, "REDUDUV error: out of memory\n");
     return 0;
   }
+  every_file_an_image = 0;
+  // --as-table and --page hold for the next file; --as-points and --as-image
+  // for every file after them.
+  ImportOptions next_file;
+  NpyLayout npy_layout = NPY_BY_SHAPE;
+  int images = 0;
   for (int i = 1; i < argc; i++) {
+    const int long_option = Handle_Long_Option(argc, argv, &i, &next_file, &npy_layout);
+    if (long_option < 0) return 0;
+    if (long_option > 0) continue;
     if (argv[i][0] == '-') {
       if (!Handle_Option(argc, argv, &i)) return 0;
-    } else if (!Load_Dataset_File(argv[i])) {
-      return 0;
+      continue;
     }
+    next_file.npy = npy_layout;
+    bool is_image = false;
+    if (!Load_Dataset_File(argv[i], next_file, &is_image)) return 0;
+    images += is_image;
+    next_file = ImportOptions();
   }
   if (number_of_hqms == 0 && !Load_Standard_Input()) return 0;
+  every_file_an_image = images > 0 && images == number_of_hqms;
   return 1;
 }
 

@@ -10,3 +10,4 @@ int selection_panel_width = 550;
 char *CLI_config_file_name = nullptr;
 const char *initial_cnf_file = "reduduv.cnf";
 FILE *infp = nullptr;
+int every_file_an_image = 0;

@@ -162,6 +162,7 @@ void Initialize_Configuration() {
     Reset_Configuration();
     conf_reset = 1;  // the caller fits the view to the data once it is fetched
     view.mode = VIEW_25D;
+    if (every_file_an_image) Apply_Image_Start_Up();
     if (!batch_on) LogMessage(kSettingDefaults);
   }
   // An interactive caller refreshes the configure window and the selection

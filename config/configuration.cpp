@@ -4,13 +4,17 @@
 
 #include "app/globals.h"
 #include "base/palette.h"
+#include "render/gui_record.h"
 
 Configuration configuration;
+
+static int image_start_up = 0;
 
 void Reset_Configuration() {
   // Clearing the whole record first leaves nothing of earlier labels behind
   // their terminators, so a reset record is the same byte for byte every time.
   std::memset(&configuration, 0, sizeof configuration);
+  image_start_up = 0;
   configuration.version = 1.0;
   configuration.frame_mode = FRAME_BOX_LABELS;
   std::strcpy(configuration.origin_label, "O");
@@ -30,3 +34,14 @@ void Reset_Configuration() {
   configuration.focal_length = 1.0;
   configuration.pixel_size = 1.0 / graphic_display_size;
 }
+
+void Apply_Image_Start_Up() {
+  configuration.frame_type_2D = FRAME_TYPE_DOWN_RIGHT;
+  for (int i = 0; gui && i < number_of_hqms; i++) {
+    gui[i].method_choice = METHOD_INTENSITY_PIXEL;
+    gui[i].method = mmi_method_table[METHOD_INTENSITY_PIXEL];
+  }
+  image_start_up = 1;
+}
+
+int Start_Up_Fit_Type() { return image_start_up ? 1 : 2; }

@@ -46,4 +46,15 @@ extern Configuration configuration;
 // Sets every field to its default (pixel_size = 1 / graphic_display_size).
 void Reset_Configuration();
 
+// The built-in start-up of a run whose files are all images: each file drawn
+// as "Intensity pixel" and y growing downward, so that the picture looks like
+// the image. Called after Reset_Configuration when no configuration file is
+// used; the records must exist.
+void Apply_Image_Start_Up();
+
+// How the first view is fitted to the data when the configuration gave none
+// (the type of Set_View_All): aspect ratio 1 after Apply_Image_Start_Up (square
+// pixels), else each axis filling the canvas.
+int Start_Up_Fit_Type();
+
 #endif

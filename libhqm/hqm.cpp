@@ -942,7 +942,19 @@ namespace {
 
 const char kRule[] = "#-----------------------------------------------\n";
 
-bool WriteAxis(FILE *fp, const AxisSpec &axis, int index) {
+// How reals are written: with four decimals (HQMWrite), or with the nine
+// significant digits that read back as the same float (HQMWriteExact).
+struct RealFormat {
+  const char *range;  // two values
+  const char *bins;   // the bin range of Quantized and Sampled axes
+  const char *value;  // one value of a record
+};
+const RealFormat kFourDecimals = {" \t[%6.4f %6.4f] \t[%6.4f %6.4f]\n",
+                                  " \t[%d %d %6.4f %6.4f] \t[%d %d]\n", "\t%6.4f"};
+const RealFormat kExactReals = {" \t[%.9g %.9g] \t[%.9g %.9g]\n",
+                                " \t[%d %d %.9g %.9g] \t[%d %d]\n", "\t%.9g"};
+
+bool WriteAxis(FILE *fp, const AxisSpec &axis, int index, const RealFormat &format) {
   if (axis.coordinate == nullptr) {
     fprintf(stderr, "HQM error: EVD doesn't have a coordinate array for axis %d\n", index);
     return false;
@@ -966,9 +978,8 @@ bool WriteAxis(FILE *fp, const AxisSpec &axis, int index) {
     }
     case HQM_TYPE_REAL: {
       const MinMaxReal &range = axis.range._reals;
-      fprintf(fp, " \t[%6.4f %6.4f] \t[%6.4f %6.4f]\n", static_cast<double>(range.min),
-              static_cast<double>(range.max), static_cast<double>(range.BBmin),
-              static_cast<double>(range.BBmax));
+      fprintf(fp, format.range, static_cast<double>(range.min), static_cast<double>(range.max),
+              static_cast<double>(range.BBmin), static_cast<double>(range.BBmax));
       return true;
     }
     case HQM_TYPE_ENUMERATED:
@@ -980,17 +991,14 @@ bool WriteAxis(FILE *fp, const AxisSpec &axis, int index) {
         return false;
       }
       const UniformBins &bins = axis.range._bins;
-      fprintf(fp, " \t[%d %d %6.4f %6.4f] \t[%d %d]\n", bins.min, bins.max,
-              static_cast<double>(bins.zero_val), static_cast<double>(bins.step_size), bins.BBmin,
-              bins.BBmax);
+      fprintf(fp, format.bins, bins.min, bins.max, static_cast<double>(bins.zero_val),
+              static_cast<double>(bins.step_size), bins.BBmin, bins.BBmax);
       return true;
     }
   }
 }
 
-}  // namespace
-
-int HQMWrite(FILE *fp, EVD *evd, const char *msg) {
+int WriteDataset(FILE *fp, EVD *evd, const char *msg, const RealFormat &format) {
   if (evd == nullptr || evd->certified == 0 || evd->axis == nullptr) {
     fprintf(stderr, "HQM error: EVD is not certified\n");
     return 0;
@@ -1005,7 +1013,7 @@ int HQMWrite(FILE *fp, EVD *evd, const char *msg) {
   fprintf(fp, "\n");
   fprintf(fp, "  %s=%d\n", "Dimensions", evd->num_of_dimensions);
   for (int a = 0; a < evd->num_of_dimensions; ++a)
-    if (!WriteAxis(fp, evd->axis[a], a)) return 0;
+    if (!WriteAxis(fp, evd->axis[a], a, format)) return 0;
   fprintf(fp, "  %s %s\n", "End", "Dimensions");
   fprintf(fp, "\n");
   fprintf(fp, "  %s\n", "Context");
@@ -1022,7 +1030,7 @@ int HQMWrite(FILE *fp, EVD *evd, const char *msg) {
     for (int a = 0; a < evd->num_of_dimensions; ++a) {
       const AxisSpec &axis = evd->axis[a];
       if (axis.axis_type == HQM_TYPE_REAL)
-        fprintf(fp, "\t%6.4f", static_cast<double>(axis.coordinate[p].real));
+        fprintf(fp, format.value, static_cast<double>(axis.coordinate[p].real));
       else
         fprintf(fp, "\t%d", axis.coordinate[p].integer);
     }
@@ -1034,6 +1042,16 @@ int HQMWrite(FILE *fp, EVD *evd, const char *msg) {
   fputs(kRule, fp);
   fflush(fp);
   return 1;
+}
+
+}  // namespace
+
+int HQMWrite(FILE *fp, EVD *evd, const char *msg) {
+  return WriteDataset(fp, evd, msg, kFourDecimals);
+}
+
+int HQMWriteExact(FILE *fp, EVD *evd, const char *msg) {
+  return WriteDataset(fp, evd, msg, kExactReals);
 }
 
 // ---------------------------------------------------------------------------

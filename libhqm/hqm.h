@@ -146,6 +146,11 @@ int HQMRead(FILE *fp, EVD *evd);
 // checked here: the caller checks ferror/fclose.
 int HQMWrite(FILE *fp, EVD *evd, const char *msg);
 
+// HQMWrite with every real (values, ranges, bin origins and steps) written
+// with nine significant digits ("%.9g"), which HQMRead reads back as the same
+// float. The rest of the text is HQMWrite's.
+int HQMWriteExact(FILE *fp, EVD *evd, const char *msg);
+
 // Access.
 int HQMAddContext(const char *var, const char *val, EVD *evd);
 const char *HQMGetContext(const char *varname, const EVD *evd);

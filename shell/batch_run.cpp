@@ -3,6 +3,7 @@
 
 #include "app/globals.h"
 #include "config/config_file.h"
+#include "config/configuration.h"
 #include "print/document.h"
 #include "print/eps.h"
 #include "render/gui_record.h"
@@ -29,7 +30,7 @@ int Batch_Run() {
   Initialize_Configuration();
   image_origin = graphic_display_size / 2;
   Fetch_Points_To_Display();
-  if (conf_reset) Set_View_All(2);
+  if (conf_reset) Set_View_All(Start_Up_Fit_Type());
 
   Initialize_Print_Info(&print_info);
   std::snprintf(print_info.file_name, sizeof print_info.file_name, "%s", batch.OutFile);

@@ -107,7 +107,7 @@ void Deferred_Start() {
   Refresh_Selection_Panel();
   Set_View_Mode_Choice(view.mode);
   Fetch_Points_To_Display();
-  if (conf_reset) Set_View_All(2);
+  if (conf_reset) Set_View_All(Start_Up_Fit_Type());
   Update_Display();
   big_bang = 0;
 }

@@ -28,6 +28,7 @@
 #include "config/config_file.h"
 #include "config/configuration.h"
 #include "hqm.h"
+#include "import/import.h"
 #include "render/gui_record.h"
 #include "render/view.h"
 
@@ -482,6 +483,16 @@ bool Load_Datasets(const Request &request, std::vector<EVD> *datasets) {
     EVD *dataset = &(*datasets)[i];
     HQMInit(dataset);
     const char *path = request.files[i].path.c_str();
+    const ImportKind kind = Import_Detect(path, ImportOptions());
+    if (kind != IMPORT_HQM) {
+      ImportReport report;
+      if (!Import_Read_File(path, kind, ImportOptions(), dataset, &report)) {
+        std::fprintf(stderr, "reduduv-config: can't read %s as a %s: %s\n", path,
+                     Import_Kind_Name(kind), report.error.c_str());
+        return false;
+      }
+      continue;
+    }
     FILE *fp = std::fopen(path, "r");
     if (!fp) {
       std::fprintf(stderr, "reduduv-config: can't open %s: %s\n", path, std::strerror(errno));

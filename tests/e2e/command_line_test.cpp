@@ -35,7 +35,7 @@ struct HelpCase {
 
 TEST_F(CommandLine, HelpAndVersionEndWithFailureStatus) {
   const HelpCase cases[] = {
-      {{"-h"}, "usage.txt"},
+      {{"-h"}, "usage_with_long_options.txt"},  // the usage text, then the long options
       {{"-x"}, "usage.txt"},
       {{"-"}, "usage.txt"},
       {{"-hello"}, "usage.txt"},

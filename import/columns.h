@@ -1,0 +1,81 @@
+// Building a dataset column by column: what every reader of import/ shares.
+// The EVD is allocated once for its final size; a column is written either
+// straight into the dataset (32-bit integers, single-precision reals) or, for
+// values the dataset may not hold exactly (doubles, 64-bit integers), into a
+// side array that Finish converts with the dataset's rules.
+#ifndef REDUDUV_IMPORT_COLUMNS_H
+#define REDUDUV_IMPORT_COLUMNS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hqm.h"
+#include "import/import.h"
+
+enum ColumnKind {
+  COLUMN_INT32,  // values fit 32-bit integers: an Integer axis
+  COLUMN_FLOAT,  // single-precision reals: a Real axis
+  COLUMN_WIDE    // doubles: Integer when every value is an exact 32-bit integer, else Real
+};
+
+struct ColumnSpec {
+  std::string label;
+  const char *class_label;
+  ColumnKind kind;
+};
+
+class ColumnSet {
+ public:
+  ColumnSet() { HQMInit(&evd_); }
+  ~ColumnSet() { HQMFree(&evd_); }
+  ColumnSet(const ColumnSet &) = delete;
+  ColumnSet &operator=(const ColumnSet &) = delete;
+
+  // Allocates the dataset for the columns and points. False (with the
+  // report's error) when the memory is not there.
+  bool Allocate(const std::vector<ColumnSpec> &columns, long long points, ImportReport *report);
+
+  int32_t *Ints(int column) { return &evd_.axis[column].coordinate[0].integer; }
+  float *Floats(int column) { return &evd_.axis[column].coordinate[0].real; }
+  double *Wide(int column) { return wide_[column].data(); }
+
+  // An integer column whose text was not all integers becomes a real one
+  // (only for COLUMN_WIDE columns; tables decide this from the text).
+  void Force_Real(int column) { force_real_[column] = true; }
+
+  // Sets types, ranges and bounding boxes from the data, converts the wide
+  // columns, adds the notes about converted values, and moves the certified
+  // dataset into out.
+  void Finish(EVD *out, ImportReport *report);
+
+ private:
+  EVD evd_;
+  std::vector<ColumnSpec> specs_;
+  std::vector<std::vector<double>> wide_;
+  std::vector<bool> force_real_;
+};
+
+// The x and y columns of an image: x = column, y = row (growing downward).
+void Fill_Pixel_Positions(ColumnSet *set, long long width, long long height);
+
+// Pixel count of a width x height image, or -1 (with the report's error)
+// when it is empty or larger than the readers accept.
+long long Checked_Pixel_Count(long long width, long long height, ImportReport *report);
+
+// The axes of an image with the given channel kind: x, y and value, or red,
+// green, blue (channels == 3), or c0, c1, ... (names set).
+std::vector<ColumnSpec> Image_Columns(int channels, ColumnKind kind, bool numbered = false);
+
+// Readers, each from bytes in memory. Each returns false with the report's
+// error set.
+bool Read_Npy(const unsigned char *data, size_t size, const ImportOptions &options, EVD *evd,
+              ImportReport *report);
+bool Read_Table(const unsigned char *data, size_t size, EVD *evd, ImportReport *report);
+bool Read_Pnm(const unsigned char *data, size_t size, EVD *evd, ImportReport *report);
+bool Read_Png(const unsigned char *data, size_t size, EVD *evd, ImportReport *report);
+bool Read_Tiff(const unsigned char *data, size_t size, const ImportOptions &options, EVD *evd,
+               ImportReport *report);
+bool Read_Jpeg(const unsigned char *data, size_t size, EVD *evd, ImportReport *report);
+
+#endif

@@ -1,0 +1,71 @@
+// Opening data that is not HQM: images (PNG, TIFF and BigTIFF, JPEG,
+// PGM/PPM), NumPy .npy arrays and delimited text tables. The dispatcher
+// recognises a file by its first bytes (tables by the name's extension or
+// when asked) and returns a dataset through libhqm's API; every other file is
+// left to HQMRead, exactly as before.
+#ifndef REDUDUV_IMPORT_IMPORT_H
+#define REDUDUV_IMPORT_IMPORT_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "hqm.h"
+
+enum ImportKind {
+  IMPORT_HQM = 0,  // not one of the kinds below: read by HQMRead
+  IMPORT_PNG,
+  IMPORT_TIFF,
+  IMPORT_JPEG,
+  IMPORT_NPY,
+  IMPORT_PNM,
+  IMPORT_TABLE
+};
+
+enum NpyLayout { NPY_BY_SHAPE = 0, NPY_AS_POINTS = 1, NPY_AS_IMAGE = 2 };
+
+struct ImportOptions {
+  bool as_table = false;         // read as a delimited table whatever the name
+  int page = 1;                  // page of a multi-page TIFF, from 1
+  NpyLayout npy = NPY_BY_SHAPE;  // how a 2-D .npy array is read
+};
+
+// What a read says besides the dataset: notes for the log (each said once)
+// and, when it failed, the one reason.
+struct ImportReport {
+  std::vector<std::string> notes;
+  std::string error;
+  bool is_image = false;  // the dataset holds one record per pixel
+};
+
+// Largest image the readers accept, in pixels, and the most axes of a table
+// or of a channel list: bounds that keep a hostile header from asking for
+// memory without limit.
+enum : long long { IMPORT_MAX_PIXELS = 1LL << 28 };
+enum { IMPORT_MAX_AXES = 256 };
+
+// The kind of a file from its first bytes and its name. head holds the
+// first head_size bytes of the file (fewer when the file is shorter).
+ImportKind Import_Kind_Of(const char *name, const unsigned char *head, size_t head_size,
+                          const ImportOptions &options);
+
+// The kind of the file at path: reads its first bytes. A file that cannot be
+// opened or is not a regular file is IMPORT_HQM (unless a table is asked for
+// by name or option), so that HQMRead's own path and messages apply to it.
+ImportKind Import_Detect(const char *path, const ImportOptions &options);
+
+// Human name of a kind ("PNG image", ...).
+const char *Import_Kind_Name(ImportKind kind);
+
+// Reads the file at path, of a kind other than IMPORT_HQM, into evd (which is
+// initialised first). Returns 1 with evd certified; returns 0 with
+// report->error set and evd holding nothing.
+int Import_Read_File(const char *path, ImportKind kind, const ImportOptions &options, EVD *evd,
+                     ImportReport *report);
+
+// Reads bytes already in memory (the same readers; name is used for the
+// table's extension and in messages only).
+int Import_Read_Memory(const unsigned char *data, size_t size, ImportKind kind,
+                       const ImportOptions &options, EVD *evd, ImportReport *report);
+
+#endif

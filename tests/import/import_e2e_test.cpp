@@ -1,0 +1,259 @@
+// Images, arrays and tables through the real programs: reduduv's batch
+// documents and messages, reduduv-config, and reduduv-import's round trips.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "hqm.h"
+#include "import/import.h"
+#include "support/hqm_fixtures.h"
+#include "support/run_process.h"
+
+namespace {
+
+const int FAILURE = 255;  // exit status -1 as the shell sees it
+
+// A 4 x 4 grey ramp, a 3 x 2 colour image, a table and a point list.
+const std::string PGM = "P2\n4 4\n15\n0 1 2 3\n4 5 6 7\n8 9 10 11\n12 13 14 15\n";
+const std::string PPM =
+    std::string("P6 3 2 255\n") + std::string("\x10\x20\x30", 3) + std::string(15, '\x40');
+const std::string CSV = "x,y,weight\n0,0,0.5\n1,2,1.25\n3,1,-7\n";
+
+std::string Npy_Points() {
+  // 128 x 2 int32, the rule's smallest point list of two columns.
+  std::string header = "{'descr': '<i4', 'fortran_order': False, 'shape': (128, 2), }";
+  while ((10 + header.size() + 1) % 64) header += ' ';
+  header += '\n';
+  std::string out = std::string("\x93NUMPY\x01\x00", 8);
+  out += static_cast<char>(header.size()), out += '\0';
+  out += header;
+  for (int32_t i = 0; i < 256; i++) out.append(reinterpret_cast<const char *>(&i), 4);
+  return out;
+}
+
+class ImportRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Write_File(dir / "ramp.pgm", PGM);
+    Write_File(dir / "colour.ppm", PPM);
+    Write_File(dir / "table.csv", CSV);
+    Write_File(dir / "table.txt", CSV);
+    Write_File(dir / "points.npy", Npy_Points());
+    Write_File(dir / "a.hqm", EXAMPLE_HQM);
+  }
+  ProcessResult Reduduv(const std::vector<std::string> &args, const std::string &input = "") {
+    return Run_Reduduv(args, input, dir.path());
+  }
+  ProcessResult Config(const std::vector<std::string> &args) {
+    return Run_Process(REDUDUV_CONFIG_BINARY, args, "", dir.path());
+  }
+  ProcessResult Import(const std::vector<std::string> &args) {
+    return Run_Process(REDUDUV_IMPORT_BINARY, args, "", dir.path());
+  }
+  TempDir dir;
+};
+
+TEST_F(ImportRun, EveryKindOpensInABatchRun) {
+  const std::vector<std::vector<std::string>> runs = {{"ramp.pgm"},
+                                                      {"colour.ppm"},
+                                                      {"table.csv"},
+                                                      {"points.npy"},
+                                                      {"--as-table", "table.txt"},
+                                                      {"ramp.pgm", "table.csv", "a.hqm"},
+                                                      {"--as-image", "points.npy"}};
+  for (const auto &files : runs) {
+    std::vector<std::string> args = {"-p", "out.eps"};
+    args.insert(args.end(), files.begin(), files.end());
+    SCOPED_TRACE(args.back());
+    ProcessResult r = Reduduv(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "INFO : Running in batch mode with OutFile=out.eps\nINFO : Output created "
+              "successfully\n");
+    EXPECT_NE(Read_File(dir / "out.eps").find("%%Trailer"), std::string::npos);
+  }
+}
+
+// Images alone start as an image looks: Intensity pixel, y downward, square
+// pixels. The same picture as a configuration asking for exactly that (the
+// image is square, so filling the canvas is aspect ratio 1 too).
+TEST_F(ImportRun, ImagesAloneStartAsAPicture) {
+  ProcessResult r = Reduduv({"-p", "image.eps", "ramp.pgm"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ProcessResult c =
+      Config({"--down-right", "--method", "intensity-pixel", "-o", "image.cnf", "ramp.pgm"});
+  ASSERT_EQ(c.status, 0) << c.err;
+  ASSERT_EQ(Reduduv({"-c", "image.cnf", "-p", "asked.eps", "ramp.pgm"}).status, 0);
+  EXPECT_EQ(Read_File(dir / "image.eps"), Read_File(dir / "asked.eps"));
+
+  // With an HQM file among them, the defaults are the usual ones.
+  ASSERT_EQ(Reduduv({"-p", "mixed.eps", "ramp.pgm", "a.hqm"}).status, 0);
+  ASSERT_EQ(Config({"-o", "plain.cnf", "ramp.pgm", "a.hqm"}).status, 0);
+  ASSERT_EQ(Reduduv({"-c", "plain.cnf", "-p", "plain.eps", "ramp.pgm", "a.hqm"}).status, 0);
+  EXPECT_EQ(Read_File(dir / "mixed.eps"), Read_File(dir / "plain.eps"));
+  EXPECT_NE(Read_File(dir / "mixed.eps"), Read_File(dir / "image.eps"));
+}
+
+TEST_F(ImportRun, BrokenFilesEndWithOneLineAndFailureStatus) {
+  struct Broken {
+    const char *name;
+    std::string bytes;
+    const char *message;
+  };
+  const Broken cases[] = {
+      {"cut.pgm", "P5 100 100 255\n\x01\x02", "as a PGM/PPM image: the file is truncated"},
+      {"huge.pgm", "P5 2147483648 2147483648 255\n", "is larger than"},
+      {"cut.png", "\x89PNG\r\n\x1a\n\0\0", "as a PNG image"},
+      {"cut.tif", std::string("II*\0\x08\0\0\0", 8), "as a TIFF image"},
+      {"cut.jpg", "\xFF\xD8\xFF\xE0\0\x10JFIF", "as a JPEG image"},
+      {"object.npy",
+       std::string("\x93NUMPY\x01\x00\x36\x00", 10) +
+           "{'descr': '|O', 'fortran_order': False, 'shape': (1, 1)}" + "\n",
+       "as a NumPy array: object arrays (pickled Python objects) are refused"},
+      {"bad.csv", "a,b\n1,2\n3,z\n", "as a table: line 3, column 2: 'z' is not a number"},
+      {"ragged.csv", "1,2\n3\n", "as a table: line 2 has 1 cells where the first row has 2"},
+  };
+  for (const Broken &b : cases) {
+    SCOPED_TRACE(b.name);
+    Write_File(dir / b.name, b.bytes);
+    ProcessResult r = Reduduv({"-p", "out.eps", b.name});
+    EXPECT_EQ(r.status, FAILURE);
+    EXPECT_EQ(r.out, "");
+    const std::string prefix = "INFO : Running in batch mode with OutFile=out.eps\n";
+    ASSERT_EQ(r.err.compare(0, prefix.size(), prefix), 0) << r.err;
+    const std::string line = r.err.substr(prefix.size());
+    EXPECT_EQ(line.find("REDUDUV error: can't read " + std::string(b.name)), 0u) << line;
+    EXPECT_NE(line.find(b.message), std::string::npos) << line;
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+    // reduduv-import says the same reason.
+    ProcessResult i = Import({b.name});
+    EXPECT_EQ(i.status, FAILURE);
+    EXPECT_EQ(i.out, "");
+    EXPECT_NE(i.err.find(b.message), std::string::npos) << i.err;
+  }
+}
+
+TEST_F(ImportRun, LongOptionsAreWholeWords) {
+  struct OptionCase {
+    std::vector<std::string> args;
+    int status;
+    const char *err_part;
+  };
+  const OptionCase cases[] = {
+      {{"-p", "o.eps", "--page", "0", "ramp.pgm"},
+       FAILURE,
+       "REDUDUV error: --page needs a page number from 1, not '0'\n"},
+      {{"-p", "o.eps", "ramp.pgm", "--page"},
+       FAILURE,
+       "REDUDUV error: --page needs a page number\n"},
+      {{"-p", "o.eps", "--page", "2x", "ramp.pgm"}, FAILURE, "not '2x'"},
+      {{"-p", "o.eps", "--as-tables", "table.txt"}, FAILURE, "Usage : reduduv"},
+      {{"-p", "o.eps", "table.txt"}, FAILURE, "can't read early vision data from table.txt"},
+      {{"-p", "o.eps", "--as-table", "table.txt"}, 0, "Output created successfully"},
+      // --as-table holds for the next file only.
+      {{"-p", "o.eps", "--as-table", "table.txt", "table.txt"},
+       FAILURE,
+       "can't read early vision data from table.txt"},
+      {{"-p", "o.eps", "--as-points", "points.npy"}, 0, "Output created successfully"},
+  };
+  for (const OptionCase &c : cases) {
+    std::string words;
+    for (const std::string &a : c.args) words += a + " ";
+    SCOPED_TRACE(words);
+    ProcessResult r = Reduduv(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(c.err_part), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(ImportRun, ReduduvConfigReadsTheSameFiles) {
+  ProcessResult r = Config({"-o", "x.cnf", "ramp.pgm", "table.csv", "points.npy"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  Write_File(dir / "bad.csv", "a,b\n1,x\n");
+  r = Config({"-o", "y.cnf", "bad.csv"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "reduduv-config: can't read bad.csv as a table: line 2, column 2: 'x' is not a "
+            "number\n");
+  EXPECT_FALSE(Exists(dir / "y.cnf"));
+}
+
+// What reduduv-import writes reads back as the dataset the reader gives.
+TEST_F(ImportRun, ImportRoundTrips) {
+  for (const char *name : {"ramp.pgm", "colour.ppm", "table.csv", "points.npy"}) {
+    SCOPED_TRACE(name);
+    ProcessResult r = Import({name, "-o", "out.hqm"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    ProcessResult piped = Import({name});
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.out, Read_File(dir / "out.hqm"));
+
+    EVD direct, back;
+    ImportReport report;
+    const std::string path = dir / name;
+    ASSERT_TRUE(Import_Read_File(path.c_str(), Import_Detect(path.c_str(), ImportOptions()),
+                                 ImportOptions(), &direct, &report));
+    FILE *f = std::fopen((dir / "out.hqm").c_str(), "r");
+    ASSERT_TRUE(HQMRead(f, &back));
+    std::fclose(f);
+    ASSERT_EQ(back.num_of_dimensions, direct.num_of_dimensions);
+    ASSERT_EQ(back.num_of_points, direct.num_of_points);
+    for (int a = 0; a < direct.num_of_dimensions; a++) {
+      EXPECT_STREQ(back.axis[a].axis_label, direct.axis[a].axis_label);
+      EXPECT_STREQ(back.axis[a].axis_class_label, direct.axis[a].axis_class_label);
+      EXPECT_EQ(back.axis[a].axis_type, direct.axis[a].axis_type);
+      EXPECT_EQ(back.axis[a].range_min, direct.axis[a].range_min);
+      EXPECT_EQ(back.axis[a].range_max, direct.axis[a].range_max);
+      for (int p = 0; p < direct.num_of_points; p++)
+        ASSERT_EQ(back.axis[a].coordinate[p].integer, direct.axis[a].coordinate[p].integer)
+            << "axis " << a << " record " << p;  // the same bits, integer or real
+    }
+    HQMFree(&direct);
+    HQMFree(&back);
+  }
+}
+
+TEST_F(ImportRun, ImportLeavesOutRecordsHqmCannotHold) {
+  Write_File(dir / "gaps.csv", "v,w\n1.5,2\nnan,3\n4,inf\n5,6\n");
+  ProcessResult r = Import({"gaps.csv", "-o", "gaps.hqm"});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "reduduv-import: gaps.csv: 2 records holding NaN or infinity are left out\n");
+  const std::string text = Read_File(dir / "gaps.hqm");
+  EXPECT_NE(text.find("Data (2 Records)\n\t1.5\t2\n\t5\t6\nEnd Data\n"), std::string::npos) << text;
+}
+
+TEST_F(ImportRun, ImportPipesIntoTheViewer) {
+  ProcessResult converted = Import({"table.csv"});
+  ASSERT_EQ(converted.status, 0);
+  ProcessResult r = Reduduv({"-p", "piped.eps", "-"}, converted.out);
+  // "-" alone is an option word: the help. Standard input is read when no
+  // file is named.
+  EXPECT_EQ(r.status, FAILURE);
+  r = Run_Reduduv({"-p", "piped.eps"}, converted.out, dir.path());
+  EXPECT_EQ(r.status, FAILURE);  // -p needs a file after the output name
+  Write_File(dir / "converted.hqm", converted.out);
+  r = Reduduv({"-p", "file.eps", "converted.hqm"});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(ImportRun, ImportCommandLine) {
+  const std::vector<std::vector<std::string>> refused = {{},
+                                                         {"a", "b"},
+                                                         {"-x", "ramp.pgm"},
+                                                         {"ramp.pgm", "-o"},
+                                                         {"--page", "0", "ramp.pgm"},
+                                                         {"missing.png"}};
+  for (const auto &args : refused) {
+    ProcessResult r = Import(args);
+    EXPECT_EQ(r.status, FAILURE);
+    EXPECT_EQ(r.err.compare(0, 16, "reduduv-import: "), 0) << r.err;
+  }
+  ProcessResult help = Import({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.compare(0, 21, "usage: reduduv-import"), 0);
+}
+
+}  // namespace

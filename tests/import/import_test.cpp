@@ -1,0 +1,692 @@
+// The readers of import/: for every kind a table of small fixtures, made in
+// the test, with the axes, types, ranges and values they must give, and the
+// hostile or broken files they must refuse with one reason.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <tiffio.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "hqm.h"
+#include "import/image_fixtures.h"
+#include "import/import.h"
+#include "support/run_process.h"
+
+namespace {
+
+struct Read_Result {
+  bool ok = false;
+  EVD evd{};
+  ImportReport report;
+  ~Read_Result() { HQMFree(&evd); }
+};
+
+void Read(const std::string &bytes, ImportKind kind, const ImportOptions &options, Read_Result *r) {
+  r->ok = Import_Read_Memory(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
+                             kind, options, &r->evd, &r->report) == 1;
+}
+
+// "label class type [min max]" of every axis, "; " between them.
+std::string Axes(const EVD &evd) {
+  std::string text;
+  for (int a = 0; a < evd.num_of_dimensions; a++) {
+    const AxisSpec &axis = evd.axis[a];
+    char range[80];
+    if (axis.axis_type == HQM_TYPE_INTEGER)
+      std::snprintf(range, sizeof range, "[%d %d]", axis.range._ints.min, axis.range._ints.max);
+    else
+      std::snprintf(range, sizeof range, "[%g %g]", axis.range._reals.min, axis.range._reals.max);
+    text += std::string(a ? "; " : "") + axis.axis_label + " " + axis.axis_class_label + " " +
+            HQMAxisTypeLabel(axis.axis_type) + " " + range;
+  }
+  return text;
+}
+
+// Every record, values separated by blanks, records by "|".
+std::string Values(const EVD &evd) {
+  std::string text;
+  for (int p = 0; p < evd.num_of_points; p++) {
+    if (p) text += "|";
+    for (int a = 0; a < evd.num_of_dimensions; a++) {
+      char value[40];
+      if (evd.axis[a].axis_type == HQM_TYPE_INTEGER)
+        std::snprintf(value, sizeof value, "%d", evd.axis[a].coordinate[p].integer);
+      else
+        std::snprintf(value, sizeof value, "%g", evd.axis[a].coordinate[p].real);
+      text += std::string(a ? " " : "") + value;
+    }
+  }
+  return text;
+}
+
+std::string Notes(const ImportReport &report) {
+  std::string text;
+  for (const std::string &n : report.notes) text += n + "\n";
+  return text;
+}
+
+struct Case {
+  const char *name;
+  std::string bytes;
+  ImportKind kind;
+  ImportOptions options;
+  const char *axes;       // expected axes, or null for a refusal
+  const char *values;     // expected records; or a part of the refusal's reason
+  const char *note = "";  // a part of the notes ("" for none expected)
+};
+
+void Check(const Case &c) {
+  SCOPED_TRACE(c.name);
+  Read_Result r;
+  Read(c.bytes, c.kind, c.options, &r);
+  if (c.axes == nullptr) {
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.report.error.find(c.values), std::string::npos) << r.report.error;
+    EXPECT_EQ(r.evd.axis, nullptr);
+    EXPECT_EQ(r.report.error.find('\n'), std::string::npos);
+    return;
+  }
+  ASSERT_TRUE(r.ok) << r.report.error;
+  EXPECT_EQ(r.evd.certified, 1);
+  EXPECT_EQ(Axes(r.evd), c.axes);
+  EXPECT_EQ(Values(r.evd), c.values);
+  if (*c.note)
+    EXPECT_NE(Notes(r.report).find(c.note), std::string::npos) << Notes(r.report);
+  else
+    EXPECT_EQ(Notes(r.report), "");
+}
+
+// ---------------------------------------------------------------------------
+// The dispatcher.
+
+TEST(ImportKind, FirstBytesThenTheName) {
+  struct KindCase {
+    std::string head;
+    const char *name;
+    bool as_table;
+    ImportKind kind;
+  };
+  const KindCase cases[] = {
+      {"\x89PNG\r\n\x1a\n", "a.dat", false, IMPORT_PNG},
+      {std::string("II*\0", 4), "a", false, IMPORT_TIFF},
+      {std::string("MM\0*", 4), "a", false, IMPORT_TIFF},
+      {std::string("II+\0", 4), "a", false, IMPORT_TIFF},
+      {std::string("MM\0+", 4), "a", false, IMPORT_TIFF},
+      {"\xFF\xD8\xFF\xE0", "a.csv", false, IMPORT_JPEG},  // the bytes win over the name
+      {"\x93NUMPY\x01\x00", "a", false, IMPORT_NPY},
+      {"P5\n2 2\n255\n", "a", false, IMPORT_PNM},
+      {"P6 1 1 255 ", "a", false, IMPORT_PNM},
+      {"P2\n# made by hand\n2 2\n", "a", false, IMPORT_PNM},
+      {"P3  \t\n 4", "a", false, IMPORT_PNM},
+      {"P5x", "a", false, IMPORT_HQM},  // no blank after the magic
+      {"P4\n1 1\n", "a", false, IMPORT_HQM},
+      {"P5\n\nabc", "a", false, IMPORT_HQM},
+      {"a,b\n1,2\n", "t.csv", false, IMPORT_TABLE},
+      {"a,b\n1,2\n", "T.CSV", false, IMPORT_TABLE},
+      {"a\tb\n", "t.Tsv", false, IMPORT_TABLE},
+      {"a,b\n1,2\n", "t.txt", true, IMPORT_TABLE},
+      {"a,b\n1,2\n", "t.txt", false, IMPORT_HQM},
+      {"a,b\n1,2\n", "csv", false, IMPORT_HQM},
+      {"HQM 1.0\n", "a.hqm", false, IMPORT_HQM},
+      {"", "empty", false, IMPORT_HQM},
+      {"\x89PN", "short", false, IMPORT_HQM},
+  };
+  for (const KindCase &c : cases) {
+    SCOPED_TRACE(c.name + std::string(" ") + c.head);
+    ImportOptions options;
+    options.as_table = c.as_table;
+    EXPECT_EQ(Import_Kind_Of(c.name, reinterpret_cast<const unsigned char *>(c.head.data()),
+                             c.head.size(), options),
+              c.kind);
+  }
+}
+
+TEST(ImportKind, DetectReadsTheFileAndLeavesOthersToTheHqmReader) {
+  TempDir dir;
+  Write_File(dir / "image", "P5 1 1 255 x");
+  Write_File(dir / "data.csv", "1,2\n");
+  Write_File(dir / "data.hqm", "HQM 1.0\n");
+  ImportOptions options;
+  EXPECT_EQ(Import_Detect((dir / "image").c_str(), options), IMPORT_PNM);
+  EXPECT_EQ(Import_Detect((dir / "data.csv").c_str(), options), IMPORT_TABLE);
+  EXPECT_EQ(Import_Detect((dir / "data.hqm").c_str(), options), IMPORT_HQM);
+  EXPECT_EQ(Import_Detect((dir / "missing").c_str(), options), IMPORT_HQM);
+  EXPECT_EQ(Import_Detect(dir.path().c_str(), options), IMPORT_HQM);  // a folder
+}
+
+// ---------------------------------------------------------------------------
+// Tables.
+
+Case Table(const char *name, const std::string &text, const char *axes, const char *values,
+           const char *note = "") {
+  return {name, text, IMPORT_TABLE, ImportOptions(), axes, values, note};
+}
+
+TEST(ImportTable, ReadsLabelsTypesAndValues) {
+  const std::string long_label(70, 'L');
+  const std::string cut_axes = std::string(63, 'L') + " Scalar Integer [1 1]";
+  const Case cases[] = {
+      Table("header and commas", "a,b,c\n1,2,3.5\n4,-5,6\n",
+            "a Scalar Integer [1 4]; b Scalar Integer [-5 2]; c Scalar Real [3.5 6]",
+            "1 2 3.5|4 -5 6"),
+      Table("no header", "1,2\n3,4\n", "c0 Scalar Integer [1 3]; c1 Scalar Integer [2 4]",
+            "1 2|3 4"),
+      Table("tabs", "x\ty\n1\t2\n", "x Scalar Integer [1 1]; y Scalar Integer [2 2]", "1 2"),
+      Table("semicolons", "1;2.5\n3;4\n", "c0 Scalar Integer [1 3]; c1 Scalar Real [2.5 4]",
+            "1 2.5|3 4"),
+      Table("blanks", "  1   2\n\t3 4  \n", "c0 Scalar Integer [1 3]; c1 Scalar Integer [2 4]",
+            "1 2|3 4"),
+      Table("comments, blank lines, CRLF", "# made by hand\r\nu,v\r\n\r\n1,2\r\n# end\r\n",
+            "u Scalar Integer [1 1]; v Scalar Integer [2 2]", "1 2"),
+      Table("quoted", "\"p q\",\"r\"\n\"1\", \"2.5\" \n",
+            "p_q Scalar Integer [1 1]; r Scalar Real [2.5 2.5]", "1 2.5"),
+      Table("blanks around cells", "a , b\n 1 , 2 \n",
+            "a Scalar Integer [1 1]; b Scalar Integer [2 2]", "1 2"),
+      Table("a real written as 1.0 keeps the column real", "1.0\n2\n", "c0 Scalar Real [1 2]",
+            "1|2"),
+      Table("beyond 32 bits", "v\n2147483647\n2147483648\n",
+            "v Scalar Real [2.14748e+09 2.14748e+09]", "2.14748e+09|2.14748e+09", "beyond 32 bits"),
+      Table("doubles rounded", "v\n0.1\n", "v Scalar Real [0.1 0.1]", "0.1", "single-precision"),
+      Table("NaN and inf stay out of the range", "v\n1.5\nnan\ninf\n-2\n", "v Scalar Real [-2 1.5]",
+            "1.5|nan|inf|-2"),
+      Table("header only", "a,b\n", "a Scalar Integer [0 0]; b Scalar Integer [0 0]", ""),
+      Table("long label cut", long_label + "\n1\n", cut_axes.c_str(), "1", "cut to 63"),
+      Table("byte order mark", "\xEF\xBB\xBFz\n7\n", "z Scalar Integer [7 7]", "7"),
+      Table("exponents", "1e3,-2.5E-1\n",
+            "c0 Scalar Real [1000 1000]; c1 Scalar Real [-0.25 -0.25]", "1000 -0.25"),
+  };
+  for (const Case &c : cases) Check(c);
+}
+
+TEST(ImportTable, RefusesWithLineAndColumn) {
+  const Case cases[] = {
+      Table("non-numeric cell", "a,b\n1,2\n3,x\n", nullptr,
+            "line 3, column 2: 'x' is not a number"),
+      Table("empty cell", "a,b\n1,\n", nullptr, "line 2, column 2: the cell is empty"),
+      Table("short row", "a,b\n1,2\n3\n", nullptr, "line 3 has 1 cells where the first row has 2"),
+      Table("long row", "1,2\n3,4,5\n", nullptr, "line 2 has 3 cells"),
+      Table("nothing", "# only a comment\n\n", nullptr, "no rows"),
+      Table("empty file", "", nullptr, "no rows"),
+      Table("one billion commas, in small", std::string(100000, ','), nullptr,
+            "more than 256 cells"),
+      Table("open quote", "1,2\n\"3,4\n", nullptr, "line 2, column 1: '\"3' is not a number"),
+      Table("number then text", "a,b\n1,2x\n", nullptr, "line 2, column 2: '2x'"),
+      Table("a row that is all text, after the header", "a,b\nc,d\n", nullptr,
+            "line 2, column 1: 'c' is not a number"),
+  };
+  for (const Case &c : cases) Check(c);
+}
+
+TEST(ImportTable, LongHeaderLineIsCutNotRefused) {
+  Read_Result r;
+  Read(std::string(10 << 20, 'h') + "\n1\n", IMPORT_TABLE, ImportOptions(), &r);
+  ASSERT_TRUE(r.ok) << r.report.error;
+  EXPECT_EQ(std::strlen(r.evd.axis[0].axis_label), 63u);
+}
+
+// ---------------------------------------------------------------------------
+// NumPy arrays.
+
+std::string Npy(const std::string &dict, const std::string &data, int major = 1) {
+  std::string header = dict;
+  const size_t prefix = major == 1 ? 10 : 12;
+  while ((prefix + header.size() + 1) % 64 != 0) header += ' ';
+  header += '\n';
+  std::string out = "\x93NUMPY";
+  out += static_cast<char>(major);
+  out += '\0';
+  const size_t n = header.size();
+  out += static_cast<char>(n & 255);
+  out += static_cast<char>((n >> 8) & 255);
+  if (major != 1) out += std::string(2, '\0');
+  return out + header + data;
+}
+
+std::string Dict(const char *descr, const char *shape, bool fortran = false) {
+  return std::string("{'descr': '") + descr +
+         "', 'fortran_order': " + (fortran ? "True" : "False") + ", 'shape': " + shape + ", }";
+}
+
+template <typename T>
+std::string Raw(const std::vector<T> &values) {
+  return std::string(reinterpret_cast<const char *>(values.data()), values.size() * sizeof(T));
+}
+
+Case NpyCase(const char *name, const std::string &bytes, const char *axes, const char *values,
+             const char *note = "", NpyLayout layout = NPY_BY_SHAPE) {
+  ImportOptions options;
+  options.npy = layout;
+  return {name, bytes, IMPORT_NPY, options, axes, values, note};
+}
+
+TEST(ImportNpy, ReadsEveryNumericDtypeAndLayout) {
+  std::vector<float> points(128 * 2);
+  for (int i = 0; i < 256; i++) points[i] = i * 0.5f;
+  std::string points_values;
+  for (int r = 0; r < 128; r++)
+    points_values += (r ? "|" : "") + std::to_string(r) + " " + std::to_string(r) + ".5";
+  const Case cases[] = {
+      NpyCase("uint8 image", Npy(Dict("|u1", "(2, 3)"), Raw<uint8_t>({1, 2, 3, 4, 5, 6})),
+              "x Position Integer [0 2]; y Position Integer [0 1]; value Intensity Integer [1 6]",
+              "0 0 1|1 0 2|2 0 3|0 1 4|1 1 5|2 1 6"),
+      NpyCase("fortran order", Npy(Dict("|u1", "(2, 3)", true), Raw<uint8_t>({1, 4, 2, 5, 3, 6})),
+              "x Position Integer [0 2]; y Position Integer [0 1]; value Intensity Integer [1 6]",
+              "0 0 1|1 0 2|2 0 3|0 1 4|1 1 5|2 1 6"),
+      NpyCase(
+          "big-endian int16", Npy(Dict(">i2", "(1, 2)"), std::string("\xff\xfe\x01\x00", 4)),
+          "x Position Integer [0 1]; y Position Integer [0 0]; value Intensity Integer [-2 256]",
+          "0 0 -2|1 0 256"),
+      NpyCase("bool", Npy(Dict("|b1", "(1, 2)"), std::string("\x01\x00", 2)),
+              "x Position Integer [0 1]; y Position Integer [0 0]; value Intensity Integer [0 1]",
+              "0 0 1|1 0 0"),
+      NpyCase("float16", Npy(Dict("<f2", "(1, 2)"), std::string("\x00\x3c\x00\xc0", 4)),
+              "x Position Integer [0 1]; y Position Integer [0 0]; value Intensity Real [-2 1]",
+              "0 0 1|1 0 -2"),
+      NpyCase("float64 rounded", Npy(Dict("<f8", "(1, 1)"), Raw<double>({0.1})),
+              "x Position Integer [0 0]; y Position Integer [0 0]; value Intensity Real [0.1 0.1]",
+              "0 0 0.1", "single-precision"),
+      NpyCase("float64 integral stays integer", Npy(Dict("<f8", "(1, 1)"), Raw<double>({7})),
+              "x Position Integer [0 0]; y Position Integer [0 0]; value Intensity Integer [7 7]",
+              "0 0 7"),
+      NpyCase("int64 beyond 32 bits", Npy(Dict("<i8", "(1, 1)"), Raw<int64_t>({1LL << 40})),
+              "x Position Integer [0 0]; y Position Integer [0 0]; value Intensity Real "
+              "[1.09951e+12 1.09951e+12]",
+              "0 0 1.09951e+12", "beyond 32 bits"),
+      NpyCase("uint64 small", Npy(Dict("<u8", "(1, 1)"), Raw<uint64_t>({9})),
+              "x Position Integer [0 0]; y Position Integer [0 0]; value Intensity Integer [9 9]",
+              "0 0 9"),
+      NpyCase(
+          "uint32 large", Npy(Dict("<u4", "(1, 1)"), Raw<uint32_t>({4000000000u})),
+          "x Position Integer [0 0]; y Position Integer [0 0]; value Intensity Real [4e+09 4e+09]",
+          "0 0 4e+09", "beyond 32 bits"),
+      NpyCase("3-D colour", Npy(Dict("|u1", "(1, 1, 3)"), Raw<uint8_t>({7, 8, 9})),
+              "x Position Integer [0 0]; y Position Integer [0 0]; c0 Intensity Integer [7 7]; c1 "
+              "Intensity Integer [8 8]; c2 Intensity Integer [9 9]",
+              "0 0 7 8 9"),
+      NpyCase("3-D fortran", Npy(Dict("|u1", "(1, 2, 2)", true), Raw<uint8_t>({1, 2, 3, 4})),
+              "x Position Integer [0 1]; y Position Integer [0 0]; c0 Intensity Integer [1 2]; c1 "
+              "Intensity Integer [3 4]",
+              "0 0 1 3|1 0 2 4"),
+      NpyCase("as points", Npy(Dict("<i4", "(2, 2)"), Raw<int32_t>({1, 2, 3, 4})),
+              "c0 Scalar Integer [1 3]; c1 Scalar Integer [2 4]", "1 2|3 4", "", NPY_AS_POINTS),
+      NpyCase("as points, fortran", Npy(Dict("<i4", "(2, 2)", true), Raw<int32_t>({1, 3, 2, 4})),
+              "c0 Scalar Integer [1 3]; c1 Scalar Integer [2 4]", "1 2|3 4", "", NPY_AS_POINTS),
+      NpyCase("point list by shape", Npy(Dict("<f4", "(128, 2)"), Raw<float>(points)),
+              "c0 Scalar Real [0 127]; c1 Scalar Real [0.5 127.5]", points_values.c_str()),
+      NpyCase("too few rows for points: an image", Npy(Dict("<f4", "(1, 2)"), Raw<float>({1, 2})),
+              "x Position Integer [0 1]; y Position Integer [0 0]; value Intensity Real [1 2]",
+              "0 0 1|1 0 2"),
+      NpyCase("version 2 header", Npy(Dict("<i4", "(1, 1)"), Raw<int32_t>({5}), 2),
+              "x Position Integer [0 0]; y Position Integer [0 0]; value Intensity Integer [5 5]",
+              "0 0 5"),
+      NpyCase("keys in any order",
+              Npy("{'shape': (1, 1), 'fortran_order': False, 'descr': '<i4'}", Raw<int32_t>({5})),
+              "x Position Integer [0 0]; y Position Integer [0 0]; value Intensity Integer [5 5]",
+              "0 0 5"),
+  };
+  for (const Case &c : cases) Check(c);
+}
+
+TEST(ImportNpy, RefusesWhatItDoesNotExpect) {
+  const std::string one = Raw<int32_t>({1});
+  std::string long_header = Npy(Dict("<i4", "(1, 1)"), one, 2);
+  // A version 2 header claiming 10 MB.
+  long_header[8] = 0;
+  long_header[9] = 0;
+  long_header[10] = static_cast<char>(0xa0);
+  const Case cases[] = {
+      NpyCase("object array", Npy(Dict("|O", "(1, 1)"), "x"), nullptr, "pickled"),
+      NpyCase("string array", Npy(Dict("<U3", "(1, 1)"), std::string(12, 'a')), nullptr, "string"),
+      NpyCase("structured",
+              Npy("{'descr': [('a', '<i4')], 'fortran_order': False, 'shape': (1,)}", one), nullptr,
+              "structured"),
+      NpyCase("complex", Npy(Dict("<c8", "(1, 1)"), std::string(8, '\0')), nullptr, "complex"),
+      NpyCase("1-D", Npy(Dict("<i4", "(1,)"), one), nullptr, "1-D"),
+      NpyCase("scalar", Npy(Dict("<i4", "()"), one), nullptr, "0-D"),
+      NpyCase("more data claimed than held", Npy(Dict("<i4", "(1000, 1000)"), one), nullptr,
+              "the file holds 4"),
+      NpyCase("overflowing shape", Npy(Dict("<i4", "(4294967296, 4294967296, 4294967296)"), one),
+              nullptr, "overflows"),
+      NpyCase("overflowing bytes", Npy(Dict("<f8", "(288230376151711744, 8)"), one), nullptr,
+              "needs more bytes"),
+      NpyCase("header too long", long_header, nullptr, "at most 65536"),
+      NpyCase("extra key",
+              Npy("{'descr': '<i4', 'fortran_order': False, 'shape': (1, 1), 'x': 1}", one),
+              nullptr, "unexpected or repeated key 'x'"),
+      NpyCase("repeated key",
+              Npy("{'descr': '<i4', 'descr': '<i4', 'fortran_order': False, 'shape': (1, 1)}", one),
+              nullptr, "repeated"),
+      NpyCase("missing key", Npy("{'descr': '<i4', 'shape': (1, 1)}", one), nullptr, "lacks"),
+      NpyCase("no byte order", Npy(Dict("i4", "(1, 1)"), one), nullptr, "no byte order"),
+      NpyCase("fortran_order 1", Npy("{'descr': '<i4', 'fortran_order': 1, 'shape': (1, 1)}", one),
+              nullptr, "neither True nor False"),
+      NpyCase("negative size", Npy(Dict("<i4", "(-1, 1)"), one), nullptr, "shape"),
+      NpyCase("text after the dict", Npy(Dict("<i4", "(1, 1)") + " x", one), nullptr, "text after"),
+      NpyCase("truncated header", std::string("\x93NUMPY\x01\x00\x40\x00{'descr'", 17), nullptr,
+              "ends inside its header"),
+      NpyCase("version 4", Npy(Dict("<i4", "(1, 1)"), one, 4), nullptr, "version 4.0"),
+      NpyCase("3-D as points", Npy(Dict("|u1", "(1, 1, 1)"), "x"), nullptr, "3-D", "",
+              NPY_AS_POINTS),
+      NpyCase("huge image", Npy(Dict("|u1", "(100000, 100000)"), ""), nullptr, "the file holds 0"),
+      NpyCase("empty image", Npy(Dict("|u1", "(0, 5)"), ""), nullptr, "no pixel"),
+  };
+  for (const Case &c : cases) Check(c);
+}
+
+// ---------------------------------------------------------------------------
+// PGM and PPM.
+
+Case Pnm(const char *name, const std::string &bytes, const char *axes, const char *values) {
+  return {name, bytes, IMPORT_PNM, ImportOptions(), axes, values};
+}
+
+TEST(ImportPnm, PlainAndRawGreyAndColour) {
+  const Case cases[] = {
+      Pnm("P5", std::string("P5\n2 1\n255\n\x00\xff", 13),
+          "x Position Integer [0 1]; y Position Integer [0 0]; value Intensity Integer [0 255]",
+          "0 0 0|1 0 255"),
+      Pnm("P5 16-bit", std::string("P5 1 1 65535 \x01\x02", 15),
+          "x Position Integer [0 0]; y Position Integer [0 0]; value Intensity Integer [258 258]",
+          "0 0 258"),
+      Pnm("P2 with comments", "P2\n# hand made\n2 2 9\n1 2\n3 9\n",
+          "x Position Integer [0 1]; y Position Integer [0 1]; value Intensity Integer [1 9]",
+          "0 0 1|1 0 2|0 1 3|1 1 9"),
+      Pnm("P6", std::string("P6 1 1 255\n\x01\x02\x03", 14),
+          "x Position Integer [0 0]; y Position Integer [0 0]; red Intensity Integer [1 1]; green "
+          "Intensity Integer [2 2]; blue Intensity Integer [3 3]",
+          "0 0 1 2 3"),
+      Pnm("P3", "P3 1 1 7 7 0 5",
+          "x Position Integer [0 0]; y Position Integer [0 0]; red Intensity Integer [7 7]; green "
+          "Intensity Integer [0 0]; blue Intensity Integer [5 5]",
+          "0 0 7 0 5"),
+      Pnm("truncated P5", "P5 4 4 255 \x01\x02", nullptr, "truncated"),
+      Pnm("truncated P2", "P2 4 4 255 1 2 3", nullptr, "truncated"),
+      Pnm("above the largest value", "P2 1 1 5 6", nullptr, "above the largest value"),
+      Pnm("huge", "P5 2147483648 2147483648 255 ", nullptr, "larger than"),
+      Pnm("zero width", "P5 0 4 255 ", nullptr, "no pixel"),
+      Pnm("maxval 0", "P5 1 1 0 \x01", nullptr, "not within"),
+      Pnm("no maxval", "P5 1 1", nullptr, "incomplete"),
+  };
+  for (const Case &c : cases) Check(c);
+}
+
+// ---------------------------------------------------------------------------
+// PNG.
+
+Case Png(const char *name, const std::string &bytes, const char *axes, const char *values,
+         const char *note = "") {
+  return {name, bytes, IMPORT_PNG, ImportOptions(), axes, values, note};
+}
+
+const char GREY_2x2[] =
+    "x Position Integer [0 1]; y Position Integer [0 1]; value Intensity Integer [%s]";
+
+std::string Grey(const char *range) {
+  char text[200];
+  std::snprintf(text, sizeof text, GREY_2x2, range);
+  return text;
+}
+
+TEST(ImportPng, EveryDepthAndColourType) {
+  const std::string grey8 = Grey("0 255"), grey16 = Grey("1 65535"), bits = Grey("0 1");
+  const char *rgb =
+      "x Position Integer [0 0]; y Position Integer [0 0]; red Intensity Integer "
+      "[10 10]; green Intensity Integer [20 20]; blue Intensity Integer [30 30]";
+  const std::string png8 = Make_Png(2, 2, PNG_COLOR_TYPE_GRAY, 8, {0, 10, 200, 255});
+  const Case cases[] = {
+      Png("grey 8", png8, grey8.c_str(), "0 0 0|1 0 10|0 1 200|1 1 255"),
+      Png("grey 16", Make_Png(2, 2, PNG_COLOR_TYPE_GRAY, 16, {0, 1, 1, 0, 0xff, 0xff, 0, 2}),
+          grey16.c_str(), "0 0 1|1 0 256|0 1 65535|1 1 2"),
+      Png("1 bit reads as 0/1", Make_Png(2, 2, PNG_COLOR_TYPE_GRAY, 1, {0x80, 0x40}), bits.c_str(),
+          "0 0 1|1 0 0|0 1 0|1 1 1"),
+      Png("rgb", Make_Png(1, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30}), rgb, "0 0 10 20 30"),
+      Png("rgba drops alpha", Make_Png(1, 1, PNG_COLOR_TYPE_RGBA, 8, {10, 20, 30, 40}), rgb,
+          "0 0 10 20 30", "alpha"),
+      Png("palette", Make_Png(1, 1, PNG_COLOR_TYPE_PALETTE, 8, {1}, {0, 0, 0, 10, 20, 30}), rgb,
+          "0 0 10 20 30"),
+      Png("interlaced", Make_Png(2, 2, PNG_COLOR_TYPE_GRAY, 8, {0, 10, 200, 255}, {}, true),
+          grey8.c_str(), "0 0 0|1 0 10|0 1 200|1 1 255"),
+      Png("truncated", png8.substr(0, png8.size() / 2), nullptr, ""),
+      Png("only the signature", png8.substr(0, 8), nullptr, ""),
+  };
+  for (const Case &c : cases) Check(c);
+}
+
+TEST(ImportPng, HugeDimensionsAreRefusedBeforeAnyPixel) {
+  std::string png = Make_Png(1, 1, PNG_COLOR_TYPE_GRAY, 8, {0});
+  // Width and height in the header chunk become 2^30 each (the CRC is wrong
+  // too; either refusal is fine, neither may allocate).
+  png.replace(16, 8, std::string("\x40\x00\x00\x00\x40\x00\x00\x00", 8));
+  Read_Result r;
+  Read(png, IMPORT_PNG, ImportOptions(), &r);
+  EXPECT_FALSE(r.ok);
+}
+
+// ---------------------------------------------------------------------------
+// TIFF.
+
+std::vector<uint8_t> U16(const std::vector<uint16_t> &v) {
+  std::vector<uint8_t> out(v.size() * 2);
+  std::memcpy(out.data(), v.data(), out.size());
+  return out;
+}
+std::vector<uint8_t> F32(const std::vector<float> &v) {
+  std::vector<uint8_t> out(v.size() * 4);
+  std::memcpy(out.data(), v.data(), out.size());
+  return out;
+}
+
+struct TiffCase {
+  const char *name;
+  std::vector<TiffPage> pages;
+  bool big;
+  int page;
+  const char *axes;
+  const char *values;
+  const char *note;
+};
+
+TEST(ImportTiff, StripsTilesPlanesPagesAndSampleFormats) {
+  TempDir dir;
+  std::vector<uint16_t> ramp(20 * 18);
+  for (size_t i = 0; i < ramp.size(); i++) ramp[i] = static_cast<uint16_t>(i);
+  const TiffPage grey16{
+      2, 2, 1, 16, SAMPLEFORMAT_UINT, PHOTOMETRIC_MINISBLACK, false, false, U16({1, 2, 3, 65535})};
+  const TiffPage tiled{20,    18,   1,        16, SAMPLEFORMAT_UINT, PHOTOMETRIC_MINISBLACK,
+                       false, true, U16(ramp)};
+  const char *grey16_axes =
+      "x Position Integer [0 1]; y Position Integer [0 1]; value Intensity Integer [1 65535]";
+  const char *rgb_axes =
+      "x Position Integer [0 1]; y Position Integer [0 0]; red Intensity Integer [1 4]; green "
+      "Intensity Integer [2 5]; blue Intensity Integer [3 6]";
+  const TiffCase cases[] = {
+      {"grey 16", {grey16}, false, 1, grey16_axes, "0 0 1|1 0 2|0 1 3|1 1 65535", ""},
+      {"bigtiff", {grey16}, true, 1, grey16_axes, "0 0 1|1 0 2|0 1 3|1 1 65535", ""},
+      {"rgb contiguous",
+       {{2, 1, 3, 8, SAMPLEFORMAT_UINT, PHOTOMETRIC_RGB, false, false, {1, 2, 3, 4, 5, 6}}},
+       false,
+       1,
+       rgb_axes,
+       "0 0 1 2 3|1 0 4 5 6",
+       ""},
+      {"rgb planes",
+       {{2, 1, 3, 8, SAMPLEFORMAT_UINT, PHOTOMETRIC_RGB, true, false, {1, 4, 2, 5, 3, 6}}},
+       false,
+       1,
+       rgb_axes,
+       "0 0 1 2 3|1 0 4 5 6",
+       ""},
+      {"rgba drops alpha",
+       {{2, 1, 4, 8, SAMPLEFORMAT_UINT, PHOTOMETRIC_RGB, false, false, {1, 2, 3, 9, 4, 5, 6, 9}}},
+       false,
+       1,
+       rgb_axes,
+       "0 0 1 2 3|1 0 4 5 6",
+       "alpha"},
+      {"float",
+       {{2, 1, 1, 32, SAMPLEFORMAT_IEEEFP, PHOTOMETRIC_MINISBLACK, false, false,
+         F32({0.25f, NAN})}},
+       false,
+       1,
+       "x Position Integer [0 1]; y Position Integer [0 0]; value Intensity Real [0.25 0.25]",
+       "0 0 0.25|1 0 nan",
+       ""},
+      {"signed 16",
+       {{1, 1, 1, 16, SAMPLEFORMAT_INT, PHOTOMETRIC_MINISBLACK, false, false, U16({0xfffe})}},
+       false,
+       1,
+       "x Position Integer [0 0]; y Position Integer [0 0]; value Intensity Integer [-2 -2]",
+       "0 0 -2",
+       ""},
+      {"1 bit",
+       {{3, 1, 1, 1, SAMPLEFORMAT_UINT, PHOTOMETRIC_MINISBLACK, false, false, {0xa0}}},
+       false,
+       1,
+       "x Position Integer [0 2]; y Position Integer [0 0]; value Intensity Integer [0 1]",
+       "0 0 1|1 0 0|2 0 1",
+       ""},
+      {"second page",
+       {grey16, {1, 1, 1, 8, SAMPLEFORMAT_UINT, PHOTOMETRIC_MINISBLACK, false, false, {42}}},
+       false,
+       2,
+       "x Position Integer [0 0]; y Position Integer [0 0]; value Intensity Integer [42 42]",
+       "0 0 42",
+       "2 pages"},
+      {"first of two pages",
+       {grey16, grey16},
+       false,
+       1,
+       grey16_axes,
+       "0 0 1|1 0 2|0 1 3|1 1 65535",
+       "2 pages: this is page 1"},
+      {"no such page", {grey16}, false, 3, nullptr, "1 page, no page 3", ""},
+  };
+  for (const TiffCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / "image.tif";
+    Write_Tiff(path, c.pages, c.big);
+    Case as_case{c.name, Read_File(path), IMPORT_TIFF, ImportOptions(), c.axes, c.values, c.note};
+    as_case.options.page = c.page;
+    Check(as_case);
+  }
+  // Tiles: 20 x 18 pixels in 16 x 16 tiles, the edge tiles partly used.
+  Write_Tiff(dir / "tiled.tif", {tiled});
+  Read_Result r;
+  Read(Read_File(dir / "tiled.tif"), IMPORT_TIFF, ImportOptions(), &r);
+  ASSERT_TRUE(r.ok) << r.report.error;
+  ASSERT_EQ(r.evd.num_of_points, 20 * 18);
+  for (int p = 0; p < 20 * 18; p++) {
+    ASSERT_EQ(r.evd.axis[0].coordinate[p].integer, p % 20);
+    ASSERT_EQ(r.evd.axis[1].coordinate[p].integer, p / 20);
+    ASSERT_EQ(r.evd.axis[2].coordinate[p].integer, p);
+  }
+}
+
+TEST(ImportTiff, TruncatedAndHugeFilesAreRefused) {
+  TempDir dir;
+  std::vector<uint8_t> pixels(64 * 64, 7);
+  Write_Tiff(dir / "a.tif",
+             {{64, 64, 1, 8, SAMPLEFORMAT_UINT, PHOTOMETRIC_MINISBLACK, false, false, pixels}});
+  const std::string whole = Read_File(dir / "a.tif");
+  // Every cut of the file: nothing may crash, and a read that succeeds must
+  // hold the whole image.
+  for (size_t cut = 0; cut < whole.size(); cut += 97) {
+    Read_Result r;
+    Read(whole.substr(0, cut), IMPORT_TIFF, ImportOptions(), &r);
+    if (r.ok)
+      EXPECT_EQ(r.evd.num_of_points, 64 * 64);
+    else
+      EXPECT_FALSE(r.report.error.empty());
+  }
+  // A header claiming 2^31 x 2^31 pixels: a hand-made little-endian file of
+  // one directory (width, height, bits, strip offsets, rows, byte counts).
+  std::string huge("II*\0\x08\0\0\0", 8);
+  auto u16 = [&](uint16_t v) {
+    huge += static_cast<char>(v & 255), huge += static_cast<char>(v >> 8);
+  };
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; i++) huge += static_cast<char>((v >> (8 * i)) & 255);
+  };
+  auto entry = [&](uint16_t tag, uint16_t type, uint32_t value) {
+    u16(tag), u16(type), u32(1), u32(value);
+  };
+  u16(6);
+  entry(256, 4, 0x80000000u);
+  entry(257, 4, 0x80000000u);
+  entry(258, 3, 8);
+  entry(273, 4, 8);
+  entry(278, 4, 0x80000000u);
+  entry(279, 4, 16);
+  u32(0);
+  Read_Result r;
+  Read(huge, IMPORT_TIFF, ImportOptions(), &r);
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.report.error.empty());
+}
+
+// ---------------------------------------------------------------------------
+// JPEG.
+
+TEST(ImportJpeg, GreyAndColourAndTruncation) {
+  const std::string grey = Make_Jpeg(8, 8, 1, std::vector<uint8_t>(64, 100));
+  std::vector<uint8_t> rgb_samples;
+  for (int i = 0; i < 64; i++) rgb_samples.insert(rgb_samples.end(), {200, 40, 40});
+  const std::string rgb = Make_Jpeg(8, 8, 3, rgb_samples);
+  {
+    Read_Result r;
+    Read(grey, IMPORT_JPEG, ImportOptions(), &r);
+    ASSERT_TRUE(r.ok) << r.report.error;
+    EXPECT_EQ(Axes(r.evd),
+              "x Position Integer [0 7]; y Position Integer [0 7]; value Intensity Integer [100 "
+              "100]");
+  }
+  {
+    Read_Result r;
+    Read(rgb, IMPORT_JPEG, ImportOptions(), &r);
+    ASSERT_TRUE(r.ok) << r.report.error;
+    ASSERT_EQ(r.evd.num_of_dimensions, 5);
+    EXPECT_STREQ(r.evd.axis[2].axis_label, "red");
+    EXPECT_NEAR(r.evd.axis[2].coordinate[0].integer, 200, 3);
+    EXPECT_NEAR(r.evd.axis[3].coordinate[0].integer, 40, 3);
+    EXPECT_NEAR(r.evd.axis[4].coordinate[63].integer, 40, 3);
+  }
+  for (size_t cut : {size_t{3}, size_t{20}, grey.size() / 2, grey.size() - 10}) {
+    SCOPED_TRACE(cut);
+    Read_Result r;
+    Read(grey.substr(0, cut), IMPORT_JPEG, ImportOptions(), &r);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.report.error.empty());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// HQM written in full precision reads back the same values.
+
+TEST(ImportRoundTrip, ExactWriterReadsBackTheSameFloats) {
+  Read_Result r;
+  Read("a,b\n0.1,-3\n1e-7,2147483647\n3.40282e38,0\n123456.789,-2147483648\n", IMPORT_TABLE,
+       ImportOptions(), &r);
+  ASSERT_TRUE(r.ok) << r.report.error;
+  TempDir dir;
+  FILE *f = std::fopen((dir / "t.hqm").c_str(), "w");
+  ASSERT_TRUE(HQMWriteExact(f, &r.evd, "test"));
+  std::fclose(f);
+  f = std::fopen((dir / "t.hqm").c_str(), "r");
+  EVD back;
+  ASSERT_TRUE(HQMRead(f, &back));
+  std::fclose(f);
+  EXPECT_EQ(Axes(back), Axes(r.evd));
+  for (int p = 0; p < r.evd.num_of_points; p++) {
+    EXPECT_EQ(back.axis[0].coordinate[p].real, r.evd.axis[0].coordinate[p].real);
+    EXPECT_EQ(back.axis[1].coordinate[p].integer, r.evd.axis[1].coordinate[p].integer);
+  }
+  EXPECT_EQ(back.axis[0].range._reals.max, r.evd.axis[0].range._reals.max);
+  HQMFree(&back);
+}
+
+}  // namespace
