@@ -7,6 +7,9 @@
 // clone once. Every lane operation is the IEEE operation of the scalar code,
 // so all clones give the scalar results. None may fuse a multiplication with
 // an addition: the build forbids contraction.
+//
+// A double operand of a vector operation stands for that value in every
+// lane.
 #ifndef REDUDUV_RENDER_LANES_H
 #define REDUDUV_RENDER_LANES_H
 
@@ -30,23 +33,29 @@ typedef int16_t Short_Lanes __attribute__((vector_size(LANES * sizeof(int16_t)))
 #define REDUDUV_VECTOR_CLONES
 #endif
 
-// The helpers take and return vectors by value and are always inlined into
-// the clones: GCC's note that such calls change the calling convention
-// without AVX concerns no call that is made.
-#pragma GCC diagnostic ignored "-Wpsabi"
+// Vectors go in and out of the helpers by reference and through pointers,
+// never by value. A vector argument or result is passed in a register only
+// where the instruction set has one that wide (Lanes: in a ZMM register in the
+// AVX-512 clone, in memory in the others), so a call that passes one by value
+// between code compiled for different processors reads garbage; and at -O0
+// every call that is not always_inline is a real one. GCC warns (-Wpsabi) at
+// each function that takes or returns a vector wider than the baseline's, so
+// such a function does not go unnoticed. The helpers are always inlined all
+// the same, so that each clone runs its own instructions.
 #define REDUDUV_LANE_HELPER inline __attribute__((always_inline))
 
-REDUDUV_LANE_HELPER Lanes Broadcast(double v) { return Lanes{v, v, v, v, v, v, v, v}; }
+// v in every lane.
+REDUDUV_LANE_HELPER void Broadcast(double v, Lanes *out) { *out = Lanes{v, v, v, v, v, v, v, v}; }
 
-// std::fabs of every lane: the sign bit cleared.
-REDUDUV_LANE_HELPER Lanes Abs(Lanes v) {
+// std::min(std::fabs(a), std::fabs(b)) of every lane: the magnitudes (sign
+// bits cleared), then b's where it is less than a's, else a's.
+REDUDUV_LANE_HELPER void Min_Magnitude(const Lanes &a, const Lanes &b, Lanes *out) {
   const Lane_Bits magnitude = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX,
                                INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
-  return __builtin_bit_cast(Lanes, __builtin_bit_cast(Lane_Bits, v) & magnitude);
+  const Lanes abs_a = __builtin_bit_cast(Lanes, __builtin_bit_cast(Lane_Bits, a) & magnitude);
+  const Lanes abs_b = __builtin_bit_cast(Lanes, __builtin_bit_cast(Lane_Bits, b) & magnitude);
+  *out = abs_b < abs_a ? abs_b : abs_a;
 }
-
-// std::min(a, b) of every lane: b when b < a, else a.
-REDUDUV_LANE_HELPER Lanes Min(Lanes a, Lanes b) { return b < a ? b : a; }
 
 // x, y and z of points[0 .. 7], which lie in memory as 24 doubles:
 // x0 y0 z0 x1 y1 z1 x2 y2 | z2 x3 y3 z3 x4 y4 z4 x5 | y5 z5 x6 y6 z6 x7 y7 z7.
@@ -77,26 +86,24 @@ REDUDUV_LANE_HELPER void Load_Up_To_Lanes(const Point3D *points, int available, 
 // subtracting 1.5 x 2^52 (exact for values this small: the sum has no
 // fraction bits left, and the nearest-even rule of the addition is rint's);
 // the conversion of the integral result is then exact.
-REDUDUV_LANE_HELPER Integer_Lanes Canvas_Coordinates(Lanes v) {
-  const Lanes low = Broadcast(-32768.0), high = Broadcast(32767.0);
-  const Lanes round = Broadcast(6755399441055744.0);
-  v = v > low ? v : low;
-  v = v < high ? v : high;
-  v = (v + round) - round;
-  return __builtin_convertvector(v, Integer_Lanes);
+REDUDUV_LANE_HELPER void Canvas_Coordinates(const Lanes &v, Integer_Lanes *out) {
+  const double low = -32768.0, high = 32767.0, round = 6755399441055744.0;
+  Lanes c = v > low ? v : low;
+  c = c < high ? c : high;
+  c = (c + round) - round;
+  *out = __builtin_convertvector(c, Integer_Lanes);
 }
 
-// The lanes of a and b taken in turns: a0 b0 a1 b1 a2 b2 a3 b3 (low) and
-// a4 b4 … a7 b7 (high).
-REDUDUV_LANE_HELPER Integer_Lanes Interleave_Low(Integer_Lanes a, Integer_Lanes b) {
-  return __builtin_shufflevector(a, b, 0, 8, 1, 9, 2, 10, 3, 11);
-}
-REDUDUV_LANE_HELPER Integer_Lanes Interleave_High(Integer_Lanes a, Integer_Lanes b) {
-  return __builtin_shufflevector(a, b, 4, 12, 5, 13, 6, 14, 7, 15);
+// The lanes of a and b taken in turns: a0 b0 a1 b1 a2 b2 a3 b3 into low,
+// a4 b4 … a7 b7 into high.
+REDUDUV_LANE_HELPER void Interleave(const Integer_Lanes &a, const Integer_Lanes &b,
+                                    Integer_Lanes *low, Integer_Lanes *high) {
+  *low = __builtin_shufflevector(a, b, 0, 8, 1, 9, 2, 10, 3, 11);
+  *high = __builtin_shufflevector(a, b, 4, 12, 5, 13, 6, 14, 7, 15);
 }
 
 // Stores the first `count` lanes as 16-bit integers (they are within range).
-REDUDUV_LANE_HELPER void Store_Shorts(void *out, Integer_Lanes v, int count = LANES) {
+REDUDUV_LANE_HELPER void Store_Shorts(void *out, const Integer_Lanes &v, int count = LANES) {
   const Short_Lanes shorts = __builtin_convertvector(v, Short_Lanes);
   if (count == LANES)
     std::memcpy(out, &shorts, sizeof shorts);

@@ -9,14 +9,61 @@
 namespace {
 
 // A canvas point per lane from their x values and their y values.
-REDUDUV_LANE_HELPER void Store(CanvasPoint *screen, Lanes x, Lanes y) {
-  const Integer_Lanes cx = Canvas_Coordinates(x), cy = Canvas_Coordinates(y);
-  Store_Shorts(screen, Interleave_Low(cx, cy));
-  Store_Shorts(screen + LANES / 2, Interleave_High(cx, cy));
+REDUDUV_LANE_HELPER void Store(CanvasPoint *screen, const Lanes &x, const Lanes &y) {
+  Integer_Lanes cx, cy, low, high;
+  Canvas_Coordinates(x, &cx);
+  Canvas_Coordinates(y, &cy);
+  Interleave(cx, cy, &low, &high);
+  Store_Shorts(screen, low);
+  Store_Shorts(screen + LANES / 2, high);
 }
 
-REDUDUV_LANE_HELPER Lanes Dot(Lanes ax, Lanes ay, Lanes az, Lanes bx, Lanes by, Lanes bz) {
-  return ax * bx + ay * by + az * bz;
+// A point in every lane.
+struct Point_Lanes {
+  Lanes x, y, z;
+};
+
+REDUDUV_LANE_HELPER void Broadcast_Point(const Point3D &p, Point_Lanes *out) {
+  Broadcast(p.x, &out->x);
+  Broadcast(p.y, &out->y);
+  Broadcast(p.z, &out->z);
+}
+
+// What stays the same from point to point in the 3D loops, in every lane:
+// the projection's numbers (the pixel size as its reciprocal when the loop
+// multiplies by it) and the stretched height of the floor.
+struct Space_Lanes {
+  Lanes stretch_y, stretch_z, scale, focal_length, pixel_size, origin, floor_qz, zero;
+  Point_Lanes direction, center, camera, right, up;
+
+  REDUDUV_LANE_HELPER Space_Lanes(const SpaceProjection &p, double floor_z, bool reciprocal) {
+    Broadcast(p.stretch_y, &stretch_y);
+    Broadcast(p.stretch_z, &stretch_z);
+    Broadcast(p.scale, &scale);
+    Broadcast(p.focal_length, &focal_length);
+    Broadcast(reciprocal ? 1.0 / p.pixel_size : p.pixel_size, &pixel_size);
+    Broadcast(p.origin, &origin);
+    Broadcast(floor_z, &floor_qz);
+    floor_qz *= stretch_z;
+    Broadcast(0.0, &zero);
+    Broadcast_Point(p.direction, &direction);
+    Broadcast_Point(p.center, &center);
+    Broadcast_Point(p.camera, &camera);
+    Broadcast_Point(p.right, &right);
+    Broadcast_Point(p.up, &up);
+  }
+};
+
+REDUDUV_LANE_HELPER void Dot(const Lanes &ax, const Lanes &ay, const Lanes &az,
+                             const Point_Lanes &b, Lanes *out) {
+  *out = ax * b.x + ay * b.y + az * b.z;
+}
+
+// v in pixels: divided by the pixel size, or multiplied by its reciprocal
+// (pixel_size holds the one the operation takes).
+template <bool RECIPROCAL>
+REDUDUV_LANE_HELPER void In_Pixels(const Lanes &pixel_size, Lanes *v) {
+  *v = RECIPROCAL ? *v * pixel_size : *v / pixel_size;
 }
 
 // The portable loop, for the last few points and for projections the vector
@@ -44,14 +91,18 @@ int Project_Plane_Lanes(const PlaneProjection &p, const Point3D *points, CanvasP
     // "Up right" turns the y lanes into size - y.
     flipped[j] = 0.0, flipped[j + 1] = p.up_right ? 1.0 : 0.0;
   }
-  const Lanes origin = Broadcast(p.origin), size = Broadcast(p.size);
+  Lanes origin, size;
+  Broadcast(p.origin, &origin);
+  Broadcast(p.size, &size);
   int k = 0;
   for (; k + PER_VECTOR <= n; k += PER_VECTOR) {
     const Point3D *q = points + k;
     const Lanes v = {q[0].x, q[0].y, q[1].x, q[1].y, q[2].x, q[2].y, q[3].x, q[3].y};
     Lanes c = (v - center) * scale + origin;
     c = flipped != 0.0 ? size - c : c;
-    Store_Shorts(screen + k, Canvas_Coordinates(c));
+    Integer_Lanes pixels;
+    Canvas_Coordinates(c, &pixels);
+    Store_Shorts(screen + k, pixels);
   }
   return k;
 }
@@ -63,36 +114,36 @@ int Project_Plane_Lanes(const PlaneProjection &p, const Point3D *points, CanvasP
 template <bool ON_FLOOR, bool PERSPECTIVE, bool RECIPROCAL>
 REDUDUV_LANE_HELPER void Project_Space_Loop(const SpaceProjection &p, const Point3D *points,
                                             double floor_z, CanvasPoint *screen, int n) {
-  const Lanes stretch_y = Broadcast(p.stretch_y), stretch_z = Broadcast(p.stretch_z);
-  const Lanes dx = Broadcast(p.direction.x), dy = Broadcast(p.direction.y),
-              dz = Broadcast(p.direction.z);
-  const Lanes cx = Broadcast(p.center.x), cy = Broadcast(p.center.y), cz = Broadcast(p.center.z);
-  const Lanes camx = Broadcast(p.camera.x), camy = Broadcast(p.camera.y),
-              camz = Broadcast(p.camera.z);
-  const Lanes rx = Broadcast(p.right.x), ry = Broadcast(p.right.y), rz = Broadcast(p.right.z);
-  const Lanes ux = Broadcast(p.up.x), uy = Broadcast(p.up.y), uz = Broadcast(p.up.z);
-  const Lanes scale = Broadcast(p.scale), focal_length = Broadcast(p.focal_length);
-  const Lanes pixel_size = Broadcast(RECIPROCAL ? 1.0 / p.pixel_size : p.pixel_size);
-  const Lanes origin = Broadcast(p.origin), zero = Broadcast(0.0);
-  const auto in_pixels = [&](Lanes v) { return RECIPROCAL ? v * pixel_size : v / pixel_size; };
-  const Lanes floor_qz = Broadcast(floor_z) * stretch_z;
+  const Space_Lanes constants(p, floor_z, RECIPROCAL);
+  const Lanes &stretch_y = constants.stretch_y, &stretch_z = constants.stretch_z,
+              &scale = constants.scale, &focal_length = constants.focal_length,
+              &pixel_size = constants.pixel_size, &origin = constants.origin,
+              &floor_qz = constants.floor_qz, &zero = constants.zero;
+  const Point_Lanes &d = constants.direction, &c = constants.center, &camera = constants.camera,
+                    &right = constants.right, &up = constants.up;
 
   for (int k = 0; k < n; k += LANES) {
     Lanes x, y, z;
     Load_Lanes(points + k, &x, &y, &z);
     const Lanes qy = y * stretch_y, qz = ON_FLOOR ? floor_qz : z * stretch_z;
+    Lanes t, px, py;
     if (!PERSPECTIVE) {
-      const Lanes t = Dot(cx - x, cy - qy, cz - qz, dx, dy, dz);
-      const Lanes wx = x + dx * t - cx, wy = qy + dy * t - cy, wz = qz + dz * t - cz;
-      Store(screen + k, Dot(wx, wy, wz, rx, ry, rz) * scale + origin,
-            origin - Dot(wx, wy, wz, ux, uy, uz) * scale);
+      Dot(c.x - x, c.y - qy, c.z - qz, d, &t);
+      const Lanes wx = x + d.x * t - c.x, wy = qy + d.y * t - c.y, wz = qz + d.z * t - c.z;
+      Dot(wx, wy, wz, right, &px);
+      Dot(wx, wy, wz, up, &py);
+      Store(screen + k, px * scale + origin, origin - py * scale);
     } else {
-      const Lanes t = Dot(x - camx, qy - camy, qz - camz, dx, dy, dz);
+      Dot(x - camera.x, qy - camera.y, qz - camera.z, d, &t);
       const Lanes s = focal_length / t;
-      const Lanes wx = (x - cx) * s + camx - cx, wy = (qy - cy) * s + camy - cy,
-                  wz = (qz - cz) * s + camz - cz;
-      const Lanes px = in_pixels(Dot(wx, wy, wz, rx, ry, rz)) + origin;
-      const Lanes py = origin - in_pixels(Dot(wx, wy, wz, ux, uy, uz));
+      const Lanes wx = (x - c.x) * s + camera.x - c.x, wy = (qy - c.y) * s + camera.y - c.y,
+                  wz = (qz - c.z) * s + camera.z - c.z;
+      Dot(wx, wy, wz, right, &px);
+      Dot(wx, wy, wz, up, &py);
+      In_Pixels<RECIPROCAL>(pixel_size, &px);
+      In_Pixels<RECIPROCAL>(pixel_size, &py);
+      px += origin;
+      py = origin - py;
       // A point in the camera's own plane (t exactly 0) has no image: (0, 0).
       Store(screen + k, t == zero ? zero : px, t == zero ? zero : py);
     }

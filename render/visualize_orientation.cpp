@@ -70,29 +70,37 @@ struct FrameLanes {
   Lanes L, center_x, center_y, scale_x, scale_y, origin, size;
   bool up_right;
 
-  REDUDUV_LANE_HELPER FrameLanes(const PlaneProjection &p, double length)
-      : L(Broadcast(length)),
-        center_x(Broadcast(p.center_x)),
-        center_y(Broadcast(p.center_y)),
-        scale_x(Broadcast(p.scale_x)),
-        scale_y(Broadcast(p.scale_y)),
-        origin(Broadcast(p.origin)),
-        size(Broadcast(p.size)),
-        up_right(p.up_right) {}
+  REDUDUV_LANE_HELPER FrameLanes(const PlaneProjection &p, double length) : up_right(p.up_right) {
+    Broadcast(length, &L);
+    Broadcast(p.center_x, &center_x);
+    Broadcast(p.center_y, &center_y);
+    Broadcast(p.scale_x, &scale_x);
+    Broadcast(p.scale_y, &scale_y);
+    Broadcast(p.origin, &origin);
+    Broadcast(p.size, &size);
+  }
 
-  REDUDUV_LANE_HELPER Lanes X(Lanes x) const { return (x - center_x) * scale_x + origin; }
-  REDUDUV_LANE_HELPER Lanes Y(Lanes y) const {
+  REDUDUV_LANE_HELPER void X(const Lanes &x, Lanes *out) const {
+    *out = (x - center_x) * scale_x + origin;
+  }
+  REDUDUV_LANE_HELPER void Y(const Lanes &y, Lanes *out) const {
     const Lanes v = (y - center_y) * scale_y + origin;
-    return up_right ? size - v : v;
+    *out = up_right ? size - v : v;
   }
   // LANES points from points[0], `available` of them real.
   REDUDUV_LANE_HELPER void Frame(const Point3D *points, int available, Lanes *xc, Lanes *yc,
                                  Lanes *r) const {
     Lanes x, y, z;
     Load_Up_To_Lanes(points, available, &x, &y, &z);
-    *xc = X(x);
-    *yc = Y(y);
-    *r = 0.5 * Min(Abs(X(x + L) - X(x - L)), Abs(Y(y + L) - Y(y - L)));
+    X(x, xc);
+    Y(y, yc);
+    Lanes left, right, below, above;
+    X(x - L, &left);
+    X(x + L, &right);
+    Y(y - L, &below);
+    Y(y + L, &above);
+    Min_Magnitude(right - left, above - below, r);
+    *r = 0.5 * *r;
   }
 };
 
@@ -112,10 +120,14 @@ void Segment_Lanes(const PlaneProjection &project, const Point3D *points, int co
     std::memcpy(&sin_theta, step_sin + k, sizeof sin_theta);
     const Lanes c = r * cos_theta, s = r * sin_theta;
     // Lane j of each is one coordinate of point j's segment, x1 y1 x2 y2.
-    const Integer_Lanes x1 = Canvas_Coordinates(xc - c), y1 = Canvas_Coordinates(yc + s);
-    const Integer_Lanes x2 = Canvas_Coordinates(xc + c), y2 = Canvas_Coordinates(yc - s);
-    const Integer_Lanes first[2] = {Interleave_Low(x1, y1), Interleave_High(x1, y1)};
-    const Integer_Lanes second[2] = {Interleave_Low(x2, y2), Interleave_High(x2, y2)};
+    Integer_Lanes x1, y1, x2, y2;
+    Canvas_Coordinates(xc - c, &x1);
+    Canvas_Coordinates(yc + s, &y1);
+    Canvas_Coordinates(xc + c, &x2);
+    Canvas_Coordinates(yc - s, &y2);
+    Integer_Lanes first[2], second[2];
+    Interleave(x1, y1, &first[0], &first[1]);
+    Interleave(x2, y2, &second[0], &second[1]);
     // Each store takes two whole segments: from points 2j and 2j + 1.
     for (int pair = 0; 2 * pair < available; pair++) {
       const Integer_Lanes &a = first[pair / 2], &b = second[pair / 2];
