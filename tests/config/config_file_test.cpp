@@ -1,5 +1,10 @@
 // The configuration file: writing, reading with every result code, the
 // messages, and the start-up choice of configuration.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <limits>
 
@@ -254,6 +259,99 @@ TEST_F(ConfigFileTest, HostileFileIsTakenWithinRange) {
   EXPECT_EQ(gui[0].color_index, COLOR_BLACK);
   EXPECT_EQ(gui[0].color_choice, 0);
 }
+
+// --- names that are not regular files ----------------------------------------
+
+// What may stand at a configuration file's name instead of a file: a FIFO
+// (which would block an open until a writer came), a link to one, and a
+// device (a copy of /dev/zero's node in the test's folder, never a real
+// device; making one needs root).
+enum Node_Kind { NODE_FIFO, NODE_LINK_TO_FIFO, NODE_DEVICE };
+
+const char *const kNodeNames[] = {"fifo", "link-to-fifo", "zero"};
+
+void PrintTo(Node_Kind kind, std::ostream *os) { *os << kNodeNames[kind]; }
+
+class NonRegularFileTest : public ConfigFileTest, public ::testing::WithParamInterface<Node_Kind> {
+ protected:
+  // Makes the node in the current folder; the test is skipped where it
+  // cannot be made. A FIFO is held open for writing with a whole
+  // configuration in it, so that a reader that did open it would read that
+  // configuration instead of waiting for ever.
+  void Make_Node(const Bytes &offered) {
+    name = kNodeNames[GetParam()];
+    if (GetParam() == NODE_DEVICE) {
+      if (mknod(name.c_str(), S_IFCHR | 0600, makedev(1, 5)) != 0) {
+        GTEST_SKIP() << "copies of device nodes can only be made as root";
+      }
+      return;
+    }
+    ASSERT_EQ(mkfifo(kNodeNames[NODE_FIFO], 0600), 0);
+    fifo_writer_ = open(kNodeNames[NODE_FIFO], O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_EQ(write(fifo_writer_, offered.data(), offered.size()), ssize_t(offered.size()));
+    if (GetParam() == NODE_LINK_TO_FIFO) {
+      ASSERT_EQ(symlink(kNodeNames[NODE_FIFO], name.c_str()), 0);
+    }
+  }
+
+  // Whether the node is still what Make_Node made.
+  bool Node_Is_Intact() const {
+    struct stat st;
+    if (lstat(name.c_str(), &st) != 0) return false;
+    switch (GetParam()) {
+      case NODE_FIFO:
+        return S_ISFIFO(st.st_mode);
+      case NODE_LINK_TO_FIFO:
+        return S_ISLNK(st.st_mode);
+      case NODE_DEVICE:
+        return S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 5);
+    }
+    return false;
+  }
+
+  void TearDown() override {
+    if (fifo_writer_ >= 0) close(fifo_writer_);
+    ConfigFileTest::TearDown();
+  }
+
+  std::string name;
+
+ private:
+  int fifo_writer_ = -1;
+};
+
+TEST_P(NonRegularFileTest, IsNeverReadFrom) {
+  Set_Unusual_State();
+  const Bytes offered = Encoded_State();
+  Reset_Configuration();
+  std::memset(&view, 0, sizeof view);
+  Use_Files({3, 3});
+  const Bytes before = Encoded_State();
+  Make_Node(offered);
+  if (IsSkipped() || HasFatalFailure()) return;
+
+  EXPECT_EQ(Read_Configuration_From_File(name.c_str()), CONFIG_READ_OPEN_FAILED);
+  EXPECT_EQ(Encoded_State(), before);
+  EXPECT_TRUE(Node_Is_Intact());
+}
+
+// The start-up treats such a file as a file that cannot be opened: the
+// interactive run says so and starts from the defaults.
+TEST_P(NonRegularFileTest, AsTheDefaultFileStartsFromTheDefaults) {
+  Set_Unusual_State();
+  Make_Node(Encoded_State());
+  if (IsSkipped() || HasFatalFailure()) return;
+  ASSERT_EQ(rename(name.c_str(), ".vozaderaz"), 0);
+
+  Initialize_Configuration();
+  EXPECT_EQ(Logged(),
+            (std::vector<std::string>{"ERROR: failed openning configuration file .vozaderaz\n",
+                                      kDefaultsMessage}));
+  EXPECT_EQ(conf_reset, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ConfigFile, NonRegularFileTest,
+                         ::testing::Values(NODE_FIFO, NODE_LINK_TO_FIFO, NODE_DEVICE));
 
 // --- start-up choice --------------------------------------------------------
 
