@@ -9,6 +9,7 @@
 
 #include "app/globals.h"
 #include "config/configuration.h"
+#include "config/file_replacement.h"
 #include "config/record_codec.h"
 #include "render/gui_record.h"
 #include "render/view.h"
@@ -115,14 +116,14 @@ int Read_Configuration_From_File(const char *path) {
 }
 
 int Write_Configuration_To_File(const char *path) {
-  if (!path) return CONFIG_WRITE_OPEN_FAILED;
-  FILE *f = std::fopen(path, "wb");
-  if (!f) return CONFIG_WRITE_OPEN_FAILED;
-  const bool written = Write_Blocks(f);
+  // Written beside the target and renamed over it once complete: a failed
+  // write keeps the earlier file, and a link planted at the name (a shared
+  // folder) is replaced rather than written through.
+  File_Replacement file;
+  if (!file.Open(path)) return CONFIG_WRITE_OPEN_FAILED;
   // The buffered tail reaches the disk only at the close, so a failed close
   // is a short write as well.
-  const bool closed = std::fclose(f) == 0;
-  return written && closed ? CONFIG_WRITE_OK : CONFIG_WRITE_SHORT;
+  return Write_Blocks(file.stream()) && file.Commit() ? CONFIG_WRITE_OK : CONFIG_WRITE_SHORT;
 }
 
 void Configuration_Read_Error(int code, const char *file_name, char *buffer) {

@@ -7,8 +7,10 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "config_test_support.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -117,10 +119,58 @@ TEST_F(ConfigFileTest, WriteResults) {
   EXPECT_EQ(Write_Configuration_To_File("no_such_directory/x.cnf"), CONFIG_WRITE_OPEN_FAILED);
   EXPECT_FALSE(std::filesystem::exists("no_such_directory"));
   EXPECT_EQ(Write_Configuration_To_File(dir_.c_str()), CONFIG_WRITE_OPEN_FAILED);
-  // A device without space: the loss shows only when the buffer is flushed.
-  if (std::filesystem::exists("/dev/full")) {
-    EXPECT_EQ(Write_Configuration_To_File("/dev/full"), CONFIG_WRITE_SHORT);
+  // A disk without space: the loss shows only when the buffer is flushed.
+  {
+    FileSizeLimit full(100);
+    EXPECT_EQ(Write_Configuration_To_File("full.cnf"), CONFIG_WRITE_SHORT);
   }
+  EXPECT_FALSE(std::filesystem::exists("full.cnf"));
+}
+
+// The file is written under another name and renamed over the old one only
+// once complete: a write that fails leaves the earlier file whole, and
+// nothing half-written next to it.
+TEST_F(ConfigFileTest, FailedWriteKeepsTheEarlierFile) {
+  ASSERT_EQ(Write_Configuration_To_File("earlier.cnf"), CONFIG_WRITE_OK);
+  const Bytes earlier = Read_File("earlier.cnf");
+  ASSERT_EQ(chmod("earlier.cnf", 0640), 0);
+  Set_Unusual_State();
+  {
+    FileSizeLimit full(100);
+    EXPECT_EQ(Write_Configuration_To_File("earlier.cnf"), CONFIG_WRITE_SHORT);
+  }
+  EXPECT_EQ(Read_File("earlier.cnf"), earlier);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                          std::filesystem::directory_iterator()),
+            1);
+
+  // A complete write replaces it, keeping its permissions.
+  EXPECT_EQ(Write_Configuration_To_File("earlier.cnf"), CONFIG_WRITE_OK);
+  EXPECT_EQ(Read_File("earlier.cnf"), Encoded_State());
+  struct stat st;
+  ASSERT_EQ(stat("earlier.cnf", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// Saving in a folder others may write to: a link planted at the name is
+// replaced by the file, and the file it points to is never written.
+TEST_F(ConfigFileTest, LinkAtTheNameIsReplacedNotWrittenThrough) {
+  Write_File("victim", Bytes{'k', 'e', 'e', 'p'});
+  for (const char *name : {".vozaderaz", "reduduv.cnf"}) {
+    ASSERT_EQ(symlink("victim", name), 0);
+    ASSERT_EQ(symlink("no-such-file", (std::string(name) + ".dangling").c_str()), 0);
+    EXPECT_EQ(Write_Configuration_To_File(name), CONFIG_WRITE_OK);
+    EXPECT_EQ(Write_Configuration_To_File((std::string(name) + ".dangling").c_str()),
+              CONFIG_WRITE_OK);
+    for (const std::string &path : {std::string(name), std::string(name) + ".dangling"}) {
+      struct stat st;
+      ASSERT_EQ(lstat(path.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << path;
+      EXPECT_EQ(Read_File(path), Encoded_State()) << path;
+    }
+  }
+  EXPECT_EQ(Read_File("victim"), (Bytes{'k', 'e', 'e', 'p'}));
+  EXPECT_FALSE(std::filesystem::exists("no-such-file"));
 }
 
 TEST_F(ConfigFileTest, ReadMessages) {
@@ -333,6 +383,31 @@ TEST_P(NonRegularFileTest, IsNeverReadFrom) {
   EXPECT_EQ(Read_Configuration_From_File(name.c_str()), CONFIG_READ_OPEN_FAILED);
   EXPECT_EQ(Encoded_State(), before);
   EXPECT_TRUE(Node_Is_Intact());
+}
+
+// Saving to a FIFO's or a device's name fails as a file that cannot be
+// opened, and leaves the node as it was: nothing is written to it, nothing
+// replaces it. A link to a FIFO is replaced like any link.
+TEST_P(NonRegularFileTest, IsNeverWrittenOrReplaced) {
+  Make_Node(Encoded_State());
+  if (IsSkipped() || HasFatalFailure()) return;
+  std::set<std::string> before;
+  for (const auto &entry : std::filesystem::directory_iterator("."))
+    before.insert(entry.path().filename());
+
+  if (GetParam() == NODE_LINK_TO_FIFO) {
+    EXPECT_EQ(Write_Configuration_To_File(name.c_str()), CONFIG_WRITE_OK);
+    EXPECT_EQ(Read_File(name), Encoded_State());
+    struct stat st;
+    EXPECT_TRUE(lstat(kNodeNames[NODE_FIFO], &st) == 0 && S_ISFIFO(st.st_mode));
+  } else {
+    EXPECT_EQ(Write_Configuration_To_File(name.c_str()), CONFIG_WRITE_OPEN_FAILED);
+    EXPECT_TRUE(Node_Is_Intact());
+  }
+  std::set<std::string> after;
+  for (const auto &entry : std::filesystem::directory_iterator("."))
+    after.insert(entry.path().filename());
+  EXPECT_EQ(after, before) << "nothing left beside it";
 }
 
 // The start-up treats such a file as a file that cannot be opened: the
