@@ -581,6 +581,12 @@ TEST_F(ConfigureWindowTest, FailedLoadStillRefreshesEverything) {
   std::memcpy(&other_version[0], &two, sizeof two);  // little-endian, as the file
   Write_File(dir / "v2.cnf", other_version);
   Write_File(dir / "empty.cnf", "");
+  // A FIFO is not opened: held open here with a whole configuration in it,
+  // a load that did open it would take that.
+  ASSERT_EQ(mkfifo((dir / "fifo.cnf").c_str(), 0600), 0);
+  const int fifo = open((dir / "fifo.cnf").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  const std::string offered = Read_File(dir / "good.cnf");
+  ASSERT_EQ(write(fifo, offered.data(), offered.size()), ssize_t(offered.size()));
 
   const struct {
     const char *file;
@@ -588,7 +594,8 @@ TEST_F(ConfigureWindowTest, FailedLoadStillRefreshesEverything) {
   } cases[] = {
       {"v2.cnf", "ERROR: version of configuration file v2.cnf doesn't match that of viewer\n"},
       {"missing.cnf", "ERROR: failed openning configuration file missing.cnf\n"},
-      {"empty.cnf", "ERROR: failed reading configuration block from file empty.cnf\n"}};
+      {"empty.cnf", "ERROR: failed reading configuration block from file empty.cnf\n"},
+      {"fifo.cnf", "ERROR: failed openning configuration file fifo.cnf\n"}};
   for (const auto &c : cases) {
     configuration.frame_mode = FRAME_BOX;
     const std::vector<uint8_t> conf = Configuration_Bytes(), sel = Selection_Bytes();
@@ -610,6 +617,7 @@ TEST_F(ConfigureWindowTest, FailedLoadStillRefreshesEverything) {
     EXPECT_EQ(static_cast<Fl_Button *>(gui[0].file_toggle)->value(), 1) << "panel refreshed";
     EXPECT_TRUE(Rendered()) << c.file;
   }
+  close(fifo);
 }
 
 // A file whose view block is missing still brings its configuration; the
