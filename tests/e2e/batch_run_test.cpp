@@ -163,6 +163,20 @@ INSTANTIATE_TEST_SUITE_P(
                                "fifo.cnf",
                                "ERROR: failed openning configuration file fifo.cnf\n"}));
 
+// Datasets are read from whatever the user names: a named pipe, as
+// reduduv <(zcat a.hqm.gz) gives one, works as a file does.
+TEST_F(BatchRun, DatasetFromANamedPipeIsRead) {
+  ASSERT_EQ(mkfifo((dir / "data.fifo").c_str(), 0600), 0);
+  ProcessResult r = Run_Process(
+      "/bin/sh",
+      {"-c", "cat a.hqm > data.fifo & exec timeout -s KILL 120 \"$0\" -p out.eps data.fifo",
+       REDUDUV_BINARY},
+      "", dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(Run({"-p", "plain.eps", "a.hqm"}).status, 0);
+  EXPECT_EQ(Read_File(dir / "out.eps"), Read_File(dir / "plain.eps"));
+}
+
 TEST_F(BatchRun, OutputThatCannotBeOpenedIsReportedAndNothingIsWritten) {
   ProcessResult r = Run({"-p", "no/such/dir/out.eps", "a.hqm"});
   EXPECT_EQ(r.status, FAILURE);
