@@ -58,10 +58,13 @@ bool File_Replacement::Open(const char *path) {
     return false;
   }
   // What the name stands for now decides whether it may be replaced. A link
-  // is not followed: the rename replaces the link itself.
-  struct stat st;
+  // is not written through: the rename replaces the link itself. But a link
+  // that leads to a folder, a device or a FIFO (/dev/stdout, say) is refused
+  // as that would be, and stays.
+  struct stat st, target;
   bool replaces_file = false;
   if (lstat(path, &st) == 0) {
+    if (S_ISLNK(st.st_mode) && stat(path, &target) == 0 && !S_ISREG(target.st_mode)) st = target;
     if (S_ISDIR(st.st_mode)) {
       errno = EISDIR;
       return false;

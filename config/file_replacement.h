@@ -4,8 +4,9 @@
 // name only once it is complete. So a failed write (a full disk) leaves the
 // earlier file as it was and nothing half-written behind; a symbolic link
 // planted at the name (in a folder others may write to) is replaced, never
-// written through; and nothing but a regular file or a link is ever
-// replaced: a device, a FIFO or a folder at the name is refused untouched.
+// written through; and nothing but a regular file or a link to one (or to
+// nothing) is ever replaced: a device, a FIFO or a folder at the name, or a
+// link to one (/dev/stdout), is refused untouched.
 #ifndef REDUDUV_CONFIG_FILE_REPLACEMENT_H
 #define REDUDUV_CONFIG_FILE_REPLACEMENT_H
 
@@ -20,10 +21,10 @@ class File_Replacement {
   File_Replacement &operator=(const File_Replacement &) = delete;
 
   // Makes the temporary file for path and opens it for writing. False, with
-  // errno set, when path names something other than a regular file or a
-  // symbolic link (EISDIR for a folder, EINVAL for anything else), a regular
-  // file we may not write (EACCES), or when no temporary file can be made in
-  // its folder. A new file gets the usual permissions (0666 less the umask),
+  // errno set, when path names (or links to) something other than a regular
+  // file (EISDIR for a folder, EINVAL for anything else), a regular file we
+  // may not write (EACCES), or when no temporary file can be made in its
+  // folder. A new file gets the usual permissions (0666 less the umask),
   // one that replaces a regular file that file's permissions.
   bool Open(const char *path);
 

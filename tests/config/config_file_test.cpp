@@ -385,9 +385,9 @@ TEST_P(NonRegularFileTest, IsNeverReadFrom) {
   EXPECT_TRUE(Node_Is_Intact());
 }
 
-// Saving to a FIFO's or a device's name fails as a file that cannot be
-// opened, and leaves the node as it was: nothing is written to it, nothing
-// replaces it. A link to a FIFO is replaced like any link.
+// Saving to such a name fails as a file that cannot be opened and leaves the
+// node as it was: nothing is written to it, nothing replaces it (a link to a
+// FIFO or a device, /dev/stdout say, stays a link).
 TEST_P(NonRegularFileTest, IsNeverWrittenOrReplaced) {
   Make_Node(Encoded_State());
   if (IsSkipped() || HasFatalFailure()) return;
@@ -395,15 +395,8 @@ TEST_P(NonRegularFileTest, IsNeverWrittenOrReplaced) {
   for (const auto &entry : std::filesystem::directory_iterator("."))
     before.insert(entry.path().filename());
 
-  if (GetParam() == NODE_LINK_TO_FIFO) {
-    EXPECT_EQ(Write_Configuration_To_File(name.c_str()), CONFIG_WRITE_OK);
-    EXPECT_EQ(Read_File(name), Encoded_State());
-    struct stat st;
-    EXPECT_TRUE(lstat(kNodeNames[NODE_FIFO], &st) == 0 && S_ISFIFO(st.st_mode));
-  } else {
-    EXPECT_EQ(Write_Configuration_To_File(name.c_str()), CONFIG_WRITE_OPEN_FAILED);
-    EXPECT_TRUE(Node_Is_Intact());
-  }
+  EXPECT_EQ(Write_Configuration_To_File(name.c_str()), CONFIG_WRITE_OPEN_FAILED);
+  EXPECT_TRUE(Node_Is_Intact());
   std::set<std::string> after;
   for (const auto &entry : std::filesystem::directory_iterator("."))
     after.insert(entry.path().filename());
