@@ -1,4 +1,6 @@
 // reduduv: an interactive viewer for multi-dimensional point datasets.
+#include <signal.h>
+
 #include <cstdlib>
 
 #include "app/command_line.h"
@@ -6,7 +8,28 @@
 #include "app/program_folder.h"
 #include "shell/mmi.h"
 
+namespace {
+
+void Ignore_Signal(int) {}
+
+// A reader that went away (reduduv a.hqm | head -c 5, a closed terminal
+// pipe) must not end the session: the bell and the messages then go nowhere
+// and their writes fail with EPIPE instead of raising SIGPIPE, whose default
+// ends the process. A handler that does nothing rather than SIG_IGN: an
+// ignored signal stays ignored in the commands the viewer runs (printer,
+// previewer, converter), a caught one is reset to its default in them.
+void Survive_Closed_Pipes() {
+  struct sigaction action = {};
+  action.sa_handler = Ignore_Signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGPIPE, &action, nullptr);
+}
+
+}  // namespace
+
 int main(int argc, char **argv) {
+  Survive_Closed_Pipes();
   // Commands the viewer runs (the movie converter wrapper) may live beside
   // the executable rather than on the user's PATH.
   Add_Program_Folder_To_Path();

@@ -1,6 +1,8 @@
 #include "config/config_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include "app/globals.h"
 #include "base/log.h"
 #include "config/configuration.h"
+#include "config/file_replacement.h"
 #include "config/record_codec.h"
 #include "render/gui_record.h"
 #include "render/view.h"
@@ -30,11 +33,20 @@ bool Write_Block(FILE *f, const uint8_t *block, size_t size) {
   return std::fwrite(block, 1, size, f) == size;
 }
 
-// A directory opens for reading but can never hold a configuration; it is
-// reported as a file that cannot be opened.
-bool Is_Directory(FILE *f) {
+// Opens a configuration file for reading; null unless it is a regular file.
+// Opening must never block: a FIFO waits in open() for a writer that may
+// never come, and a device may be anything. So nothing but a regular file is
+// opened at all, the open itself does not wait (O_NONBLOCK), and the file
+// opened is checked again in case the name was replaced in between. A
+// directory, a FIFO or a device is reported as a file that cannot be opened.
+FILE *Open_Regular_File(const char *path) {
   struct stat st;
-  return fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode);
+  if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  FILE *f = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? fdopen(fd, "rb") : nullptr;
+  if (!f) close(fd);
+  return f;
 }
 
 int Read_Blocks(FILE *f) {
@@ -96,22 +108,22 @@ void Report_Named_File_In_Batch(int result) {
 
 int Read_Configuration_From_File(const char *path) {
   if (!path) return CONFIG_READ_OPEN_FAILED;
-  FILE *f = std::fopen(path, "rb");
+  FILE *f = Open_Regular_File(path);
   if (!f) return CONFIG_READ_OPEN_FAILED;
-  const int result = Is_Directory(f) ? CONFIG_READ_OPEN_FAILED : Read_Blocks(f);
+  const int result = Read_Blocks(f);
   std::fclose(f);
   return result;
 }
 
 int Write_Configuration_To_File(const char *path) {
-  if (!path) return CONFIG_WRITE_OPEN_FAILED;
-  FILE *f = std::fopen(path, "wb");
-  if (!f) return CONFIG_WRITE_OPEN_FAILED;
-  const bool written = Write_Blocks(f);
+  // Written beside the target and renamed over it once complete: a failed
+  // write keeps the earlier file, and a link planted at the name (a shared
+  // folder) is replaced rather than written through.
+  File_Replacement file;
+  if (!file.Open(path)) return CONFIG_WRITE_OPEN_FAILED;
   // The buffered tail reaches the disk only at the close, so a failed close
   // is a short write as well.
-  const bool closed = std::fclose(f) == 0;
-  return written && closed ? CONFIG_WRITE_OK : CONFIG_WRITE_SHORT;
+  return Write_Blocks(file.stream()) && file.Commit() ? CONFIG_WRITE_OK : CONFIG_WRITE_SHORT;
 }
 
 void Configuration_Read_Error(int code, const char *file_name, char *buffer) {

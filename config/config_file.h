@@ -23,6 +23,11 @@ enum { CONFIG_WRITE_OPEN_FAILED = 0, CONFIG_WRITE_SHORT = 1, CONFIG_WRITE_OK = 2
 extern int conf_reset;
 
 int Read_Configuration_From_File(const char *path);
+// Replaces the file at path with the three blocks (see file_replacement.h):
+// CONFIG_WRITE_OPEN_FAILED when the name stands for something that is not a
+// regular file or a link, or no file can be made in its folder;
+// CONFIG_WRITE_SHORT when the writing failed, the earlier file then being
+// kept as it was.
 int Write_Configuration_To_File(const char *path);
 void Configuration_Read_Error(int code, const char *file_name, char *buffer);
 

@@ -200,7 +200,10 @@ char comment_char = '#';
 char singletokens[LINE_SIZE] = "";
 char current_line[LINE_SIZE] = "";
 char *current_input = current_line;
-int line_count = 0;
+// 64 bits and saturating: a stream of endless empty lines (/dev/zero) passes
+// 2^31 of them within minutes, and a message must never show a wrapped
+// number.
+long long line_count = 0;
 unsigned char char_class[256];
 
 bool IsWhite(unsigned char c) {
@@ -365,10 +368,10 @@ __attribute__((noinline)) bool NextTokenFromNewPiece(FILE *fp, const char **begi
     if (piece == nullptr) {
       current_line[0] = '\0';
       current_input = current_line;
-      fprintf(stderr, "HQM error: unexpected end of file in line %d\n", line_count);
+      fprintf(stderr, "HQM error: unexpected end of file in line %lld\n", line_count);
       return false;
     }
-    ++line_count;
+    if (line_count < LLONG_MAX) ++line_count;
     current_input = piece;
   } while (!ExtractTokenSpan(begin, end));
   return true;
@@ -389,11 +392,15 @@ void CopySpan(const char *begin, const char *end, char *token) {
 // bins with this message, naming the tokenizer's current line.
 void ReportNonuniformBins() {
   fprintf(stderr,
-          "HQM error: nonuniform quantized/sampled data type in line %d  not supported yet.\n",
+          "HQM error: nonuniform quantized/sampled data type in line %lld  not supported yet.\n",
           line_count);
 }
 
 }  // namespace
+
+long long HQMLineNumber() { return line_count; }
+
+void HQMSetLineNumber(long long line) { line_count = line < 0 ? 0 : line; }
 
 void SetCommentChar(char c) {
   comment_char = c;
@@ -437,7 +444,7 @@ int NextTokenIs(FILE *fp, const char *expected_token) {
   char token[LINE_SIZE];
   if (!NextToken(fp, token)) return 0;
   if (SameTextIgnoringCase(token, expected_token)) return 1;
-  fprintf(stderr, "HQM error: found '%s' instead of '%s' in line %d \n", token, expected_token,
+  fprintf(stderr, "HQM error: found '%s' instead of '%s' in line %lld \n", token, expected_token,
           line_count);
   return 0;
 }
@@ -610,8 +617,8 @@ bool RealToken(Reader &r, float *value) {
 // token is refused rather than cut.
 bool FitsTextField(const Reader &r) {
   if (strlen(r.token) <= HQM_TEXT_MAX) return true;
-  fprintf(stderr, "HQM error: token '%.20s...' in line %d is longer than %d characters.\n", r.token,
-          line_count, HQM_TEXT_MAX);
+  fprintf(stderr, "HQM error: token '%.20s...' in line %lld is longer than %d characters.\n",
+          r.token, line_count, HQM_TEXT_MAX);
   return false;
 }
 
@@ -645,14 +652,14 @@ bool ReadModifiers(Reader &r, AxisSpec &axis) {
     if (!Token(r)) return false;
     const int modifier = HQMAxisTypeModifier(r.token);
     if (modifier == 0) {
-      fprintf(stderr, "HQM error: Unknown type modifier '%s' in line %d.\n", r.token, line_count);
+      fprintf(stderr, "HQM error: Unknown type modifier '%s' in line %lld.\n", r.token, line_count);
       return false;
     }
     axis.axis_type_modifiers |= modifier;
     if (!Token(r)) return false;
     if (strcmp(r.token, ")") == 0) return Expect(r, "[");
     if (strcmp(r.token, ",") != 0) {
-      fprintf(stderr, "HQM error: list of axis type modifiers in line %d is incomplete\n",
+      fprintf(stderr, "HQM error: list of axis type modifiers in line %lld is incomplete\n",
               line_count);
       return false;
     }
@@ -660,12 +667,12 @@ bool ReadModifiers(Reader &r, AxisSpec &axis) {
 }
 
 bool InvalidRange() {
-  fprintf(stderr, "HQM error: invalid range data in line %d.\n", line_count);
+  fprintf(stderr, "HQM error: invalid range data in line %lld.\n", line_count);
   return false;
 }
 
 bool InvalidBoundingBox() {
-  fprintf(stderr, "HQM error: invalid bounding box data in line %d.\n", line_count);
+  fprintf(stderr, "HQM error: invalid bounding box data in line %lld.\n", line_count);
   return false;
 }
 
@@ -702,7 +709,7 @@ bool ReadRange(Reader &r, AxisSpec &axis) {
       if (bins.min > bins.max) return InvalidRange();
       if (!RealToken(r, &bins.zero_val) || !RealToken(r, &bins.step_size)) return false;
       if (!(bins.step_size > 0.0f)) {
-        fprintf(stderr, "HQM error: invalid step size in line %d.\n", line_count);
+        fprintf(stderr, "HQM error: invalid step size in line %lld.\n", line_count);
         return false;
       }
       axis.range_min = static_cast<float>(bins.zero_val + (bins.min - 0.5) * bins.step_size);
@@ -740,7 +747,7 @@ bool ReadAxis(Reader &r, int index) {
   if (!Token(r)) return false;
   axis.axis_type = HQMAxisType(r.token);
   if (axis.axis_type == 0) {
-    fprintf(stderr, "HQM error: Unknown data type '%s' in line %d.\n", r.token, line_count);
+    fprintf(stderr, "HQM error: Unknown data type '%s' in line %lld.\n", r.token, line_count);
     return false;
   }
   axis.axis_type_modifiers = 0;
@@ -760,7 +767,7 @@ bool ReadContext(Reader &r) {
     if (!FitsTextField(r)) return false;
     ContextVariable *cv = static_cast<ContextVariable *>(calloc(1, sizeof(ContextVariable)));
     if (cv == nullptr) {
-      fprintf(stderr, "HQM error: failed to allocated memory for context var '%s' in line %d.\n",
+      fprintf(stderr, "HQM error: failed to allocated memory for context var '%s' in line %lld.\n",
               r.token, line_count);
       return false;
     }
@@ -779,7 +786,7 @@ bool ReadLayout(Reader &r) {
   if (!Expect(r, "Layout") || !Expect(r, "Dimensions") || !Expect(r, "=")) return false;
   if (!IntegerToken(r, &evd->num_of_dimensions)) return false;
   if (evd->num_of_dimensions <= 0) {
-    fprintf(stderr, "HQM error: number in 'Dimensions=%d' in line %d must greater than zero\n",
+    fprintf(stderr, "HQM error: number in 'Dimensions=%d' in line %lld must greater than zero\n",
             evd->num_of_dimensions, line_count);
     return false;
   }
@@ -792,7 +799,7 @@ bool ReadLayout(Reader &r) {
   if (SameTextIgnoringCase(r.token, "Context")) {
     if (!ReadContext(r)) return false;
   } else if (!SameTextIgnoringCase(r.token, "End")) {
-    fprintf(stderr, "HQM error: either 'End' or 'Context' expected in line %d instead of '%s'.\n",
+    fprintf(stderr, "HQM error: either 'End' or 'Context' expected in line %lld instead of '%s'.\n",
             line_count, r.token);
     return false;
   }
@@ -860,7 +867,8 @@ bool ReadRecords(Reader &r) {
       if (axis.axis_type == HQM_TYPE_REAL) {
         const float value = LeadingReal(begin, end);
         if (value < axis.range._reals.BBmin || value > axis.range._reals.BBmax) {
-          fprintf(stderr, "HQM error: real data point %4.2f is outside bounding box in line %d.\n",
+          fprintf(stderr,
+                  "HQM error: real data point %4.2f is outside bounding box in line %lld.\n",
                   static_cast<double>(value), line_count);
           return false;
         }
@@ -868,15 +876,16 @@ bool ReadRecords(Reader &r) {
       } else if (axis.axis_type == HQM_TYPE_INTEGER) {
         const int32_t value = LeadingInteger(begin, end);
         if (value < axis.range._ints.BBmin || value > axis.range._ints.BBmax) {
-          fprintf(stderr, "HQM error: integer data point %d is outside bounding box in line %d.\n",
-                  value, line_count);
+          fprintf(stderr,
+                  "HQM error: integer data point %d is outside bounding box in line %lld.\n", value,
+                  line_count);
           return false;
         }
         axis.coordinate[p].integer = value;
       } else {
         const int32_t value = LeadingInteger(begin, end);
         if (value < axis.range._bins.BBmin || value > axis.range._bins.BBmax) {
-          fprintf(stderr, "HQM error: bin id %d is outside bounding box in line %d.\n", value,
+          fprintf(stderr, "HQM error: bin id %d is outside bounding box in line %lld.\n", value,
                   line_count);
           return false;
         }
@@ -893,7 +902,7 @@ bool ReadDataset(Reader &r) {
   if (!Expect(r, "Data") || !Expect(r, "(")) return false;
   if (!IntegerToken(r, &evd->num_of_points)) return false;
   if (evd->num_of_points < 0) {
-    fprintf(stderr, "HQM error: number of data records in line %d cannot be less than 0.\n",
+    fprintf(stderr, "HQM error: number of data records in line %lld cannot be less than 0.\n",
             line_count);
     return false;
   }

@@ -124,6 +124,12 @@ void FilterLine(char *line, char **read_position);
 int ExtractNextToken(char *token);
 int NextToken(FILE *fp, char *token);
 int NextTokenIs(FILE *fp, const char *expected_token);
+// The tokenizer's line number: how many pieces it has read, so the number of
+// the line messages name. HQMRead starts it at 0; a caller that tokenizes a
+// stream of its own may set it. It stops at its largest value instead of
+// wrapping.
+long long HQMLineNumber();
+void HQMSetLineNumber(long long line);
 
 // Reading and writing the text format.
 

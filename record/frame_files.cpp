@@ -2,13 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "config/file_replacement.h"
 
 void Frame_File_Name(int k, char name[FRAME_FILE_NAME_SIZE]) {
   std::snprintf(name, FRAME_FILE_NAME_SIZE, ".%04d.ps", k);
@@ -37,4 +41,27 @@ int Remove_Frame_Files(const char *directory) {
     if (unlinkat(dirfd(d), name.c_str(), 0) == 0) removed++;
   closedir(d);
   return removed;
+}
+
+int Write_Frame_File(const char *document, const char *name) {
+  const int in = open(document, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (in < 0) return 0;
+  struct stat st;
+  File_Replacement frame;
+  bool copied = fstat(in, &st) == 0 && S_ISREG(st.st_mode) && frame.Open(name);
+  char buffer[1 << 16];
+  while (copied) {
+    const ssize_t got = read(in, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      copied = false;
+    } else if (std::fwrite(buffer, 1, static_cast<size_t>(got), frame.stream()) !=
+               static_cast<size_t>(got)) {
+      copied = false;
+    }
+  }
+  close(in);
+  // Without a commit the replacement removes its temporary file.
+  return copied && frame.Commit() ? 1 : 0;
 }

@@ -30,9 +30,9 @@ int Save_Frame_Files() {
   for (int k = record_left_mark; k <= record_right_mark; k++) {
     char name[FRAME_FILE_NAME_SIZE];
     Frame_File_Name(k, name);
-    // Copied without a shell; a copy that fails (a full disk, a directory
-    // of that name) is as much a missing frame as one never started.
-    if (!PlayNumberedFrame(k) || !Copy_File(print_info.tmp_file_name, name)) {
+    // A copy that fails (a full disk, a directory of that name) is as much
+    // a missing frame as one never started, and leaves no file behind.
+    if (!PlayNumberedFrame(k) || !Write_Frame_File(print_info.tmp_file_name, name)) {
       std::snprintf(log_msg, sizeof log_msg,
                     "ERROR: failed to create frame file %s while saving. Saving terminated...\n",
                     name);

@@ -23,6 +23,7 @@
 #include "shell/log_window.h"
 #include "shell/selection_panel.h"
 #include "shell/x_canvas.h"
+#include "shell/x_errors.h"
 
 Fl_Window *main_window_frame = nullptr;
 Canvas_Window *main_canvas = nullptr;
@@ -43,6 +44,7 @@ int Open_Display() {
     std::fprintf(stderr, "REDUDUV error: can't open display '%s'\n", XDisplayName(nullptr));
     return 0;
   }
+  Install_X_Error_Handlers();
   fl_open_display(connection);
   return 1;
 }
@@ -56,10 +58,25 @@ void Close_Frame(Fl_Widget *frame, void *) {
   CB_Quit(frame, nullptr);
 }
 
-void Create_Canvas(int S, int W) {
-  main_picture = new X_Canvas(display, RootWindow(display, screen_num), S, gc);
+// False after a message when the server cannot make the canvas's picture
+// (S x S pixels: 4 GiB at 32767 on a 24-bit screen).
+bool Create_Canvas(int S, int W) {
+  {
+    X_Error_Trap trap(display);
+    main_picture = new X_Canvas(display, RootWindow(display, screen_num), S, gc);
+    if (trap.Error_Code() != 0) {
+      delete main_picture;  // its requests fail too, and are caught
+      main_picture = nullptr;
+      std::fprintf(stderr,
+                   "REDUDUV error: the X server can't make the canvas picture of %d x %d "
+                   "pixels; try a smaller -d\n",
+                   S, S);
+      return false;
+    }
+  }
   drawing_canvas = main_picture;
   main_canvas = new Canvas_Window(W + 20, 10, S, main_picture);
+  return true;
 }
 
 // After the recorder restored a frame: the view-mode choice, the configure
@@ -88,7 +105,10 @@ int Create_Main_Window() {
     main_window_frame->end();
     return 0;
   }
-  Create_Canvas(S, W);
+  if (!Create_Canvas(S, W)) {
+    main_window_frame->end();
+    return 0;
+  }
 
   selection_panel = new Fl_Group(10, 10, W, S);
   if (!Create_Selection_Panel()) {

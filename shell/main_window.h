@@ -23,14 +23,15 @@ extern int big_bang;
 // The frame's title: "reduduv v1.00".
 std::string Main_Window_Title();
 
-// Connects to the X server named by DISPLAY and hands the connection to
-// FLTK. Returns 0 after "REDUDUV error: can't open display '...'" on
-// standard error.
+// Connects to the X server named by DISPLAY, installs the viewer's X error
+// handlers (shell/x_errors.h) and hands the connection to FLTK. Returns 0
+// after "REDUDUV error: can't open display '...'" on standard error.
 int Open_Display();
 
 // Builds the frame with all its subwindows, not yet shown. Returns 0 (with
-// messages on standard error) when the selection panel cannot be made or
-// does not fit; Destroy_Main_Window then releases what was built.
+// messages on standard error) when the server cannot make the canvas's
+// picture or the selection panel cannot be made or does not fit;
+// Destroy_Main_Window then releases what was built.
 int Create_Main_Window();
 
 // Destroys the frame and its windows, frees the drawing resources and the

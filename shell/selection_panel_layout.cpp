@@ -16,6 +16,9 @@ namespace {
 
 const char *const kSqueezeError = "REDUDUV error: can't squeeze all GUI elementsinto display.\n";
 
+// The largest -d: window coordinates are 16-bit.
+constexpr long long kLargestSize = 32767;
+
 Fl_Widget *Widget(ToolkitItem item) { return static_cast<Fl_Widget *>(item); }
 int Width(ToolkitItem item) { return item ? Widget(item)->w() : 0; }
 int Height(ToolkitItem item) { return item ? Widget(item)->h() : 0; }
@@ -145,8 +148,14 @@ int Reposition_Selection_Items() {
   double v = gaps > 0 ? (S - used) / static_cast<double>(gaps) : (S < used ? -1.0 : 5.0);
   if (v < 0) {
     std::fputs(kSqueezeError, stderr);
-    std::fprintf(stderr, "               Use -d to increase display size to at least %lld pixels\n",
-                 used);
+    // Advice to exceed the largest size would only be refused in turn. (The
+    // width needed is bounded: labels hold at most 63 characters.)
+    if (used > kLargestSize)
+      std::fprintf(stderr, "               Even the largest display (-d %lld) can't hold them\n",
+                   kLargestSize);
+    else
+      std::fprintf(
+          stderr, "               Use -d to increase display size to at least %lld pixels\n", used);
     return 0;
   }
   v = std::min(v, 5.0);

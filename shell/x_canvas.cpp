@@ -24,8 +24,9 @@ namespace {
 // The X protocol carries coordinates as 16-bit integers and Xlib truncates
 // wider ones, which would wrap far-away elements onto the canvas. Elements
 // are therefore clipped (lines, rectangles) or dropped (points, text, arcs)
-// against this range, well beyond any canvas.
-constexpr long kLow = -16384, kHigh = 16383;
+// against the 16-bit range itself, which holds the whole of the largest
+// canvas (32767 pixels a side).
+constexpr long kLow = INT16_MIN, kHigh = INT16_MAX;
 
 // Requests of at most this size: the server (Xvfb at least) takes much
 // longer over one request of megabytes than over the same elements in
@@ -38,15 +39,6 @@ constexpr long kRequestBytes = 256 * 1024;
 constexpr size_t kPendingLimit = 4096;
 
 bool In_Range(long v) { return v >= kLow && v <= kHigh; }
-
-// All four coordinates of a segment in range, that is, bits 15 and 14 of
-// each 16-bit value equal: one test for the whole segment.
-static_assert(kLow == -16384 && kHigh == 16383, "the test below is for 15-bit ranges");
-bool In_Range(const CanvasSegment &s) {
-  uint64_t v;
-  std::memcpy(&v, &s, sizeof v);
-  return ((v ^ (v << 1)) & 0x8000800080008000u) == 0;
-}
 
 // Liang-Barsky: clips the segment to the square [kLow, kHigh]^2. False when
 // nothing of it is left.
@@ -222,17 +214,9 @@ void X_Canvas::Draw_Line(int x1, int y1, int x2, int y2) {
 }
 
 void X_Canvas::Draw_Lines(const CanvasSegment *lines, int n) {
-  // Runs of lines within range go out as arrays; the rare line beyond the
-  // range is clipped on its own, in its place.
-  int first = 0;
-  for (int k = 0; k < n; k++) {
-    const CanvasSegment &s = lines[k];
-    if (In_Range(s)) continue;
-    Draw_Segments(lines + first, k - first);
-    Draw_Line(s.x1, s.y1, s.x2, s.y2);
-    first = k + 1;
-  }
-  Draw_Segments(lines + first, n - first);
+  // Canvas segments are 16-bit already, so every one lies within range: they
+  // go out as arrays, as Draw_Line would draw each of them.
+  Draw_Segments(lines, n);
 }
 
 void X_Canvas::Fill_Rectangle(int x, int y, int w, int h) {

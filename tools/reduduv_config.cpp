@@ -520,13 +520,12 @@ int Write_Output(const std::string &path) {
       return 0;
     case CONFIG_WRITE_OPEN_FAILED:
       std::fprintf(stderr, "reduduv-config: can't open %s for writing: %s\n", path.c_str(),
-                   std::strerror(errno));
+                   errno == EINVAL ? "not a regular file" : std::strerror(errno));
       return IO_STATUS;
     default:
-      // A truncated configuration would be read in part and silently mix
-      // with defaults: better no file at all.
-      std::remove(path.c_str());
-      std::fprintf(stderr, "reduduv-config: failed writing %s; the file was removed\n",
+      // The file is written under another name and renamed only once
+      // complete: a failed write leaves whatever had the name as it was.
+      std::fprintf(stderr, "reduduv-config: failed writing %s; nothing was changed\n",
                    path.c_str());
       return IO_STATUS;
   }

@@ -1,10 +1,17 @@
 // The configuration file: writing, reading with every result code, the
 // messages, and the start-up choice of configuration.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
 
 #include "config_test_support.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -113,10 +120,58 @@ TEST_F(ConfigFileTest, WriteResults) {
   EXPECT_EQ(Write_Configuration_To_File("no_such_directory/x.cnf"), CONFIG_WRITE_OPEN_FAILED);
   EXPECT_FALSE(std::filesystem::exists("no_such_directory"));
   EXPECT_EQ(Write_Configuration_To_File(dir_.c_str()), CONFIG_WRITE_OPEN_FAILED);
-  // A device without space: the loss shows only when the buffer is flushed.
-  if (std::filesystem::exists("/dev/full")) {
-    EXPECT_EQ(Write_Configuration_To_File("/dev/full"), CONFIG_WRITE_SHORT);
+  // A disk without space: the loss shows only when the buffer is flushed.
+  {
+    FileSizeLimit full(100);
+    EXPECT_EQ(Write_Configuration_To_File("full.cnf"), CONFIG_WRITE_SHORT);
   }
+  EXPECT_FALSE(std::filesystem::exists("full.cnf"));
+}
+
+// The file is written under another name and renamed over the old one only
+// once complete: a write that fails leaves the earlier file whole, and
+// nothing half-written next to it.
+TEST_F(ConfigFileTest, FailedWriteKeepsTheEarlierFile) {
+  ASSERT_EQ(Write_Configuration_To_File("earlier.cnf"), CONFIG_WRITE_OK);
+  const Bytes earlier = Read_File("earlier.cnf");
+  ASSERT_EQ(chmod("earlier.cnf", 0640), 0);
+  Set_Unusual_State();
+  {
+    FileSizeLimit full(100);
+    EXPECT_EQ(Write_Configuration_To_File("earlier.cnf"), CONFIG_WRITE_SHORT);
+  }
+  EXPECT_EQ(Read_File("earlier.cnf"), earlier);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                          std::filesystem::directory_iterator()),
+            1);
+
+  // A complete write replaces it, keeping its permissions.
+  EXPECT_EQ(Write_Configuration_To_File("earlier.cnf"), CONFIG_WRITE_OK);
+  EXPECT_EQ(Read_File("earlier.cnf"), Encoded_State());
+  struct stat st;
+  ASSERT_EQ(stat("earlier.cnf", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// Saving in a folder others may write to: a link planted at the name is
+// replaced by the file, and the file it points to is never written.
+TEST_F(ConfigFileTest, LinkAtTheNameIsReplacedNotWrittenThrough) {
+  Write_File("victim", Bytes{'k', 'e', 'e', 'p'});
+  for (const char *name : {".vozaderaz", "reduduv.cnf"}) {
+    ASSERT_EQ(symlink("victim", name), 0);
+    ASSERT_EQ(symlink("no-such-file", (std::string(name) + ".dangling").c_str()), 0);
+    EXPECT_EQ(Write_Configuration_To_File(name), CONFIG_WRITE_OK);
+    EXPECT_EQ(Write_Configuration_To_File((std::string(name) + ".dangling").c_str()),
+              CONFIG_WRITE_OK);
+    for (const std::string &path : {std::string(name), std::string(name) + ".dangling"}) {
+      struct stat st;
+      ASSERT_EQ(lstat(path.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << path;
+      EXPECT_EQ(Read_File(path), Encoded_State()) << path;
+    }
+  }
+  EXPECT_EQ(Read_File("victim"), (Bytes{'k', 'e', 'e', 'p'}));
+  EXPECT_FALSE(std::filesystem::exists("no-such-file"));
 }
 
 TEST_F(ConfigFileTest, ReadMessages) {
@@ -255,6 +310,117 @@ TEST_F(ConfigFileTest, HostileFileIsTakenWithinRange) {
   EXPECT_EQ(gui[0].color_index, COLOR_BLACK);
   EXPECT_EQ(gui[0].color_choice, 0);
 }
+
+// --- names that are not regular files ----------------------------------------
+
+// What may stand at a configuration file's name instead of a file: a FIFO
+// (which would block an open until a writer came), a link to one, and a
+// device (a copy of /dev/zero's node in the test's folder, never a real
+// device; making one needs root).
+enum Node_Kind { NODE_FIFO, NODE_LINK_TO_FIFO, NODE_DEVICE };
+
+const char *const kNodeNames[] = {"fifo", "link-to-fifo", "zero"};
+
+void PrintTo(Node_Kind kind, std::ostream *os) { *os << kNodeNames[kind]; }
+
+class NonRegularFileTest : public ConfigFileTest, public ::testing::WithParamInterface<Node_Kind> {
+ protected:
+  // Makes the node in the current folder; the test is skipped where it
+  // cannot be made. A FIFO is held open for writing with a whole
+  // configuration in it, so that a reader that did open it would read that
+  // configuration instead of waiting for ever.
+  void Make_Node(const Bytes &offered) {
+    name = kNodeNames[GetParam()];
+    if (GetParam() == NODE_DEVICE) {
+      if (mknod(name.c_str(), S_IFCHR | 0600, makedev(1, 5)) != 0) {
+        GTEST_SKIP() << "copies of device nodes can only be made as root";
+      }
+      return;
+    }
+    ASSERT_EQ(mkfifo(kNodeNames[NODE_FIFO], 0600), 0);
+    fifo_writer_ = open(kNodeNames[NODE_FIFO], O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_EQ(write(fifo_writer_, offered.data(), offered.size()), ssize_t(offered.size()));
+    if (GetParam() == NODE_LINK_TO_FIFO) {
+      ASSERT_EQ(symlink(kNodeNames[NODE_FIFO], name.c_str()), 0);
+    }
+  }
+
+  // Whether the node is still what Make_Node made.
+  bool Node_Is_Intact() const {
+    struct stat st;
+    if (lstat(name.c_str(), &st) != 0) return false;
+    switch (GetParam()) {
+      case NODE_FIFO:
+        return S_ISFIFO(st.st_mode);
+      case NODE_LINK_TO_FIFO:
+        return S_ISLNK(st.st_mode);
+      case NODE_DEVICE:
+        return S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 5);
+    }
+    return false;
+  }
+
+  void TearDown() override {
+    if (fifo_writer_ >= 0) close(fifo_writer_);
+    ConfigFileTest::TearDown();
+  }
+
+  std::string name;
+
+ private:
+  int fifo_writer_ = -1;
+};
+
+TEST_P(NonRegularFileTest, IsNeverReadFrom) {
+  Set_Unusual_State();
+  const Bytes offered = Encoded_State();
+  Reset_Configuration();
+  std::memset(&view, 0, sizeof view);
+  Use_Files({3, 3});
+  const Bytes before = Encoded_State();
+  Make_Node(offered);
+  if (IsSkipped() || HasFatalFailure()) return;
+
+  EXPECT_EQ(Read_Configuration_From_File(name.c_str()), CONFIG_READ_OPEN_FAILED);
+  EXPECT_EQ(Encoded_State(), before);
+  EXPECT_TRUE(Node_Is_Intact());
+}
+
+// Saving to such a name fails as a file that cannot be opened and leaves the
+// node as it was: nothing is written to it, nothing replaces it (a link to a
+// FIFO or a device, /dev/stdout say, stays a link).
+TEST_P(NonRegularFileTest, IsNeverWrittenOrReplaced) {
+  Make_Node(Encoded_State());
+  if (IsSkipped() || HasFatalFailure()) return;
+  std::set<std::string> before;
+  for (const auto &entry : std::filesystem::directory_iterator("."))
+    before.insert(entry.path().filename());
+
+  EXPECT_EQ(Write_Configuration_To_File(name.c_str()), CONFIG_WRITE_OPEN_FAILED);
+  EXPECT_TRUE(Node_Is_Intact());
+  std::set<std::string> after;
+  for (const auto &entry : std::filesystem::directory_iterator("."))
+    after.insert(entry.path().filename());
+  EXPECT_EQ(after, before) << "nothing left beside it";
+}
+
+// The start-up treats such a file as a file that cannot be opened: the
+// interactive run says so and starts from the defaults.
+TEST_P(NonRegularFileTest, AsTheDefaultFileStartsFromTheDefaults) {
+  Set_Unusual_State();
+  Make_Node(Encoded_State());
+  if (IsSkipped() || HasFatalFailure()) return;
+  ASSERT_EQ(rename(name.c_str(), ".vozaderaz"), 0);
+
+  Initialize_Configuration();
+  EXPECT_EQ(Logged(),
+            (std::vector<std::string>{"ERROR: failed openning configuration file .vozaderaz\n",
+                                      kDefaultsMessage}));
+  EXPECT_EQ(conf_reset, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ConfigFile, NonRegularFileTest,
+                         ::testing::Values(NODE_FIFO, NODE_LINK_TO_FIFO, NODE_DEVICE));
 
 // --- start-up choice --------------------------------------------------------
 

@@ -1,5 +1,6 @@
 // Batch runs of the real binary: the document of the start-up configuration.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstring>
@@ -130,6 +131,59 @@ TEST_F(BatchRun, UnusableNamedConfigurationFileIsReportedAndTheViewFitted) {
     EXPECT_NE(lines.find(" 52 384 point\n"), std::string::npos) << lines;
     EXPECT_NE(lines.find("103 128 point\n"), std::string::npos) << lines;
   }
+}
+
+// A FIFO at a configuration file's name is not opened (that would wait for
+// a writer for ever): the default file is passed over silently, a named one
+// is reported; both runs write the default document. Each run is ended after
+// two minutes, so that a hang fails the test instead of stopping the suite.
+struct FifoCase {
+  std::vector<std::string> options;
+  std::string fifo;
+  std::string report;  // on standard error between the two INFO lines
+};
+
+void PrintTo(const FifoCase &c, std::ostream *os) { *os << c.fifo; }
+
+class BatchRunWithFifo : public BatchRun, public ::testing::WithParamInterface<FifoCase> {};
+
+TEST_P(BatchRunWithFifo, IsNotOpenedAndTheDefaultsAreDrawn) {
+  ASSERT_EQ(mkfifo((dir / GetParam().fifo).c_str(), 0600), 0);
+  std::vector<std::string> args = {"-c", "exec timeout -s KILL 120 \"$0\" \"$@\"", REDUDUV_BINARY};
+  args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+  args.insert(args.end(), {"-p", "out.eps", "a.hqm"});
+  ProcessResult r = Run_Process("/bin/sh", args, "", dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "INFO : Running in batch mode with OutFile=out.eps\n" + GetParam().report +
+                       "INFO : Output created successfully\n");
+  // The same run where nothing has that name.
+  TempDir plain;
+  Write_File(plain / "a.hqm", EXAMPLE_HQM);
+  ProcessResult p = Run_Process("/bin/sh", args, "", plain.path());
+  ASSERT_EQ(p.status, 0) << p.err;
+  EXPECT_EQ(p.err, r.err);
+  EXPECT_EQ(Read_File(dir / "out.eps"), Read_File(plain / "out.eps"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BatchRun, BatchRunWithFifo,
+    ::testing::Values(FifoCase{{}, ".vozaderaz", ""},
+                      FifoCase{{"-c", "fifo.cnf"},
+                               "fifo.cnf",
+                               "ERROR: failed openning configuration file fifo.cnf\n"}));
+
+// Datasets are read from whatever the user names: a named pipe, as
+// reduduv <(zcat a.hqm.gz) gives one, works as a file does.
+TEST_F(BatchRun, DatasetFromANamedPipeIsRead) {
+  ASSERT_EQ(mkfifo((dir / "data.fifo").c_str(), 0600), 0);
+  ProcessResult r = Run_Process(
+      "/bin/sh",
+      {"-c", "cat a.hqm > data.fifo & exec timeout -s KILL 120 \"$0\" -p out.eps data.fifo",
+       REDUDUV_BINARY},
+      "", dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(Run({"-p", "plain.eps", "a.hqm"}).status, 0);
+  EXPECT_EQ(Read_File(dir / "out.eps"), Read_File(dir / "plain.eps"));
 }
 
 TEST_F(BatchRun, OutputThatCannotBeOpenedIsReportedAndNothingIsWritten) {

@@ -47,15 +47,19 @@ inline bool Eventually(const std::function<bool()> &condition, double seconds = 
 }
 
 // The viewer running in the background in directory dir, its output going to
-// files there; killed when the object goes.
+// files there (standard output, unless closed_stdout, then a pipe whose
+// reader has gone); killed when the object goes.
 class Viewer {
  public:
-  Viewer(const std::vector<std::string> &args, const TempDir &dir)
+  Viewer(const std::vector<std::string> &args, const TempDir &dir, bool closed_stdout = false)
       : out_(dir / "stdout"), err_(dir / "stderr") {
     pid_ = fork();
     if (pid_ == 0) {
       if (chdir(dir.path().c_str()) != 0) _exit(126);
       if (!freopen(out_.c_str(), "w", stdout) || !freopen(err_.c_str(), "w", stderr)) _exit(126);
+      int ends[2];
+      if (closed_stdout && (pipe(ends) != 0 || dup2(ends[1], 1) < 0 || close(ends[0]) != 0))
+        _exit(126);
       std::vector<char *> argv = {const_cast<char *>(REDUDUV_BINARY)};
       for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
       argv.push_back(nullptr);

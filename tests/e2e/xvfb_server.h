@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,7 +23,11 @@ class XvfbServer {
   // (-displayfd alone): servers of tests running side by side would otherwise
   // take turns on the lowest numbers, and a server still shutting down can
   // remove the socket of a new one that took its number.
-  explicit XvfbServer(int depth) {
+  //
+  // With memory_limit (bytes) the server's address space is limited to it,
+  // so that it refuses large requests (a pixmap of gigabytes) as a server
+  // short of memory does.
+  explicit XvfbServer(int depth, long memory_limit = 0) : memory_limit_(memory_limit) {
     const int base = 200 + static_cast<int>(getpid() % 600) * 10;
     for (int n = base; n < base + 10 && display_.empty(); n++) {
       const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
@@ -54,6 +59,11 @@ class XvfbServer {
       dup2(null, 0);
       dup2(null, 1);
       dup2(null, 2);
+      if (memory_limit_ > 0) {
+        const rlimit limit = {static_cast<rlim_t>(memory_limit_),
+                              static_cast<rlim_t>(memory_limit_)};
+        setrlimit(RLIMIT_AS, &limit);
+      }
       const std::string display = ":" + std::to_string(number);
       const std::string fd = std::to_string(ready[1]);
       const std::string screen = "1280x1024x" + std::to_string(depth);
@@ -88,6 +98,7 @@ class XvfbServer {
     return "";
   }
 
+  long memory_limit_;
   pid_t pid_ = -1;
   std::string display_;
 };

@@ -4,7 +4,11 @@
 // configuration saved there gives a batch run the picture the window shows.
 #include "gui/document_replay.h"
 #include "gui/main_window_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/run_process.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -16,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "config/configure_window.h"
@@ -490,21 +495,31 @@ TEST_F(ConfigureWindowTest, ResetShowsTheDefaultsAndRedraws) {
 
 TEST_F(ConfigureWindowTest, SaveLogsTheOutcomeWithTheTargetsName) {
   Start();
+  // A FIFO is never opened; it is held open here so that a save that did
+  // open it would not wait for a reader for ever.
+  ASSERT_EQ(mkfifo((dir / "fifo.cnf").c_str(), 0600), 0);
+  const int fifo = open((dir / "fifo.cnf").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
   const struct {
     const char *target;
     std::string message;
-  } cases[] = {
-      {"saved.cnf", "configuration written successfully to file saved.cnf\n"},
-      {"no/such/directory/saved.cnf",
-       "ERROR: failed writing configuration to file no/such/directory/saved.cnf\n"},
-      {"/dev/full", "Warning: Only part of the configuration was written to file /dev/full\n"}};
+    long size_limit;  // bytes a file may have, as on a disk about full; 0 for none
+  } cases[] = {{"saved.cnf", "configuration written successfully to file saved.cnf\n", 0},
+               {"no/such/directory/saved.cnf",
+                "ERROR: failed writing configuration to file no/such/directory/saved.cnf\n", 0},
+               {"fifo.cnf", "ERROR: failed writing configuration to file fifo.cnf\n", 0},
+               {"saved.cnf",
+                "Warning: Only part of the configuration was written to file saved.cnf\n", 100}};
   for (const auto &c : cases) {
-    if (c.target[0] == '/' && access(c.target, W_OK) != 0) continue;
     configure_file_name->value(c.target);
-    configure_save_button->do_callback();
+    {
+      std::unique_ptr<FileSizeLimit> full;
+      if (c.size_limit) full = std::make_unique<FileSizeLimit>(c.size_limit);
+      configure_save_button->do_callback();
+    }
     EXPECT_TRUE(Ends_With(Log_Window_Text(), c.message)) << Log_Window_Text();
   }
-  EXPECT_EQ(Read_File(dir / "saved.cnf").size(), 416u + 88u);
+  EXPECT_EQ(Read_File(dir / "saved.cnf").size(), 416u + 88u) << "a failed save keeps the file";
+  close(fifo);
 }
 
 TEST_F(ConfigureWindowTest, SaveToVozaderazWritesThereWhateverTheFieldSays) {
@@ -566,6 +581,12 @@ TEST_F(ConfigureWindowTest, FailedLoadStillRefreshesEverything) {
   std::memcpy(&other_version[0], &two, sizeof two);  // little-endian, as the file
   Write_File(dir / "v2.cnf", other_version);
   Write_File(dir / "empty.cnf", "");
+  // A FIFO is not opened: held open here with a whole configuration in it,
+  // a load that did open it would take that.
+  ASSERT_EQ(mkfifo((dir / "fifo.cnf").c_str(), 0600), 0);
+  const int fifo = open((dir / "fifo.cnf").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  const std::string offered = Read_File(dir / "good.cnf");
+  ASSERT_EQ(write(fifo, offered.data(), offered.size()), ssize_t(offered.size()));
 
   const struct {
     const char *file;
@@ -573,7 +594,8 @@ TEST_F(ConfigureWindowTest, FailedLoadStillRefreshesEverything) {
   } cases[] = {
       {"v2.cnf", "ERROR: version of configuration file v2.cnf doesn't match that of viewer\n"},
       {"missing.cnf", "ERROR: failed openning configuration file missing.cnf\n"},
-      {"empty.cnf", "ERROR: failed reading configuration block from file empty.cnf\n"}};
+      {"empty.cnf", "ERROR: failed reading configuration block from file empty.cnf\n"},
+      {"fifo.cnf", "ERROR: failed openning configuration file fifo.cnf\n"}};
   for (const auto &c : cases) {
     configuration.frame_mode = FRAME_BOX;
     const std::vector<uint8_t> conf = Configuration_Bytes(), sel = Selection_Bytes();
@@ -595,6 +617,7 @@ TEST_F(ConfigureWindowTest, FailedLoadStillRefreshesEverything) {
     EXPECT_EQ(static_cast<Fl_Button *>(gui[0].file_toggle)->value(), 1) << "panel refreshed";
     EXPECT_TRUE(Rendered()) << c.file;
   }
+  close(fifo);
 }
 
 // A file whose view block is missing still brings its configuration; the

@@ -3,6 +3,7 @@
 // Each test has an Xvfb server of its own with the depth it needs.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -211,5 +212,53 @@ INSTANTIATE_TEST_SUITE_P(Screens, DrawingResourcesTest,
                            return info.param.bits == 8 ? std::string("PseudoColor8")
                                                        : std::string("TrueColor24");
                          });
+
+// A canvas may be up to 32767 pixels wide: every element drawn beyond pixel
+// 16383 shows as in the document (an 8-bit screen keeps the 16400 x 16400
+// pixmap at 269 MB).
+TEST(LargeCanvas, ElementsBeyondPixel16383AreDrawn) {
+  XvfbServer server(8);
+  if (server.display().empty()) GTEST_SKIP() << "Xvfb is not available";
+  Display *connection = XOpenDisplay(server.display().c_str());
+  ASSERT_NE(connection, nullptr);
+  Fill_Color_Table();
+  ASSERT_EQ(Create_Drawing_Resources(connection), 1);
+  const int size = 16400;
+  {
+    X_Canvas canvas(connection, RootWindow(connection, DefaultScreen(connection)), size, gc);
+    const CanvasSegment lines[] = {{16386, 400, 16399, 400}, {20, 16395, 40, 16395}};
+    const struct {
+      const char *what;
+      std::function<void()> draw;
+      int x, y, w, h;  // where it shows
+    } elements[] = {
+        {"point right", [&] { canvas.Draw_Point(16390, 100); }, 16390, 100, 1, 1},
+        {"point below", [&] { canvas.Draw_Point(100, 16390); }, 100, 16390, 1, 1},
+        {"last pixel", [&] { canvas.Draw_Point(size - 1, size - 1); }, size - 1, size - 1, 1, 1},
+        {"frame line right", [&] { canvas.Draw_Line(16386, 50, 16399, 50); }, 16392, 50, 1, 1},
+        {"frame line below", [&] { canvas.Draw_Line(60, 16386, 60, 16399); }, 60, 16392, 1, 1},
+        {"line crossing 16383", [&] { canvas.Draw_Line(16000, 70, 16399, 70); }, 16395, 70, 1, 1},
+        {"lines", [&] { canvas.Draw_Lines(lines, 2); }, 16392, 400, 1, 1},
+        {"lines below", [&] { canvas.Draw_Lines(lines, 2); }, 30, 16395, 1, 1},
+        {"mark", [&] { canvas.Fill_Ellipse(16380, 200, 10, 10); }, 16385, 205, 1, 1},
+        {"label", [&] { canvas.Draw_String(16386, 320, "X"); }, 16386, 300, 14, 21},
+        {"label below", [&] { canvas.Draw_String(200, 16396, "Y"); }, 200, 16376, 14, 21},
+    };
+    canvas.Set_Foreground(COLOR_RED);
+    for (const auto &e : elements) e.draw();
+    for (const auto &e : elements) {
+      XImage *image =
+          XGetImage(connection, canvas.pixmap(), e.x, e.y, e.w, e.h, AllPlanes, ZPixmap);
+      ASSERT_NE(image, nullptr) << e.what;
+      int red = 0;
+      for (int y = 0; y < e.h; y++)
+        for (int x = 0; x < e.w; x++) red += XGetPixel(image, x, y) == color[COLOR_RED];
+      XDestroyImage(image);
+      EXPECT_GT(red, 0) << e.what;
+    }
+  }
+  Free_Drawing_Resources();
+  XCloseDisplay(connection);
+}
 
 }  // namespace

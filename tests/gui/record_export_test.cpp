@@ -252,8 +252,8 @@ TEST_F(RecordExportTest, FrameThatCannotBeWrittenEndsTheSave) {
   Record_Distinct_Frames(3);
   Set_Movie_Text(record_command_template, (Converter() + " %frames %movie").c_str());
 
-  // The copy to frame 2 fails: its name is a link into nowhere.
-  ASSERT_EQ(symlink("/nonexistent/dir/frame", Frame(2).c_str()), 0);
+  // The copy to frame 2 fails: a folder has its name.
+  ASSERT_EQ(mkdir(Frame(2).c_str(), 0755), 0);
   testing::internal::CaptureStdout();
   size_t mark = Log_Window_Text().size();
   Save(record_save_marked_button, NO);
@@ -267,7 +267,7 @@ TEST_F(RecordExportTest, FrameThatCannotBeWrittenEndsTheSave) {
   EXPECT_FALSE(Exists(Frame(3)));
   EXPECT_FALSE(Exists(dir / "args")) << "no movie from missing frames";
   EXPECT_EQ(record_mode, RECORD_IDLE);
-  unlink(Frame(2).c_str());
+  rmdir(Frame(2).c_str());
 
   // The temporary document cannot be made: a directory in its place.
   Remove_Tmp();
@@ -280,6 +280,26 @@ TEST_F(RecordExportTest, FrameThatCannotBeWrittenEndsTheSave) {
   EXPECT_FALSE(Exists(Frame(1)));
   EXPECT_FALSE(Exists(dir / "args"));
   EXPECT_EQ(record_mode, RECORD_IDLE);
+}
+
+// The current folder may be one others can write to: a link planted at a
+// frame's name is replaced by the frame, and the file it points to is never
+// written.
+TEST_F(RecordExportTest, LinkAtAFramesNameIsReplacedNotWrittenThrough) {
+  Start();
+  Record_Distinct_Frames(2);
+  TempDir elsewhere;
+  Write_File(elsewhere / "victim", "keep");
+  ASSERT_EQ(symlink((elsewhere / "victim").c_str(), Frame(1).c_str()), 0);
+  Slide(record_right_mark_slider, 1);
+  const std::string frame = Document_Of_Frame(1);
+  Save(record_save_frames_button, NO);
+  EXPECT_TRUE(Ends_With(Log_Window_Text(), "Frame files created successfully. Done.\n"));
+  struct stat st;
+  ASSERT_EQ(lstat(Frame(1).c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(Read_File(Frame(1)), frame);
+  EXPECT_EQ(Read_File(elsewhere / "victim"), "keep");
 }
 
 TEST_F(RecordExportTest, WholeTapeOfThreeFilesIsRecordedPlayedAndSaved) {

@@ -320,6 +320,41 @@ INSTANTIATE_TEST_SUITE_P(SelectionPanel, SelectionPanelRefusal,
                          ::testing::Values(RefusalCase{1, -100, "-s"}, RefusalCase{-100, 1, "-d"},
                                            RefusalCase{1, 1, "-s"}));  // width is tested first
 
+// Files that need a higher canvas than the largest (32767 pixels): the
+// advice says they cannot fit instead of naming a size that would be
+// refused. Just within the largest, the size is named.
+struct BeyondLargestCase {
+  int axes;     // of the one file
+  bool beyond;  // they need more than 32767 pixels
+  const char *advice;
+};
+
+void PrintTo(const BeyondLargestCase &c, std::ostream *os) { *os << c.axes << " axes"; }
+
+class SelectionPanelBeyondLargest : public SelectionPanelTest,
+                                    public ::testing::WithParamInterface<BeyondLargestCase> {};
+
+TEST_P(SelectionPanelBeyondLargest, SaysTheyCannotFit) {
+  Build({FileDef{"many.hqm", {}, Axes(GetParam().axes)}});
+  const Needs n = Measure_Needs();
+  ASSERT_EQ(n.used > 32767, GetParam().beyond) << n.used;
+  graphic_display_size = GetParam().beyond ? 32767 : int(n.used) - 1;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Reposition_Selection_Items(), 0);
+  std::string advice = GetParam().advice;
+  if (!GetParam().beyond) advice += std::to_string(n.used) + " pixels\n";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "REDUDUV error: can't squeeze all GUI elementsinto display.\n" + advice);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SelectionPanel, SelectionPanelBeyondLargest,
+    ::testing::Values(
+        BeyondLargestCase{3000, true,
+                          "               Even the largest display (-d 32767) can't hold them\n"},
+        BeyondLargestCase{1000, false,
+                          "               Use -d to increase display size to at least "}));
+
 TEST_F(SelectionPanelTest, ManyFilesWithHundredsOfAxesAreRefusedNotCrashed) {
   std::vector<FileDef> files(100, FileDef{"f.hqm", {}, Axes(3)});
   files[0].axes = Axes(400);

@@ -85,6 +85,37 @@ TEST_F(Tokenizer, NextTokenIsIgnoresCaseAndReportsMismatch) {
   fclose(fp);
 }
 
+// A stream of endless empty lines (/dev/zero) passes 2^31 lines within a
+// minute or two: the count goes on past 32 bits and stops at its largest
+// value, so that no message ever names a wrapped (negative) line.
+struct LineCountCase {
+  long long start;
+  const char *line;  // the line the message names after three more
+};
+
+void PrintTo(const LineCountCase &c, std::ostream *os) { *os << "from line " << c.start; }
+
+class LineCount : public Tokenizer, public testing::WithParamInterface<LineCountCase> {};
+
+TEST_P(LineCount, MessagesNameTheLineWithoutWrapping) {
+  HQMSetLineNumber(GetParam().start);
+  FILE *fp = MemoryStream("\n\nthree\n");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(NextTokenIs(fp, "End"), 0);
+  EXPECT_EQ(
+      testing::internal::GetCapturedStderr(),
+      std::string("HQM error: found 'three' instead of 'End' in line ") + GetParam().line + " \n");
+  EXPECT_EQ(std::to_string(HQMLineNumber()), GetParam().line);
+  fclose(fp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tokenizer, LineCount,
+    testing::Values(LineCountCase{0, "3"},
+                    LineCountCase{2147483646, "2147483649"},  // past the 32-bit maximum
+                    LineCountCase{9223372036854775806, "9223372036854775807"},  // stops there
+                    LineCountCase{9223372036854775807, "9223372036854775807"}));
+
 TEST_F(Tokenizer, FilterLineCutsAtTheComment) {
   char line[256] = "  alpha beta # gamma";
   char *position = nullptr;

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "record/frame_files.h"
+#include "support/file_size_limit.h"
 #include "support/run_process.h"
 #include "support/same_text.h"
 
@@ -47,5 +50,77 @@ TEST(FrameFiles, RemovalDeletesOnlyFrameFiles) {
   EXPECT_EQ(Remove_Frame_Files(dir.path().c_str()), 0);
   EXPECT_EQ(Remove_Frame_Files((dir / "missing").c_str()), -1);
 }
+
+// What may stand at a frame file's name when a frame is saved, and what the
+// save makes of it. The current folder may be one others can write to: a
+// link there is replaced by the frame, never written through. A frame that
+// cannot be written (a folder in its place, a full disk) leaves no file of
+// its own behind, and an older frame file of that name as it was.
+struct FrameTarget {
+  const char *what;
+  const char *link_to;    // a link to this name in another folder stands at the name
+  const char *old_frame;  // a file with this content stands at the name
+  bool folder;            // a folder stands at the name
+  long size_limit;        // bytes a file may have (a disk about full); 0: none
+  bool written;           // the frame is written
+};
+
+void PrintTo(const FrameTarget &c, std::ostream *os) { *os << c.what; }
+
+class FrameFileWrite : public ::testing::TestWithParam<FrameTarget> {};
+
+TEST_P(FrameFileWrite, ReplacesOnlyWhatItMayAndLeavesNothingBehind) {
+  const FrameTarget &c = GetParam();
+  TempDir work, elsewhere;
+  std::string document;
+  for (int k = 0; document.size() < 20000; k++) document += std::to_string(k) + " point\n";
+  Write_File(elsewhere / "document.ps", document);
+  Write_File(elsewhere / "victim", "keep");
+  const std::string frame = work / ".0001.ps";
+  if (c.link_to) {
+    ASSERT_EQ(symlink((elsewhere / c.link_to).c_str(), frame.c_str()), 0);
+  }
+  if (c.old_frame) Write_File(frame, c.old_frame);
+  if (c.folder) {
+    ASSERT_EQ(mkdir(frame.c_str(), 0755), 0);
+  }
+
+  int result;
+  {
+    std::unique_ptr<FileSizeLimit> full;
+    if (c.size_limit) full = std::make_unique<FileSizeLimit>(c.size_limit);
+    result = Write_Frame_File((elsewhere / "document.ps").c_str(), frame.c_str());
+  }
+  EXPECT_EQ(result, c.written ? 1 : 0);
+  struct stat st;
+  ASSERT_EQ(lstat(frame.c_str(), &st) == 0, c.written || c.old_frame || c.folder);
+  if (c.written) {
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(Read_File(frame), document);
+  } else if (c.old_frame) {
+    EXPECT_EQ(Read_File(frame), c.old_frame);
+  } else if (c.folder) {
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+  }
+  EXPECT_EQ(Read_File(elsewhere / "victim"), "keep");
+  EXPECT_FALSE(Exists(elsewhere / "missing"));
+  int entries = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(work.path())) {
+    EXPECT_EQ(entry.path().filename(), ".0001.ps") << "left behind";
+    entries++;
+  }
+  EXPECT_LE(entries, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrameFiles, FrameFileWrite,
+    ::testing::Values(FrameTarget{"nothing", nullptr, nullptr, false, 0, true},
+                      FrameTarget{"an old frame", nullptr, "old frame", false, 0, true},
+                      FrameTarget{"a link to someone's file", "victim", nullptr, false, 0, true},
+                      FrameTarget{"a link into nowhere", "missing", nullptr, false, 0, true},
+                      FrameTarget{"a folder", nullptr, nullptr, true, 0, false},
+                      FrameTarget{"nothing, on a full disk", nullptr, nullptr, false, 4096, false},
+                      FrameTarget{"an old frame, on a full disk", nullptr, "old frame", false, 4096,
+                                  false}));
 
 }  // namespace

@@ -205,6 +205,45 @@ TEST_F(MovieConvert, ABadFrameFailsWithoutAMovie) {
   }
 }
 
+// On a full disk the movie cannot be written: the conversion fails, and an
+// earlier movie of that name is left as it was with nothing beside it. The
+// disk is a 16 KiB tmpfs mounted in a mount namespace of the test's own
+// (unshare -m: no other process sees the mount, and it goes with the
+// namespace), so the private folder the movie is made in lies on another
+// file system than the movie's name; the test is skipped where a namespace
+// or a mount cannot be had. Inside, the script reports the status, the
+// folder's names and the movie before the mount goes.
+TEST_F(MovieConvert, FullDiskKeepsTheEarlierMovie) {
+  const char *const script =
+      "echo namespace\n"
+      "mount -t tmpfs -o size=16k tmpfs disk || exit 0\n"
+      "printf 'earlier movie' > disk/movie\n"
+      "sh -c \"$1\" 2>&1\n"
+      "echo \"status $?\"\n"
+      "ls -A disk\n"
+      "head -c 64 disk/movie\n";
+  for (const char *format : {"MPG", "GIF"}) {
+    SCOPED_TRACE(format);
+    Fresh_Work_Folder();
+    fs::create_directory(*work_ / "disk");
+    const std::string command =
+        Recorder_Command(5, {FRAMES[0], FRAMES[1], FRAMES[2]}, format, "disk/movie");
+    ProcessResult r =
+        Shell("exec unshare -m sh -c \"$1\" sh \"$2\" 2>&1", work_->path(), {script, command});
+    if (r.out.rfind("namespace\n", 0) != 0 || r.out.find("status") == std::string::npos)
+      GTEST_SKIP() << "needs a mount namespace of its own and a tmpfs mount (root): " << r.out;
+    EXPECT_EQ(r.out,
+              "namespace\n"
+              "reduduv-convert: cannot write the movie 'disk/movie'\n"
+              "status 1\n"
+              "movie\n"
+              "earlier movie");
+    for (const std::string &name : Names_In(scratch_))
+      if (name.rfind("reduduv-convert", 0) == 0)
+        ADD_FAILURE() << "left behind in the temporary folder: " << name;
+  }
+}
+
 TEST_F(MovieConvert, NoFramesIsAnError) {
   for (const char *format : {"MPG", "GIF"}) {
     ProcessResult r = Convert(Recorder_Command(5, {}, format, "movie"));

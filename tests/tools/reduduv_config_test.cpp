@@ -1,10 +1,14 @@
 // reduduv-config writes the configuration file that the viewer would save,
 // and a batch run given that file draws the chosen view.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -275,5 +279,71 @@ TEST_F(ReduduvConfig, UnreadableFilesFailWithStatusOne) {
     EXPECT_NE(r.err.find("reduduv-config: "), std::string::npos);
   }
 }
+
+// A write that fails changes nothing at the output's name: an earlier file
+// stays whole (here the disk is "full": the file size limit stops writes
+// beyond 512 bytes, and the file of two datasets has 592), and a device node
+// there (a copy of /dev/full's node in the test's folder, never the real
+// one; making it needs root), or a link to one as /dev/stdout is, is
+// neither written to nor removed. Nothing else is left in the folder.
+struct FailedOutput {
+  const char *name;
+  bool device;         // a copy of /dev/full's node, "full", is made
+  bool link;           // the name is a link to it
+  const char *limits;  // shell commands run before reduduv-config
+  const char *message;
+};
+
+void PrintTo(const FailedOutput &c, std::ostream *os) { *os << c.name; }
+
+class ReduduvConfigFailedOutput : public ReduduvConfig,
+                                  public ::testing::WithParamInterface<FailedOutput> {};
+
+TEST_P(ReduduvConfigFailedOutput, LeavesWhatHadTheNameAsItWas) {
+  const FailedOutput &c = GetParam();
+  const std::string target = dir / c.name;
+  std::set<std::string> expected_names = {"grid.hqm", "flat.hqm", c.name};
+  if (c.device) {
+    if (mknod((dir / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+      GTEST_SKIP() << "copies of device nodes can only be made as root";
+    expected_names.insert("full");
+    if (c.link) {
+      ASSERT_EQ(symlink("full", target.c_str()), 0);
+    }
+  } else {
+    Write_File(target, "earlier content");
+  }
+  ProcessResult r = Run_Process("/bin/sh",
+                                {"-c", std::string(c.limits) + "exec \"$0\" \"$@\"",
+                                 REDUDUV_CONFIG_BINARY, "-o", c.name, "grid.hqm", "flat.hqm"},
+                                "", dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, c.message);
+  struct stat st;
+  ASSERT_EQ(lstat(target.c_str(), &st), 0) << "the name is still there";
+  if (c.link) {
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(lstat((dir / "full").c_str(), &st), 0);
+  }
+  if (c.device) {
+    EXPECT_TRUE(S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 7));
+  } else {
+    EXPECT_EQ(Read_File(target), "earlier content");
+  }
+  std::set<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+    names.insert(entry.path().filename());
+  EXPECT_EQ(names, expected_names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReduduvConfig, ReduduvConfigFailedOutput,
+    ::testing::Values(
+        FailedOutput{"earlier.cnf", false, false, "trap '' XFSZ && ulimit -f 1 && ",
+                     "reduduv-config: failed writing earlier.cnf; nothing was changed\n"},
+        FailedOutput{"full", true, false, "",
+                     "reduduv-config: can't open full for writing: not a regular file\n"},
+        FailedOutput{"stdout", true, true, "",
+                     "reduduv-config: can't open stdout for writing: not a regular file\n"}));
 
 }  // namespace
