@@ -8,9 +8,9 @@
 #include <cstdio>
 
 #include "app/globals.h"
+#include "base/file_replacement.h"
 #include "base/log.h"
 #include "config/configuration.h"
-#include "config/file_replacement.h"
 #include "config/record_codec.h"
 #include "render/gui_record.h"
 #include "render/view.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "config/file_replacement.h"
+#include "base/file_replacement.h"
 
 void Frame_File_Name(int k, char name[FRAME_FILE_NAME_SIZE]) {
   std::snprintf(name, FRAME_FILE_NAME_SIZE, ".%04d.ps", k);

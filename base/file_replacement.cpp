@@ -1,4 +1,4 @@
-#include "config/file_replacement.h"
+#include "base/file_replacement.h"
 
 #include <fcntl.h>
 #include <sys/random.h>

@@ -7,8 +7,8 @@
 // written through; and nothing but a regular file or a link to one (or to
 // nothing) is ever replaced: a device, a FIFO or a folder at the name, or a
 // link to one (/dev/stdout), is refused untouched.
-#ifndef REDUDUV_CONFIG_FILE_REPLACEMENT_H
-#define REDUDUV_CONFIG_FILE_REPLACEMENT_H
+#ifndef REDUDUV_BASE_FILE_REPLACEMENT_H
+#define REDUDUV_BASE_FILE_REPLACEMENT_H
 
 #include <cstdio>
 #include <string>
