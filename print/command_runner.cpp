@@ -37,12 +37,3 @@ int Run_Shell_Command(const char *command) {
   if (status == -1) return COMMAND_NOT_STARTED;
   return Exit_Code(status);
 }
-
-int Copy_File(const char *from, const char *to) {
-  // "--" keeps a name that begins with a hyphen from being read as an option.
-  // "-T" makes a folder of that name a failure rather than the place the copy
-  // silently goes into. The temporary document is private (0600); a new copy
-  // gets the usual permissions of the user's files instead.
-  const char *const argv[] = {"cp", "-T", "--no-preserve=mode", "--", from, to, nullptr};
-  return Run_Program(argv) == 0 ? 1 : 0;
-}

@@ -23,9 +23,4 @@ int Run_Program(const char *const argv[]);
 // shell could be started.
 int Run_Shell_Command(const char *command);
 
-// Copies the file from to exactly the path to ("cp -T -- from to": never
-// into a folder of that name). Returns 1 when the copy succeeded, 0 when it
-// could not be started or failed.
-int Copy_File(const char *from, const char *to);
-
 #endif

@@ -88,9 +88,10 @@ int Slider_Value(Fl_Widget *item) {
 // one does not keep it from the other.
 void Send_Tmp_Print_File() {
   if (print_info.destinations & DESTINATION_FILE) {
-    // Copied without a shell: the name the user typed is a name, never a
-    // command, whatever characters it holds.
-    if (!Copy_File(print_info.tmp_file_name, print_info.file_name))
+    // Copied without a shell (the name the user typed is a name, never a
+    // command, whatever characters it holds) and from this viewer's own
+    // document, whatever another viewer put at the temporary path since.
+    if (!Copy_Tmp_Print_File(print_info.file_name))
       LogMessage("ERROR: couldn't copy tmp file to printing file. Printing to file canceled.\n ");
   }
   if (print_info.destinations & DESTINATION_PRINTER) {
@@ -202,6 +203,7 @@ void CB_Print_Window_Print(Fl_Widget *, void *) {
   } else {
     Send_Tmp_Print_File();
     unlink(print_info.tmp_file_name);
+    Release_Tmp_Print_File();
   }
   Set_Busy(false);
 }
@@ -218,6 +220,7 @@ void CB_Print_Window_Preview(Fl_Widget *, void *) {
                   print_info.tmp_file_name);
     if (Run_Shell_Command(command) == COMMAND_NOT_STARTED)
       LogMessage("ERROR: previewing command failed... \n");
+    Release_Tmp_Print_File();
   }
   Set_Busy(false);
 }

@@ -1,8 +1,11 @@
 #include "print/tmp_document.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "print/document.h"
@@ -10,43 +13,132 @@
 #include "shell/mmi.h"
 
 const char TMP_PRINT_FILE_PATH[] = "/tmp/hqm_tmp_print_file.ps";
+const char TMP_PRINT_FILE_LOCK_PATH[] = "/tmp/hqm_tmp_print_file.ps.lock";
 
 namespace {
 
-// Opens a new file at path for writing. The path lies in a directory that
-// everyone can write to, so whatever is there (a link planted by someone to
-// make us overwrite their victim, an old document) is removed first and the
-// file is created afresh: O_EXCL refuses anything that appeared in between,
-// O_NOFOLLOW any link. Returns null when no new file could be made (someone
-// else's file that we may not remove, say).
-FILE *Open_Fresh_File(const char *path) {
+int lock_fd = -1;      // the lock file, locked while held
+int document_fd = -1;  // this viewer's document
+
+// Opens the lock file, making it when it is missing, without following a
+// link or waiting on a FIFO planted at its path, and waits for the lock.
+// Another user's lock file is opened for reading, which is all flock needs
+// (a system that protects files in sticky folders refuses O_CREAT on it).
+bool Take_Lock() {
+  if (lock_fd >= 0) return true;
+  const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = open(TMP_PRINT_FILE_LOCK_PATH, flags | O_CREAT, 0644);
+  if (fd < 0 && errno == EACCES) fd = open(TMP_PRINT_FILE_LOCK_PATH, flags);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
+  while (flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      close(fd);
+      return false;
+    }
+  }
+  lock_fd = fd;
+  return true;
+}
+
+// Opens a new file at path for reading and writing. The path lies in a
+// directory that everyone can write to, so whatever is there (a link planted
+// by someone to make us overwrite their victim, an old document) is removed
+// first and the file is created afresh: O_EXCL refuses anything that
+// appeared in between, O_NOFOLLOW any link. Returns -1 when no new file
+// could be made (someone else's file that we may not remove, say).
+int Create_Fresh_File(const char *path) {
   // What cannot be removed stays and makes the exclusive open fail.
   unlink(path);
-  const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return nullptr;
-  FILE *f = fdopen(fd, "w");
-  if (!f) {
-    close(fd);
-    unlink(path);
-    return nullptr;
+  return open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+// Writes the whole document through a stream on a second descriptor of the
+// file, so that the first stays open for the copies.
+bool Write_Into(int fd) {
+  const int stream_fd = dup(fd);
+  if (stream_fd < 0) return false;
+  FILE *document = fdopen(stream_fd, "w");
+  if (!document) {
+    close(stream_fd);
+    return false;
   }
-  Use_Document_Buffer(f);
-  return f;
+  Use_Document_Buffer(document);
+  bool written = Write_Document(document, Update_Display);
+  // A document cut short (a full /tmp) must not be printed as if whole.
+  if (std::fclose(document) != 0) written = false;
+  return written;
+}
+
+bool Write_All(int fd, const char *bytes, size_t size) {
+  while (size > 0) {
+    const ssize_t put = write(fd, bytes, size);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes += put;
+    size -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
+// Copies the whole document, from its first byte, to the descriptor to.
+bool Copy_Document_To(int to) {
+  if (document_fd < 0) return false;
+  char buffer[1 << 16];
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t got = pread(document_fd, buffer, sizeof buffer, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (!Write_All(to, buffer, static_cast<size_t>(got))) return false;
+    offset += got;
+  }
 }
 
 }  // namespace
 
 int Create_Tmp_Print_File() {
+  // A document still held from an earlier use is this viewer's own.
+  if (document_fd >= 0) {
+    close(document_fd);
+    document_fd = -1;
+  }
   std::snprintf(print_info.tmp_file_name, sizeof print_info.tmp_file_name, "%s",
                 TMP_PRINT_FILE_PATH);
-  FILE *document = Open_Fresh_File(print_info.tmp_file_name);
-  if (!document) return 0;
-  bool written = Write_Document(document, Update_Display);
-  // A document cut short (a full /tmp) must not be printed as if whole.
-  if (std::fclose(document) != 0) written = false;
-  if (!written) {
-    unlink(print_info.tmp_file_name);
+  if (!Take_Lock()) return 0;
+  document_fd = Create_Fresh_File(print_info.tmp_file_name);
+  if (document_fd < 0 || !Write_Into(document_fd)) {
+    if (document_fd >= 0) unlink(print_info.tmp_file_name);
+    Release_Tmp_Print_File();
     return 0;
   }
   return 1;
+}
+
+int Tmp_Print_File_Descriptor() { return document_fd; }
+
+int Copy_Tmp_Print_File(const char *path) {
+  if (document_fd < 0 || !path || !*path) return 0;
+  // O_EXCL first tells a file this copy makes from one that was there.
+  // O_NONBLOCK: a FIFO without a reader is a failure, not a hang.
+  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const bool created = fd >= 0;
+  if (!created && errno == EEXIST) fd = open(path, O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return 0;
+  bool copied = Copy_Document_To(fd);
+  if (close(fd) != 0) copied = false;
+  if (!copied && created) unlink(path);
+  return copied ? 1 : 0;
+}
+
+void Release_Tmp_Print_File() {
+  if (document_fd >= 0) close(document_fd);
+  document_fd = -1;
+  if (lock_fd >= 0) close(lock_fd);  // closing the last descriptor unlocks
+  lock_fd = -1;
 }

@@ -1,14 +1,37 @@
 // The temporary document: the current view rendered into a fixed file, from
 // which printing copies or prints, the previewer reads and frame export makes
 // frame files.
+//
+// The path is the same for every viewer of every user, so viewers take turns
+// on a lock file beside it: a viewer holds the lock from creating its
+// document until it has used it (Release_Tmp_Print_File), and makes its
+// copies from the descriptor it wrote, never by opening the path again, so
+// another viewer's document can never end up in them.
 #ifndef REDUDUV_PRINT_TMP_DOCUMENT_H
 #define REDUDUV_PRINT_TMP_DOCUMENT_H
 
-extern const char TMP_PRINT_FILE_PATH[];  // "/tmp/hqm_tmp_print_file.ps"
+extern const char TMP_PRINT_FILE_PATH[];       // "/tmp/hqm_tmp_print_file.ps"
+extern const char TMP_PRINT_FILE_LOCK_PATH[];  // the same with ".lock"
 
-// Sets print_info.tmp_file_name, redraws the current view into a fresh
-// document at that path and closes it. Returns 1 on success, 0 when the file
-// could not be created or written (nothing is logged: the callers word it).
+// Takes the lock (waiting for another viewer that holds it), sets
+// print_info.tmp_file_name, redraws the current view into a fresh document
+// at that path and keeps it open for copying. Returns 1 on success, 0 when
+// the lock or the file could not be had or the document not written
+// (nothing is logged: the callers word it); the lock is then released.
 int Create_Tmp_Print_File();
+
+// Descriptor of this viewer's document (opened for reading and writing), or
+// -1 when it holds none.
+int Tmp_Print_File_Descriptor();
+
+// Copies this viewer's document to exactly the path (never into a folder of
+// that name), creating or overwriting the file there. Returns 1 when every
+// byte arrived; 0 otherwise, and a file this copy created is removed again.
+int Copy_Tmp_Print_File(const char *path);
+
+// Closes this viewer's document and lets the next viewer have the lock. The
+// file stays at its path (the previewer reads it). Harmless when nothing is
+// held.
+void Release_Tmp_Print_File();
 
 #endif

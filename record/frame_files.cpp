@@ -43,15 +43,14 @@ int Remove_Frame_Files(const char *directory) {
   return removed;
 }
 
-int Write_Frame_File(const char *document, const char *name) {
-  const int in = open(document, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (in < 0) return 0;
+int Write_Frame_File(int document, const char *name) {
   struct stat st;
   File_Replacement frame;
-  bool copied = fstat(in, &st) == 0 && S_ISREG(st.st_mode) && frame.Open(name);
+  bool copied = fstat(document, &st) == 0 && S_ISREG(st.st_mode) && frame.Open(name);
   char buffer[1 << 16];
+  off_t offset = 0;
   while (copied) {
-    const ssize_t got = read(in, buffer, sizeof buffer);
+    const ssize_t got = pread(document, buffer, sizeof buffer, offset);
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -59,9 +58,10 @@ int Write_Frame_File(const char *document, const char *name) {
     } else if (std::fwrite(buffer, 1, static_cast<size_t>(got), frame.stream()) !=
                static_cast<size_t>(got)) {
       copied = false;
+    } else {
+      offset += got;
     }
   }
-  close(in);
   // Without a commit the replacement removes its temporary file.
   return copied && frame.Commit() ? 1 : 0;
 }

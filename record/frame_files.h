@@ -12,13 +12,14 @@ void Frame_File_Name(int k, char name[FRAME_FILE_NAME_SIZE]);
 // True for exactly a dot, four digits and ".ps".
 bool Is_Frame_File_Name(const char *name);
 
-// Writes the document at path document (the temporary document) as the
-// frame file name: into a new temporary file beside it, renamed to the name
+// Writes the whole document open at descriptor document (the temporary
+// document, read from its first byte whatever the descriptor's position) as
+// the frame file name: into a new temporary file beside it, renamed to the name
 // once complete (config/file_replacement.h). A link planted at the name is
 // replaced, never written through; a folder, device or FIFO there makes the
 // write fail. Returns 1 on success; 0 when anything failed, with nothing of
 // this write left behind and whatever had the name as it was.
-int Write_Frame_File(const char *document, const char *name);
+int Write_Frame_File(int document, const char *name);
 
 // Deletes every file in directory whose name is a frame file name, without
 // a shell; what cannot be deleted (a directory of such a name, a file of

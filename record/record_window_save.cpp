@@ -10,6 +10,7 @@
 #include "base/log.h"
 #include "print/command_runner.h"
 #include "print/eps.h"
+#include "print/tmp_document.h"
 #include "record/frame_files.h"
 #include "record/movie_command.h"
 #include "record/record_window.h"
@@ -32,7 +33,10 @@ int Save_Frame_Files() {
     Frame_File_Name(k, name);
     // A copy that fails (a full disk, a directory of that name) is as much
     // a missing frame as one never started, and leaves no file behind.
-    if (!PlayNumberedFrame(k) || !Write_Frame_File(print_info.tmp_file_name, name)) {
+    const bool written =
+        PlayNumberedFrame(k) && Write_Frame_File(Tmp_Print_File_Descriptor(), name);
+    Release_Tmp_Print_File();
+    if (!written) {
       std::snprintf(log_msg, sizeof log_msg,
                     "ERROR: failed to create frame file %s while saving. Saving terminated...\n",
                     name);

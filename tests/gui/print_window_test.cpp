@@ -7,7 +7,11 @@
 #include "support/run_process.h"
 #include "support/same_text.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
@@ -17,12 +21,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "gui/tmp_print_file_lock.h"
 #include "print/print_window.h"
 #include "print/tmp_document.h"
 #include "shell/control_panel.h"
 #include "shell/log_window.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -57,6 +63,7 @@ class PrintWindowTest : public MainWindowTest {
 
   void TearDown() override {
     setenv("PATH", old_path_.c_str(), 1);
+    Release_Tmp_Print_File();
     Remove_Tmp();
     MainWindowTest::TearDown();
   }
@@ -77,6 +84,7 @@ class PrintWindowTest : public MainWindowTest {
     EXPECT_EQ(Create_Tmp_Print_File(), 1);
     std::string doc = Read_File(kTmp);
     unlink(kTmp);
+    Release_Tmp_Print_File();
     return doc;
   }
 
@@ -413,6 +421,63 @@ TEST_F(PrintWindowTest, APlantedLinkIsNotFollowed) {
   EXPECT_SAME_TEXT(Read_File(victim), "precious\n");
   Expect_Complete_Document(Read_File(dir / "unname.ps"));
   EXPECT_FALSE(Exists(kTmp));
+}
+
+// Another viewer that makes its document at the same path removes ours and
+// writes its own there: copies are made from the descriptor this viewer
+// wrote, so they hold this viewer's document all the same. A copy goes to
+// exactly the name; one that fails leaves no file it made.
+TEST_F(PrintWindowTest, CopiesComeFromThisViewersOwnDocument) {
+  ASSERT_EQ(Create_Tmp_Print_File(), 1);
+  const std::string ours = Read_File(kTmp);
+  Expect_Complete_Document(ours);
+  unlink(kTmp);
+  Write_File(kTmp, "another viewer's document\n");
+
+  EXPECT_EQ(Copy_Tmp_Print_File((dir / "copy.ps").c_str()), 1);
+  EXPECT_SAME_TEXT(Read_File(dir / "copy.ps"), ours);
+  Write_File(dir / "old.ps", std::string(100000, 'x'));
+  EXPECT_EQ(Copy_Tmp_Print_File((dir / "old.ps").c_str()), 1);
+  EXPECT_SAME_TEXT(Read_File(dir / "old.ps"), ours);
+
+  ASSERT_EQ(mkdir((dir / "folder.ps").c_str(), 0700), 0);
+  EXPECT_EQ(Copy_Tmp_Print_File((dir / "folder.ps").c_str()), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "folder.ps"));
+  EXPECT_EQ(Copy_Tmp_Print_File((dir / "no/such/folder.ps").c_str()), 0);
+  {
+    FileSizeLimit full(ours.size() / 2);
+    EXPECT_EQ(Copy_Tmp_Print_File((dir / "cut.ps").c_str()), 0);
+  }
+  EXPECT_FALSE(Exists(dir / "cut.ps")) << "a failed copy leaves no file of its own";
+
+  Release_Tmp_Print_File();
+  EXPECT_EQ(Tmp_Print_File_Descriptor(), -1);
+  EXPECT_EQ(Copy_Tmp_Print_File((dir / "after.ps").c_str()), 0) << "nothing held, nothing copied";
+  EXPECT_FALSE(Exists(dir / "after.ps"));
+}
+
+// Viewers take turns on the lock beside the path: while another process
+// holds it, making the document waits; it goes on once the lock is free.
+TEST_F(PrintWindowTest, ViewersTakeTurnsOnTheTemporaryDocument) {
+  const std::string held = dir / "held", released = dir / "released";
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    const int fd = open(TMP_PRINT_FILE_LOCK_PATH, O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+    Write_File(held, "");
+    usleep(300000);  // the other viewer's print
+    Write_File(released, "");
+    _exit(0);  // the lock goes with the process
+  }
+  while (!Exists(held) && waitpid(other, nullptr, WNOHANG) == 0) usleep(1000);
+  ASSERT_TRUE(Exists(held));
+  ASSERT_EQ(Create_Tmp_Print_File(), 1);
+  EXPECT_TRUE(Exists(released)) << "the document was made while another viewer held the lock";
+  Release_Tmp_Print_File();
+  int status = 0;
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+  EXPECT_EQ(status, 0);
 }
 
 TEST_F(PrintWindowTest, ATmpDocumentThatCannotBeMadeCancelsAndLeavesTheWindowUsable) {

@@ -1,5 +1,6 @@
 // Frame file names, and the removal of old frame files that touches nothing
 // else.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,7 +90,15 @@ TEST_P(FrameFileWrite, ReplacesOnlyWhatItMayAndLeavesNothingBehind) {
   {
     std::unique_ptr<FileSizeLimit> full;
     if (c.size_limit) full = std::make_unique<FileSizeLimit>(c.size_limit);
-    result = Write_Frame_File((elsewhere / "document.ps").c_str(), frame.c_str());
+    // The frame comes from the descriptor, whole, whatever its position and
+    // whatever has become of the document's path since.
+    const int document_fd = open((elsewhere / "document.ps").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(document_fd, 0);
+    lseek(document_fd, 0, SEEK_END);
+    std::filesystem::remove(elsewhere / "document.ps");
+    Write_File(elsewhere / "document.ps", "another viewer's document");
+    result = Write_Frame_File(document_fd, frame.c_str());
+    close(document_fd);
   }
   EXPECT_EQ(result, c.written ? 1 : 0);
   struct stat st;
