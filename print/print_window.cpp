@@ -48,14 +48,11 @@ constexpr int kMinimumSliderWidth = 100;
 constexpr int kSliderValueSize = 10;
 
 // A field that hands its text to the record only when the user ends the
-// entry (Return, or Tab and any other way of leaving the field): text typed
-// and left pending is not taken.
-Fl_Input *Add_Entry_Field(ItemRows &rows, const char *text, Fl_Callback *callback) {
-  Fl_Input *field =
-      Add_Text_Field(rows, nullptr, text, kFieldColumns, kFieldMaximum, kWideFieldPadding);
-  field->when(FL_WHEN_ENTER_KEY | FL_WHEN_RELEASE);
-  field->callback(callback);
-  return field;
+// entry with Return or Tab: text typed and left pending, or left by a click
+// on another item, is not taken.
+Fl_Input *Add_Print_Field(ItemRows &rows, const char *text, Fl_Callback *callback) {
+  return Add_Entry_Field(rows, nullptr, text, kFieldColumns, kFieldMaximum, callback,
+                         kWideFieldPadding);
 }
 
 // A slider of 1 to 50 whose bar ends where the text fields end.
@@ -125,7 +122,7 @@ int Create_Printing_Window() {
   const int field_x = Right(print_printer_check_mark) + 19;
   rows.Skip_To(field_x);
   print_command_text =
-      Add_Entry_Field(rows, print_info.printer_command, CB_Print_Window_Set_Printer_Command);
+      Add_Print_Field(rows, print_info.printer_command, CB_Print_Window_Set_Printer_Command);
   print_command_text->deactivate();
 
   rows.New_Row();
@@ -133,7 +130,7 @@ int Create_Printing_Window() {
       Add_Check_Box(rows, "To File:", (print_info.destinations & DESTINATION_FILE) != 0,
                     CB_Print_Window_Print_To_File);
   rows.Skip_To(field_x);
-  print_file_text = Add_Entry_Field(rows, print_info.file_name, CB_Print_Window_Set_Print_File);
+  print_file_text = Add_Print_Field(rows, print_info.file_name, CB_Print_Window_Set_Print_File);
 
   rows.New_Row();
   const int right = Right(print_command_text);

@@ -103,6 +103,23 @@ class MainWindowTest : public ::testing::Test {
     XSync(fl_display, False);
   }
 
+  // A left click in the middle of item, as its window receives it from the
+  // server: the item takes the focus, as a click on it does.
+  static void Click_Item(Fl_Widget *item) {
+    Fl_Window *window = item->window();
+    Fl::e_x = item->x() + item->w() / 2;
+    Fl::e_y = item->y() + item->h() / 2;
+    Fl::e_x_root = window->x() + Fl::e_x;
+    Fl::e_y_root = window->y() + Fl::e_y;
+    Fl::e_keysym = FL_Button + FL_LEFT_MOUSE;
+    Fl::e_clicks = 0;
+    Fl::e_is_click = 1;
+    Fl::e_state = FL_BUTTON1;
+    Fl::handle(FL_PUSH, window);
+    Fl::e_state = 0;
+    Fl::handle(FL_RELEASE, window);
+  }
+
  private:
   char old_cwd_[PATH_MAX];
   bool loaded_ = false, built_ = false;

@@ -113,7 +113,7 @@ TEST_F(PrintWindowTest, IsBuiltHiddenWithTheInitialSettings) {
   for (Fl_Input *field : {print_command_text, print_file_text}) {
     EXPECT_EQ(field->maximum_size(), 50);
     EXPECT_EQ(field->x(), print_printer_check_mark->x() + print_printer_check_mark->w() + 19);
-    EXPECT_EQ(field->when(), FL_WHEN_ENTER_KEY | FL_WHEN_RELEASE);
+    EXPECT_EQ(field->when(), FL_WHEN_ENTER_KEY) << "not when the field loses the focus";
   }
   EXPECT_GT(print_file_text->y(), print_command_text->y());
 
@@ -254,6 +254,43 @@ TEST_F(PrintWindowTest, TypedTextCountsOnlyOnceTheEntryEnds) {
     EXPECT_EQ(print_info.file_name, name);
     print_print_button->do_callback();
     EXPECT_TRUE(Exists(dir / name));
+  }
+}
+
+// Typing and then clicking another item (the field is left without Return
+// or Tab): the field keeps the text, the earlier name or command stays in
+// force, so "Print" writes to the earlier name; Return later takes the text.
+TEST_F(PrintWindowTest, AClickElsewhereLeavesTheEarlierNameAndCommand) {
+  print_window_frame->show();
+  Toggle(print_printer_check_mark);  // the command field is usable
+  Install_Program("lpr", "exit 0");
+  Settle();
+  const struct {
+    Fl_Input *field;
+    const char *typed;
+    Fl_Widget *elsewhere;
+    const char *record;  // what the field sets
+  } cases[] = {{print_file_text, "typed.ps", print_print_button, print_info.file_name},
+               {print_command_text, "lpr -P typed", print_file_text, print_info.printer_command},
+               {print_file_text, "slid.ps", print_linewidth_slider, print_info.file_name}};
+  for (const auto &c : cases) {
+    const std::string before = c.record;
+    Fl::focus(c.field);
+    c.field->position(0, c.field->size());
+    Type(c.typed);
+    Click_Item(c.elsewhere);
+    EXPECT_EQ(Fl::focus(), c.elsewhere) << c.typed;
+    EXPECT_STREQ(c.field->value(), c.typed) << "the field shows what was typed";
+    EXPECT_EQ(c.record, before) << c.typed << ": not taken by the click";
+    if (c.elsewhere == print_print_button) {
+      EXPECT_TRUE(Exists(dir / before)) << "printed to the earlier name";
+      EXPECT_FALSE(Exists(dir / c.typed));
+      unlink((dir / before).c_str());
+    }
+
+    Fl::focus(c.field);
+    Press(FL_Enter, "\r");
+    EXPECT_STREQ(c.record, c.typed) << "Return takes it";
   }
 }
 
