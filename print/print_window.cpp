@@ -1,6 +1,5 @@
 #include "print/print_window.h"
 
-#include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Group.H>
@@ -19,6 +18,7 @@
 #include "print/command_runner.h"
 #include "print/eps.h"
 #include "print/tmp_document.h"
+#include "shell/busy_period.h"
 #include "shell/main_window.h"
 #include "shell/window_layout.h"
 
@@ -71,11 +71,6 @@ void Place_Over_Main_Frame() {
   print_window_frame->position(x, y);
 }
 
-void Set_Busy(bool busy) {
-  print_window_frame->cursor(busy ? FL_CURSOR_WAIT : FL_CURSOR_DEFAULT);
-  Fl::flush();
-}
-
 int Slider_Value(Fl_Widget *item) {
   const long v = std::lround(static_cast<Fl_Value_Slider *>(item)->value());
   return static_cast<int>(std::clamp(v, 1L, 50L));
@@ -96,7 +91,9 @@ void Send_Tmp_Print_File() {
     char command[256];
     std::snprintf(command, sizeof command, "%s %s ", print_info.printer_command,
                   print_info.tmp_file_name);
-    const int result = Run_Shell_Command(command);
+    // A printer that takes its time keeps the windows painted meanwhile.
+    const int result = Run_Shell_Command_Watched(
+        command, [](void *) { Paint_While_Waiting(0.1); }, nullptr);
     if (result == COMMAND_NOT_STARTED || result == SHELL_COMMAND_NOT_FOUND ||
         result == SHELL_COMMAND_NOT_EXECUTABLE)
       LogMessage("ERROR: printing command failed.\n");
@@ -192,19 +189,20 @@ void CB_Print_Window_Set_Print_File(Fl_Widget *item, void *) {
                 static_cast<Fl_Input *>(item)->value());
 }
 
+// A large document takes a while: every window shows the busy cursor and
+// ignores input meanwhile.
 void CB_Print_Window_Print(Fl_Widget *, void *) {
-  Set_Busy(true);
+  Busy_Period busy;
   if (!Create_Tmp_Print_File()) {
     LogMessage("ERROR: couldn't create tmp file for printing. Printing canceled.\n");
   } else {
     Send_Tmp_Print_File();
     unlink(print_info.tmp_file_name);
   }
-  Set_Busy(false);
 }
 
 void CB_Print_Window_Preview(Fl_Widget *, void *) {
-  Set_Busy(true);
+  Busy_Period busy;
   if (!Create_Tmp_Print_File()) {
     LogMessage("ERROR: couldn't create tmp file for printing. Preview canceled.\n");
   } else {
@@ -216,7 +214,6 @@ void CB_Print_Window_Preview(Fl_Widget *, void *) {
     if (Run_Shell_Command(command) == COMMAND_NOT_STARTED)
       LogMessage("ERROR: previewing command failed... \n");
   }
-  Set_Busy(false);
 }
 
 void CB_Print_Window_Dismiss(Fl_Widget *, void *) { print_window_frame->hide(); }

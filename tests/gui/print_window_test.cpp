@@ -352,6 +352,59 @@ TEST_F(PrintWindowTest, PrinterCommandReceivesTheWholeDocument) {
   EXPECT_EQ(Log_Since(mark), "");
 }
 
+// A printer command that takes its time (it waits for "go"): meanwhile the
+// windows show the busy cursor, repaint and ignore clicks, as the loop the
+// print runs shows; it ends as a print does.
+struct PrintWatch {
+  std::string busy_cursor, go;
+  bool checked = false;
+};
+
+void Watch_Print(void *data) {
+  PrintWatch &w = *static_cast<PrintWatch *>(data);
+  if (w.checked || !Exists(kTmp)) return;
+  w.checked = true;
+  for (Fl_Window *window : {main_window_frame, print_window_frame})
+    EXPECT_EQ(Cursor_Over(window), w.busy_cursor) << window->label() << ": the busy cursor";
+  EXPECT_EQ(main_window_frame->damage(), 0) << "painted";
+  const int width = print_info.line_width;
+  Click_Item(print_linewidth_slider);
+  EXPECT_EQ(print_info.line_width, width) << "a click is ignored meanwhile";
+  Write_File(w.go, "");
+}
+
+TEST_F(PrintWindowTest, ALongPrintShowsTheBusyCursorAndKeepsTheWindowsPainted) {
+  print_window_frame->show();
+  Settle();
+  PrintWatch watch;
+  watch.go = dir / "go";
+  Install_Program("lpr",
+                  "n=0\n"
+                  "while [ ! -e '" +
+                      watch.go +
+                      "' ]; do\n"
+                      "  n=$((n + 1)); [ $n -gt 1000 ] && exit 3\n"
+                      "  sleep 0.02\n"
+                      "done\n"
+                      "cp \"$1\" '" +
+                      dir / "lpr.ps" + "'");
+  Toggle(print_file_check_mark);
+  Toggle(print_printer_check_mark);
+  watch.busy_cursor = Busy_Cursor(main_window_frame);
+  ASSERT_NE(Cursor_Over(main_window_frame), watch.busy_cursor) << "not busy before";
+  const std::string reference = Reference_Document();
+
+  const size_t mark = Log_Window_Text().size();
+  Fl::add_check(Watch_Print, &watch);
+  print_print_button->do_callback();
+  Fl::remove_check(Watch_Print, &watch);
+  EXPECT_TRUE(watch.checked) << "the loop never ran while the printer command did";
+  EXPECT_EQ(Log_Since(mark), "");
+  EXPECT_EQ(Read_File(dir / "lpr.ps"), reference);
+  for (Fl_Window *window : {main_window_frame, print_window_frame})
+    EXPECT_NE(Cursor_Over(window), watch.busy_cursor) << window->label();
+}
+
 TEST_F(PrintWindowTest, AMissingPrinterIsReportedAndTheFileStillWritten) {
   Toggle(print_printer_check_mark);
   Enter(print_command_text, "no-such-printer-command-here");
