@@ -47,19 +47,22 @@ inline bool Eventually(const std::function<bool()> &condition, double seconds = 
 }
 
 // The viewer running in the background in directory dir, its output going to
-// files there; killed when the object goes.
+// files there; killed when the object goes. program, when given, is what
+// starts it (a script that ends by running the viewer in its place).
 class Viewer {
  public:
   Viewer(const std::vector<std::string> &args, const TempDir &dir)
+      : Viewer(REDUDUV_BINARY, args, dir) {}
+  Viewer(const std::string &program, const std::vector<std::string> &args, const TempDir &dir)
       : out_(dir / "stdout"), err_(dir / "stderr") {
     pid_ = fork();
     if (pid_ == 0) {
       if (chdir(dir.path().c_str()) != 0) _exit(126);
       if (!freopen(out_.c_str(), "w", stdout) || !freopen(err_.c_str(), "w", stderr)) _exit(126);
-      std::vector<char *> argv = {const_cast<char *>(REDUDUV_BINARY)};
+      std::vector<char *> argv = {const_cast<char *>(program.c_str())};
       for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
       argv.push_back(nullptr);
-      execv(REDUDUV_BINARY, argv.data());
+      execv(program.c_str(), argv.data());
       _exit(127);
     }
   }
