@@ -35,7 +35,7 @@ bool Is_Input(int event) {
 // second command halfway (a print into the document being saved, "Quit").
 int Drop_Input(int event, Fl_Window *window) {
   if (Is_Input(event)) return 1;
-  return Fl::handle_(event, window);
+  return previous_dispatch ? previous_dispatch(event, window) : Fl::handle_(event, window);
 }
 
 // The cursor of every shown window; FLTK puts a subwindow's on its
@@ -61,8 +61,6 @@ Busy_Period::~Busy_Period() {
   previous_dispatch = nullptr;
   Fl::flush();
 }
-
-bool Is_Busy() { return busy_depth > 0; }
 
 void Keep_Windows_Painted() {
   if (!fl_display) return;

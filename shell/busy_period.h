@@ -17,9 +17,6 @@ class Busy_Period {
   Busy_Period &operator=(const Busy_Period &) = delete;
 };
 
-// True while a Busy_Period lives.
-bool Is_Busy();
-
 // Handles what the X server has sent so far (exposures) and draws whatever
 // is damaged, now. Outside a Busy_Period the mouse and keys it finds are
 // handled too.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -34,14 +35,19 @@
 #include "shell/drawing_resources.h"
 #include "shell/x_canvas.h"
 
+// The windows' cursors come from the core cursor font rather than from a
+// cursor theme, whose busy cursor is animated: what the server shows is then
+// one picture that a test can compare. Set before any cursor is made.
+inline const int kCoreCursors = setenv("XCURSOR_CORE", "1", 1);
+
 inline std::string Example(const char *name) {
   return std::string(REDUDUV_SOURCE_DIR) + "/examples/" + name;
 }
 
 // The cursor the server shows with the pointer at (x, y) of window (the
 // top left corner's inside, which no other window of the tests covers): its
-// name when it came from a cursor theme (whose busy cursor is animated),
-// otherwise its size, hot spot and pixels.
+// name when it came from a cursor theme, otherwise its size, hot spot and
+// pixels.
 inline std::string Cursor_Over(Fl_Window *window, int x = 20, int y = 20) {
   XWarpPointer(fl_display, None, fl_xid(window), 0, 0, 0, 0, x, y);
   XSync(fl_display, False);
