@@ -156,12 +156,14 @@ class MainWindowTest : public ::testing::Test {
     // Without the X server the base SetUp has failed already; building
     // would only crash the test program instead of failing the test.
     if (HasFatalFailure()) return -1;
-    std::vector<std::string> all = {"reduduv"};
-    all.insert(all.end(), words.begin(), words.end());
+    // Kept for the whole test: the start-up keeps pointers into the words
+    // (the -c name is read at the first repaint).
+    words_ = {"reduduv"};
+    words_.insert(words_.end(), words.begin(), words.end());
     std::vector<char *> argv;
-    for (std::string &w : all) argv.push_back(w.data());
+    for (std::string &w : words_) argv.push_back(w.data());
     argv.push_back(nullptr);
-    if (!Load_Command_Line(int(all.size()), argv.data())) return -1;
+    if (!Load_Command_Line(int(words_.size()), argv.data())) return -1;
     loaded_ = true;
     built_ = true;
     return Create_Main_Window();
@@ -187,6 +189,7 @@ class MainWindowTest : public ::testing::Test {
   }
 
  private:
+  std::vector<std::string> words_;  // the command line of Build
   char old_cwd_[PATH_MAX];
   bool loaded_ = false, built_ = false;
 };
