@@ -84,13 +84,11 @@ Fl_Box *Add_Title(ItemRows &rows, const char *text) {
   return Add_Message(rows, text, FL_HELVETICA_BOLD);
 }
 
-// A label field notifies only when the entry ends: Return, or Tab and any
-// other way of leaving the field.
+// A label field notifies only when the entry ends with Return or Tab; a
+// click elsewhere leaves the label as it was.
 Fl_Input *Add_Label_Field(ItemRows &rows, const char *label, const char *text) {
-  Fl_Input *field = Add_Text_Field(rows, label, text, kLabelChars, kLabelChars);
-  field->when(FL_WHEN_ENTER_KEY | FL_WHEN_RELEASE);
-  field->callback(Item_Callback<CB_Configure_Frame_Label>);
-  return field;
+  return Add_Entry_Field(rows, label, text, kLabelChars, kLabelChars,
+                         Item_Callback<CB_Configure_Frame_Label>);
 }
 
 // A slider of positions 1 to 100, its value shown left of a bar 100 pixels

@@ -88,6 +88,11 @@ ImportKind Import_Kind_Of(const char *name, const unsigned char *head, size_t si
 
 ImportKind Import_Detect(const char *path, const ImportOptions &options) {
   const bool table = options.as_table || Has_Table_Extension(path);
+  // Only a regular file is looked into. Even opening a FIFO would let its
+  // writer start, and closing it again would lose what the writer sent
+  // (reduduv <(zcat a.hqm.gz) would then wait for ever).
+  struct stat named;
+  if (stat(path, &named) != 0 || !S_ISREG(named.st_mode)) return table ? IMPORT_TABLE : IMPORT_HQM;
   const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return table ? IMPORT_TABLE : IMPORT_HQM;
   struct stat st;

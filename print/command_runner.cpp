@@ -37,3 +37,17 @@ int Run_Shell_Command(const char *command) {
   if (status == -1) return COMMAND_NOT_STARTED;
   return Exit_Code(status);
 }
+
+int Run_Shell_Command_Watched(const char *command, void (*while_running)(void *), void *data) {
+  const char *const argv[] = {"sh", "-c", command, nullptr};
+  pid_t pid;
+  if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char *const *>(argv), environ) != 0)
+    return COMMAND_NOT_STARTED;
+  int status;
+  for (;;) {
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) return Exit_Code(status);
+    if (ended < 0 && errno != EINTR) return COMMAND_NOT_STARTED;
+    if (ended == 0) while_running(data);
+  }
+}

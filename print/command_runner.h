@@ -23,4 +23,10 @@ int Run_Program(const char *const argv[]);
 // shell could be started.
 int Run_Shell_Command(const char *command);
 
+// Runs command with "/bin/sh -c" as Run_Shell_Command does, but without
+// blocking the caller: while the shell runs, while_running(data) is called
+// over and over (it should wait a little each time, for the window system's
+// events say). Returns as Run_Shell_Command.
+int Run_Shell_Command_Watched(const char *command, void (*while_running)(void *), void *data);
+
 #endif

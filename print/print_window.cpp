@@ -1,6 +1,5 @@
 #include "print/print_window.h"
 
-#include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Group.H>
@@ -19,6 +18,7 @@
 #include "print/command_runner.h"
 #include "print/eps.h"
 #include "print/tmp_document.h"
+#include "shell/busy_period.h"
 #include "shell/main_window.h"
 #include "shell/window_layout.h"
 
@@ -48,14 +48,11 @@ constexpr int kMinimumSliderWidth = 100;
 constexpr int kSliderValueSize = 10;
 
 // A field that hands its text to the record only when the user ends the
-// entry (Return, or Tab and any other way of leaving the field): text typed
-// and left pending is not taken.
-Fl_Input *Add_Entry_Field(ItemRows &rows, const char *text, Fl_Callback *callback) {
-  Fl_Input *field =
-      Add_Text_Field(rows, nullptr, text, kFieldColumns, kFieldMaximum, kWideFieldPadding);
-  field->when(FL_WHEN_ENTER_KEY | FL_WHEN_RELEASE);
-  field->callback(callback);
-  return field;
+// entry with Return or Tab: text typed and left pending, or left by a click
+// on another item, is not taken.
+Fl_Input *Add_Print_Field(ItemRows &rows, const char *text, Fl_Callback *callback) {
+  return Add_Entry_Field(rows, nullptr, text, kFieldColumns, kFieldMaximum, callback,
+                         kWideFieldPadding);
 }
 
 // A slider of 1 to 50 whose bar ends where the text fields end.
@@ -72,11 +69,6 @@ void Place_Over_Main_Frame() {
   const int x = main_window_frame->x() + (selection_panel_width - print_window_frame->w()) / 2;
   const int y = main_window_frame->y() + (graphic_display_size - print_window_frame->h()) / 2;
   print_window_frame->position(x, y);
-}
-
-void Set_Busy(bool busy) {
-  print_window_frame->cursor(busy ? FL_CURSOR_WAIT : FL_CURSOR_DEFAULT);
-  Fl::flush();
 }
 
 int Slider_Value(Fl_Widget *item) {
@@ -100,7 +92,9 @@ void Send_Tmp_Print_File() {
     char command[256];
     std::snprintf(command, sizeof command, "%s %s ", print_info.printer_command,
                   print_info.tmp_file_name);
-    const int result = Run_Shell_Command(command);
+    // A printer that takes its time keeps the windows painted meanwhile.
+    const int result = Run_Shell_Command_Watched(
+        command, [](void *) { Paint_While_Waiting(0.1); }, nullptr);
     if (result == COMMAND_NOT_STARTED || result == SHELL_COMMAND_NOT_FOUND ||
         result == SHELL_COMMAND_NOT_EXECUTABLE)
       LogMessage("ERROR: printing command failed.\n");
@@ -126,7 +120,7 @@ int Create_Printing_Window() {
   const int field_x = Right(print_printer_check_mark) + 19;
   rows.Skip_To(field_x);
   print_command_text =
-      Add_Entry_Field(rows, print_info.printer_command, CB_Print_Window_Set_Printer_Command);
+      Add_Print_Field(rows, print_info.printer_command, CB_Print_Window_Set_Printer_Command);
   print_command_text->deactivate();
 
   rows.New_Row();
@@ -134,7 +128,7 @@ int Create_Printing_Window() {
       Add_Check_Box(rows, "To File:", (print_info.destinations & DESTINATION_FILE) != 0,
                     CB_Print_Window_Print_To_File);
   rows.Skip_To(field_x);
-  print_file_text = Add_Entry_Field(rows, print_info.file_name, CB_Print_Window_Set_Print_File);
+  print_file_text = Add_Print_Field(rows, print_info.file_name, CB_Print_Window_Set_Print_File);
 
   rows.New_Row();
   const int right = Right(print_command_text);
@@ -196,8 +190,10 @@ void CB_Print_Window_Set_Print_File(Fl_Widget *item, void *) {
                 static_cast<Fl_Input *>(item)->value());
 }
 
+// A large document takes a while: every window shows the busy cursor and
+// ignores input meanwhile.
 void CB_Print_Window_Print(Fl_Widget *, void *) {
-  Set_Busy(true);
+  Busy_Period busy;
   if (!Create_Tmp_Print_File()) {
     LogMessage("ERROR: couldn't create tmp file for printing. Printing canceled.\n");
   } else {
@@ -205,11 +201,10 @@ void CB_Print_Window_Print(Fl_Widget *, void *) {
     unlink(print_info.tmp_file_name);
     Release_Tmp_Print_File();
   }
-  Set_Busy(false);
 }
 
 void CB_Print_Window_Preview(Fl_Widget *, void *) {
-  Set_Busy(true);
+  Busy_Period busy;
   if (!Create_Tmp_Print_File()) {
     LogMessage("ERROR: couldn't create tmp file for printing. Preview canceled.\n");
   } else {
@@ -222,7 +217,6 @@ void CB_Print_Window_Preview(Fl_Widget *, void *) {
       LogMessage("ERROR: previewing command failed... \n");
     Release_Tmp_Print_File();
   }
-  Set_Busy(false);
 }
 
 void CB_Print_Window_Dismiss(Fl_Widget *, void *) { print_window_frame->hide(); }

@@ -49,6 +49,7 @@ Fl_Button *record_mark_right_button = nullptr;
 Fl_Button *record_save_frames_button = nullptr;
 Fl_Button *record_save_marked_button = nullptr;
 Fl_Button *record_dismiss_button = nullptr;
+Fl_Box *record_save_progress = nullptr;
 
 RecordNotice record_notice = Show_Record_Notice;
 
@@ -147,6 +148,11 @@ void Create_Export_Row(ItemRows &rows) {
   record_save_marked_button =
       Add_Inactive_Button(rows, "Save marked section to movie file", CB_Record_Window_Save);
   record_dismiss_button = Add_Button(rows, "Dismiss", CB_Record_Window_Dismiss);
+  // A save's progress, from "Dismiss" to the window's right edge (the right
+  // mark's button): empty until a save, and never wider than the window.
+  record_save_progress = Add_Message(rows, "");
+  const int w = Right(record_mark_right_button) - record_save_progress->x();
+  record_save_progress->size(std::max(w, 0), kItemHeight);
 }
 
 // Centred over the selection panel's width and the canvas's height; each
@@ -230,11 +236,18 @@ void Destroy_Record_Window() {
   record_frames_recorded_label = record_frames_recorded = nullptr;
   record_mark_left_button = record_mark_right_button = nullptr;
   record_save_frames_button = record_save_marked_button = record_dismiss_button = nullptr;
+  record_save_progress = nullptr;
   Free_Tape();
 }
 
 void Show_Record_Window() {
   if (record_window_frame) record_window_frame->show();
+}
+
+void Show_Save_Progress(const char *text) {
+  if (!record_save_progress) return;
+  record_save_progress->copy_label(text);
+  record_save_progress->redraw_label();  // with what lies under its old text
 }
 
 void Show_Tape_Parameters() {

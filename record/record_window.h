@@ -42,6 +42,7 @@ extern Fl_Button *record_mark_right_button;
 extern Fl_Button *record_save_frames_button;
 extern Fl_Button *record_save_marked_button;
 extern Fl_Button *record_dismiss_button;
+extern Fl_Box *record_save_progress;
 
 // Builds the window, hidden, centred over the main frame's selection panel
 // and canvas (the main frame must exist), with the recorder and the movie
@@ -60,6 +61,11 @@ void Show_Record_Window();
 // mark sliders; "Play marked" and both save buttons usable exactly when a
 // frame exists and the recorder is idle. Nothing before the window exists.
 void Show_Tape_Parameters();
+
+// The progress of a save ("frame 12 of 70", "converting..."), shown right
+// of "Dismiss" until the next call; an empty text clears it. Drawn at the
+// next repaint.
+void Show_Save_Progress(const char *text);
 
 // A modal notice anchored at the pointer, with buttons b0, b1 and b2 (any
 // may be null; laid out right to left, b1 the default): returns the number

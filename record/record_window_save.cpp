@@ -1,11 +1,19 @@
 // Export of the marked section: every marked frame restored into the
 // temporary document and copied to its frame file, then, for a movie, the
 // converter command built from the template and run. Runs to its end inside
-// the callback; the canvas ignores the mouse meanwhile.
+// the callback, as a busy period: the windows show the busy cursor, ignore
+// the mouse and the keys (the record window's buttons are inactive), and
+// repaint between frames and while the converter runs, the record window
+// showing how far the save is.
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Group.H>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/log.h"
 #include "print/command_runner.h"
@@ -16,6 +24,7 @@
 #include "record/record_window.h"
 #include "record/recorder.h"
 #include "record/tape.h"
+#include "shell/busy_period.h"
 
 namespace {
 
@@ -25,10 +34,38 @@ void Beep_Times(int n) {
   for (int k = 0; k < n; k++) Beep();
 }
 
-// Writes the frame files of the marked section. Returns 0 after reporting
-// the first frame whose file could not be made.
+// The record window's buttons are inactive while a save runs, and as they
+// were afterwards.
+class Buttons_Inactive {
+ public:
+  Buttons_Inactive() {
+    if (!record_window_panel) return;
+    for (int k = 0; k < record_window_panel->children(); k++) {
+      Fl_Widget *item = record_window_panel->child(k);
+      if (!dynamic_cast<Fl_Button *>(item)) continue;
+      buttons_.emplace_back(item, item->active() != 0);
+      item->deactivate();
+    }
+  }
+  ~Buttons_Inactive() {
+    for (const auto &[item, active] : buttons_)
+      if (active) item->activate();
+  }
+
+ private:
+  std::vector<std::pair<Fl_Widget *, bool>> buttons_;
+};
+
+// Writes the frame files of the marked section, showing each frame's place
+// in it before writing it. Returns 0 after reporting the first frame whose
+// file could not be made.
 int Save_Frame_Files() {
+  const int count = record_right_mark - record_left_mark + 1;
   for (int k = record_left_mark; k <= record_right_mark; k++) {
+    char progress[48];
+    std::snprintf(progress, sizeof progress, "frame %d of %d", k - record_left_mark + 1, count);
+    Show_Save_Progress(progress);
+    Keep_Windows_Painted();
     char name[FRAME_FILE_NAME_SIZE];
     Frame_File_Name(k, name);
     // A copy that fails (a full disk, a directory of that name) is as much
@@ -48,6 +85,20 @@ int Save_Frame_Files() {
   return 1;
 }
 
+// While the converter runs: its running time in the record window, the
+// windows repainted, a tenth of a second at a time.
+void Watch_Converter(void *start) {
+  const auto elapsed = std::chrono::steady_clock::now() -
+                       *static_cast<std::chrono::steady_clock::time_point *>(start);
+  char progress[48];
+  std::snprintf(
+      progress, sizeof progress, "converting... %d s",
+      static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count()));
+  if (!record_save_progress || std::string(progress) != record_save_progress->label())
+    Show_Save_Progress(progress);
+  Paint_While_Waiting(0.1);
+}
+
 void Report_Failed_Conversion(const char *message, const char *command) {
   LogMessage(message);
   Beep();
@@ -57,6 +108,8 @@ void Report_Failed_Conversion(const char *message, const char *command) {
 // Builds the converter's command from the template and runs it.
 void Make_Movie() {
   LogMessage("Frame files created successfully. Now converting to movie. Please wait...\n");
+  Show_Save_Progress("converting...");
+  Keep_Windows_Painted();
   static char command[CONVERSION_COMMAND_SIZE];
   switch (Expand_Conversion_Command(record_command_template, record_fps, record_left_mark,
                                     record_right_mark, movie_format, movie_filename, command)) {
@@ -74,7 +127,8 @@ void Make_Movie() {
       break;
   }
   std::fprintf(stderr, "command: %s\n", command);
-  const int status = Run_Shell_Command(command);
+  auto start = std::chrono::steady_clock::now();
+  const int status = Run_Shell_Command_Watched(command, Watch_Converter, &start);
   if (status == COMMAND_NOT_STARTED) {
     Report_Failed_Conversion(
         "ERROR: failed to run the frame-to-movie conversion. Saving terminated...\n", command);
@@ -110,15 +164,22 @@ void CB_Record_Window_Save(Fl_Widget *item, void *) {
     record_mode = RECORD_IDLE;
     return;
   }
-  if (answer == SAVE_REMOVE_OLD) Remove_Frame_Files(".");
-  LogMessage(
-      "Saving is started in the foreground. Depending on the number of frames, this may take a "
-      "few minutes...\n");
-  if (Save_Frame_Files()) {
-    if (item == record_save_frames_button)
-      LogMessage("Frame files created successfully. Done.\n");
-    else
-      Make_Movie();
+  {
+    Busy_Period busy;  // also repaints where the notice was
+    Buttons_Inactive inactive;
+    if (answer == SAVE_REMOVE_OLD) Remove_Frame_Files(".");
+    LogMessage(
+        "Saving is started in the foreground. Depending on the number of frames, this may take a "
+        "few minutes...\n");
+    Keep_Windows_Painted();
+    if (Save_Frame_Files()) {
+      if (item == record_save_frames_button) {
+        LogMessage("Frame files created successfully. Done.\n");
+      } else {
+        Make_Movie();
+      }
+    }
+    Show_Save_Progress("");
   }
   record_mode = RECORD_IDLE;
 }

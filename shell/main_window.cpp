@@ -6,6 +6,7 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 #include <FL/x.H>
+#include <X11/Xresource.h>
 
 #include <cstdio>
 
@@ -37,6 +38,29 @@ std::string Main_Window_Title() {
   return title;
 }
 
+namespace {
+
+// On a colour-mapped screen (an 8-bit PseudoColor one) the X server's Render
+// extension composes onto windows through a colour table that lacks the
+// cells clients allocate later: each antialiased glyph the toolkit draws
+// with Xft turns the whole box under it into pixel 0, black on every grey
+// panel. There the toolkit's text is drawn with the core protocol instead
+// (Xft's "render" resource, read when its first font opens), in sharp
+// glyphs. The canvas's private colour map is not involved. The user's own
+// resources are read first so that they stay in force.
+void Use_Core_Text_On_Colour_Mapped_Screens(Display *connection) {
+  const int visual_class = DefaultVisual(connection, DefaultScreen(connection))->c_class;
+  if (visual_class == TrueColor || visual_class == DirectColor) return;
+  XGetDefault(connection, "Xft", "render");
+  XrmDatabase resources = XrmGetDatabase(connection);
+  const bool had_resources = resources != nullptr;
+  XrmPutStringResource(&resources, "Xft.render", "False");
+  // Setting the connection's own database again would free it.
+  if (!had_resources) XrmSetDatabase(connection, resources);
+}
+
+}  // namespace
+
 int Open_Display() {
   Display *connection = XOpenDisplay(nullptr);
   if (!connection) {
@@ -44,6 +68,7 @@ int Open_Display() {
     std::fprintf(stderr, "REDUDUV error: can't open display '%s'\n", XDisplayName(nullptr));
     return 0;
   }
+  Use_Core_Text_On_Colour_Mapped_Screens(connection);
   Install_X_Error_Handlers();
   fl_open_display(connection);
   return 1;

@@ -1,5 +1,6 @@
 #include "shell/window_layout.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
@@ -97,13 +98,46 @@ Fl_Choice *Add_Choice(ItemRows &rows, const char *label, const char *const entri
   return choice;
 }
 
-Fl_Input *Add_Text_Field(ItemRows &rows, const char *label, const char *text, int columns,
-                         int max_size, int padding) {
-  Fl_Input *field = new Fl_Input(0, rows.y, 0, kItemHeight, label);
+namespace {
+
+// A field that also ends its entry on Tab: the toolkit's fields know only
+// Return, or any loss of focus, which a click elsewhere is too.
+class Entry_Field : public Fl_Input {
+ public:
+  using Fl_Input::Fl_Input;
+
+  int handle(int event) override {
+    // Tab is left to the window afterwards, which moves the focus on.
+    if (event == FL_KEYBOARD && Fl::event_key() == FL_Tab &&
+        !Fl::event_state(FL_CTRL | FL_ALT | FL_META) && changed())
+      do_callback();
+    return Fl_Input::handle(event);
+  }
+};
+
+Fl_Input *Place_Text_Field(Fl_Input *field, ItemRows &rows, const char *label, const char *text,
+                           int columns, int max_size, int padding) {
   const int w = columns * Label_Width("n", field->textfont(), field->textsize()) + padding;
   field->resize(Take_Labelled(rows, label, w), rows.y, w, kItemHeight);
   field->maximum_size(max_size);
   field->value(text ? text : "");
+  return field;
+}
+
+}  // namespace
+
+Fl_Input *Add_Text_Field(ItemRows &rows, const char *label, const char *text, int columns,
+                         int max_size, int padding) {
+  return Place_Text_Field(new Fl_Input(0, rows.y, 0, kItemHeight, label), rows, label, text,
+                          columns, max_size, padding);
+}
+
+Fl_Input *Add_Entry_Field(ItemRows &rows, const char *label, const char *text, int columns,
+                          int max_size, Fl_Callback *callback, int padding) {
+  Fl_Input *field = Place_Text_Field(new Entry_Field(0, rows.y, 0, kItemHeight, label), rows, label,
+                                     text, columns, max_size, padding);
+  field->when(FL_WHEN_ENTER_KEY);
+  field->callback(callback);
   return field;
 }
 

@@ -106,6 +106,14 @@ Fl_Choice *Add_Choice(ItemRows &rows, const char *label, const char *const (&ent
 Fl_Input *Add_Text_Field(ItemRows &rows, const char *label, const char *text, int columns,
                          int max_size, int padding = kFieldPadding);
 
+// A text field as Add_Text_Field makes it, for an entry that counts only
+// once it ends: Return or Tab (either way round) hands a changed text to
+// callback. Leaving the field otherwise (a click on another item) takes
+// nothing: the field keeps showing what was typed, and the earlier value
+// stays in force until the entry ends.
+Fl_Input *Add_Entry_Field(ItemRows &rows, const char *label, const char *text, int columns,
+                          int max_size, Fl_Callback *callback, int padding = kFieldPadding);
+
 // A horizontal slider w wide, the value shown left of the bar, of whole
 // steps from minimum to maximum; label (none when null) on its left.
 Fl_Value_Slider *Add_Slider(ItemRows &rows, const char *label, int w, double minimum,

@@ -48,10 +48,14 @@ inline bool Eventually(const std::function<bool()> &condition, double seconds = 
 
 // The viewer running in the background in directory dir, its output going to
 // files there (standard output, unless closed_stdout, then a pipe whose
-// reader has gone); killed when the object goes.
+// reader has gone); killed when the object goes. program, when given, is
+// what starts it (a script that ends by running the viewer in its place).
 class Viewer {
  public:
   Viewer(const std::vector<std::string> &args, const TempDir &dir, bool closed_stdout = false)
+      : Viewer(REDUDUV_BINARY, args, dir, closed_stdout) {}
+  Viewer(const std::string &program, const std::vector<std::string> &args, const TempDir &dir,
+         bool closed_stdout = false)
       : out_(dir / "stdout"), err_(dir / "stderr") {
     pid_ = fork();
     if (pid_ == 0) {
@@ -60,10 +64,10 @@ class Viewer {
       int ends[2];
       if (closed_stdout && (pipe(ends) != 0 || dup2(ends[1], 1) < 0 || close(ends[0]) != 0))
         _exit(126);
-      std::vector<char *> argv = {const_cast<char *>(REDUDUV_BINARY)};
+      std::vector<char *> argv = {const_cast<char *>(program.c_str())};
       for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
       argv.push_back(nullptr);
-      execv(REDUDUV_BINARY, argv.data());
+      execv(program.c_str(), argv.data());
       _exit(127);
     }
   }

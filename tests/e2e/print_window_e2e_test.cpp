@@ -1,6 +1,7 @@
 // The print window driven as a person drives it: the real viewer on a virtual
 // X server of the test's own, "Print..." and "Print" clicked with xdotool, a
-// file name full of shell characters typed into the field.
+// file name full of shell characters typed into the field (and taken only
+// once Return ends the entry, not when "Print" is clicked before).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,8 +51,19 @@ TEST_F(PrintWindowRun, PrintWritesTheViewToTheNameTyped) {
   ASSERT_TRUE(Eventually([&] { return Complete_Document(doc = Read_File(dir / "unname.ps")); }));
   EXPECT_NE(doc.find(" colorellipse\n"), std::string::npos) << "the view's points";
 
-  // A name typed and ended with Return, printed to exactly that name.
+  // A name typed without Return and "Print" clicked: the click takes the
+  // focus but not the name, so the document goes to the earlier name.
   const std::string name = "my report; $(touch pwned) 'x'.ps";
+  ASSERT_EQ(unlink((dir / "unname.ps").c_str()), 0);
+  Click(window, 250, kFileFieldY);
+  Xdotool({"key", "ctrl+a"});
+  Xdotool({"type", "--delay", "20", name});
+  Click(window, 30, kButtonRowY);
+  EXPECT_TRUE(Eventually([&] { return Read_File(dir / "unname.ps") == doc; }))
+      << "the earlier name still in force";
+  EXPECT_FALSE(Exists(dir / name));
+
+  // The same name ended with Return, printed to exactly that name.
   Click(window, 250, kFileFieldY);
   Xdotool({"key", "ctrl+a"});
   Xdotool({"type", "--delay", "20", name});

@@ -175,7 +175,7 @@ TEST_F(ConfigureWindowTest, BuiltHiddenWithTheLiteralValuesAndPlacedOverTheMainW
     EXPECT_STREQ(field->label(), labels[k].second);
     EXPECT_STREQ(field->value(), initial[k]);
     EXPECT_EQ(field->maximum_size(), 15);
-    EXPECT_EQ(field->when(), FL_WHEN_ENTER_KEY | FL_WHEN_RELEASE) << "only when the entry ends";
+    EXPECT_EQ(field->when(), FL_WHEN_ENTER_KEY) << "only when the entry ends";
     EXPECT_GT(field->x(), Right(label_general_view) + 10);
   }
 
@@ -396,6 +396,40 @@ TEST_F(ConfigureWindowTest, TypedLabelCountsOnlyOnceTheEntryEnds) {
   Key(FL_Tab);
   EXPECT_EQ(Fl::focus(), view_label_Z_axis) << "Tab moved on";
   EXPECT_STREQ(configuration.Y_axis_label, "Y-very-long-lab");
+}
+
+// A label typed and left by a click on another item is not taken: the
+// field shows it and the configuration keeps its label; Return takes it.
+TEST_F(ConfigureWindowTest, AClickElsewhereLeavesTheLabelAsItWas) {
+  Start();
+  configure_window_frame->show();
+  Settle();
+  const struct {
+    Fl_Input *field;
+    const char *label;  // the configuration's, as the field sets it
+    Fl_Widget *elsewhere;
+    bool redraws;  // the item clicked redraws the view by itself
+  } cases[] = {{view_label_origin, configuration.origin_label, configure_file_name, false},
+               {view_label_X_axis, configuration.X_axis_label, view_label_origin, false},
+               {view_label_Y_axis, configuration.Y_axis_label, view_2D_segment_length_slider, true},
+               {view_label_Z_axis, configuration.Z_axis_label, configure_save_button, false}};
+  for (const auto &c : cases) {
+    const std::string before = c.label;
+    ASSERT_TRUE(c.field->take_focus());
+    c.field->position(0, c.field->size());
+    Type("clicked away");
+    Mark();
+    Click_Item(c.elsewhere);
+    EXPECT_EQ(Fl::focus(), c.elsewhere) << c.field->label();
+    EXPECT_STREQ(c.field->value(), "clicked away") << "the field shows what was typed";
+    EXPECT_EQ(c.label, before) << c.field->label() << ": not taken by the click";
+    if (!c.redraws) {
+      EXPECT_FALSE(Rendered()) << c.field->label() << ": nothing to redraw";
+    }
+    ASSERT_TRUE(c.field->take_focus());
+    Key(FL_Enter);
+    EXPECT_STREQ(c.label, "clicked away") << c.field->label() << ": Return takes it";
+  }
 }
 
 TEST_F(ConfigureWindowTest, ColourChoiceIsActiveExactlyWhileOtherColorIsChosen) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,94 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
+#include <X11/cursorfont.h>
+#include <X11/extensions/Xfixes.h>
 
 #include "shell/drawing_resources.h"
 #include "shell/x_canvas.h"
 
+// The windows' cursors come from the core cursor font rather than from a
+// cursor theme, whose busy cursor is animated: what the server shows is then
+// one picture that a test can compare. Set before any cursor is made.
+inline const int kCoreCursors = setenv("XCURSOR_CORE", "1", 1);
+
 inline std::string Example(const char *name) {
   return std::string(REDUDUV_SOURCE_DIR) + "/examples/" + name;
+}
+
+// The cursor the server shows with the pointer at (x, y) of window (the
+// top left corner's inside, which no other window of the tests covers): its
+// name when it came from a cursor theme, otherwise its size, hot spot and
+// pixels.
+inline std::string Cursor_Over(Fl_Window *window, int x = 20, int y = 20) {
+  XWarpPointer(fl_display, None, fl_xid(window), 0, 0, 0, 0, x, y);
+  XSync(fl_display, False);
+  XFixesCursorImage *image = XFixesGetCursorImage(fl_display);
+  if (!image) return "";
+  std::string cursor;
+  if (image->name && *image->name) {
+    cursor = std::string("named ") + image->name;
+  } else {
+    cursor = "image " + std::to_string(image->width) + "x" + std::to_string(image->height) +
+             " at " + std::to_string(image->xhot) + "," + std::to_string(image->yhot) + ":";
+    for (int k = 0; k < image->width * image->height; k++)
+      cursor += " " + std::to_string(image->pixels[k]);
+  }
+  XFree(image);
+  return cursor;
+}
+
+// The busy (watch) cursor as the server shows it, seen over window for a
+// moment.
+inline std::string Busy_Cursor(Fl_Window *window) {
+  const Cursor watch = XCreateFontCursor(fl_display, XC_watch);
+  XDefineCursor(fl_display, fl_xid(window), watch);
+  std::string cursor = Cursor_Over(window);
+  XUndefineCursor(fl_display, fl_xid(window));
+  XFreeCursor(fl_display, watch);
+  return cursor;
+}
+
+// What a notice taken down leaves: its picture still on the window
+// (purple, in a corner of the rectangle) until the window repaints the
+// rectangle the server reports exposed.
+inline void Leave_Notice_Picture(Fl_Window *window, int x, int y, int w, int h) {
+  XSetForeground(fl_display, gc, color[COLOR_PURPLE]);
+  XFillRectangle(fl_display, fl_xid(window), gc, x, y, w, h);
+  XEvent expose{};
+  expose.xexpose.type = Expose;
+  expose.xexpose.display = fl_display;
+  expose.xexpose.window = fl_xid(window);
+  expose.xexpose.x = x;
+  expose.xexpose.y = y;
+  expose.xexpose.width = w;
+  expose.xexpose.height = h;
+  XSendEvent(fl_display, fl_xid(window), False, ExposureMask, &expose);
+  XSync(fl_display, False);
+}
+inline bool Shows_Notice_Picture(Fl_Window *window, int x, int y) {
+  XImage *image = XGetImage(fl_display, fl_xid(window), x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return false;
+  const bool purple = XGetPixel(image, 0, 0) == color[COLOR_PURPLE];
+  XDestroyImage(image);
+  return purple;
+}
+
+// A left click in the middle of item, as its window receives it from the
+// server: the item takes the focus, as a click on it does.
+inline void Click_Item(Fl_Widget *item) {
+  Fl_Window *window = item->window();
+  Fl::e_x = item->x() + item->w() / 2;
+  Fl::e_y = item->y() + item->h() / 2;
+  Fl::e_x_root = window->x() + Fl::e_x;
+  Fl::e_y_root = window->y() + Fl::e_y;
+  Fl::e_keysym = FL_Button + FL_LEFT_MOUSE;
+  Fl::e_clicks = 0;
+  Fl::e_is_click = 1;
+  Fl::e_state = FL_BUTTON1;
+  Fl::handle(FL_PUSH, window);
+  Fl::e_state = 0;
+  Fl::handle(FL_RELEASE, window);
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -73,12 +156,14 @@ class MainWindowTest : public ::testing::Test {
     // Without the X server the base SetUp has failed already; building
     // would only crash the test program instead of failing the test.
     if (HasFatalFailure()) return -1;
-    std::vector<std::string> all = {"reduduv"};
-    all.insert(all.end(), words.begin(), words.end());
+    // Kept for the whole test: the start-up keeps pointers into the words
+    // (the -c name is read at the first repaint).
+    words_ = {"reduduv"};
+    words_.insert(words_.end(), words.begin(), words.end());
     std::vector<char *> argv;
-    for (std::string &w : all) argv.push_back(w.data());
+    for (std::string &w : words_) argv.push_back(w.data());
     argv.push_back(nullptr);
-    if (!Load_Command_Line(int(all.size()), argv.data())) return -1;
+    if (!Load_Command_Line(int(words_.size()), argv.data())) return -1;
     loaded_ = true;
     built_ = true;
     return Create_Main_Window();
@@ -104,6 +189,7 @@ class MainWindowTest : public ::testing::Test {
   }
 
  private:
+  std::vector<std::string> words_;  // the command line of Build
   char old_cwd_[PATH_MAX];
   bool loaded_ = false, built_ = false;
 };

@@ -122,7 +122,7 @@ TEST_F(PrintWindowTest, IsBuiltHiddenWithTheInitialSettings) {
   for (Fl_Input *field : {print_command_text, print_file_text}) {
     EXPECT_EQ(field->maximum_size(), 50);
     EXPECT_EQ(field->x(), print_printer_check_mark->x() + print_printer_check_mark->w() + 19);
-    EXPECT_EQ(field->when(), FL_WHEN_ENTER_KEY | FL_WHEN_RELEASE);
+    EXPECT_EQ(field->when(), FL_WHEN_ENTER_KEY) << "not when the field loses the focus";
   }
   EXPECT_GT(print_file_text->y(), print_command_text->y());
 
@@ -266,6 +266,43 @@ TEST_F(PrintWindowTest, TypedTextCountsOnlyOnceTheEntryEnds) {
   }
 }
 
+// Typing and then clicking another item (the field is left without Return
+// or Tab): the field keeps the text, the earlier name or command stays in
+// force, so "Print" writes to the earlier name; Return later takes the text.
+TEST_F(PrintWindowTest, AClickElsewhereLeavesTheEarlierNameAndCommand) {
+  print_window_frame->show();
+  Toggle(print_printer_check_mark);  // the command field is usable
+  Install_Program("lpr", "exit 0");
+  Settle();
+  const struct {
+    Fl_Input *field;
+    const char *typed;
+    Fl_Widget *elsewhere;
+    const char *record;  // what the field sets
+  } cases[] = {{print_file_text, "typed.ps", print_print_button, print_info.file_name},
+               {print_command_text, "lpr -P typed", print_file_text, print_info.printer_command},
+               {print_file_text, "slid.ps", print_linewidth_slider, print_info.file_name}};
+  for (const auto &c : cases) {
+    const std::string before = c.record;
+    Fl::focus(c.field);
+    c.field->position(0, c.field->size());
+    Type(c.typed);
+    Click_Item(c.elsewhere);
+    EXPECT_EQ(Fl::focus(), c.elsewhere) << c.typed;
+    EXPECT_STREQ(c.field->value(), c.typed) << "the field shows what was typed";
+    EXPECT_EQ(c.record, before) << c.typed << ": not taken by the click";
+    if (c.elsewhere == print_print_button) {
+      EXPECT_TRUE(Exists(dir / before)) << "printed to the earlier name";
+      EXPECT_FALSE(Exists(dir / c.typed));
+      unlink((dir / before).c_str());
+    }
+
+    Fl::focus(c.field);
+    Press(FL_Enter, "\r");
+    EXPECT_STREQ(c.record, c.typed) << "Return takes it";
+  }
+}
+
 TEST_F(PrintWindowTest, PrintCopiesToExactlyTheTypedName) {
   const std::string reference = Reference_Document();
   Expect_Complete_Document(reference);
@@ -322,6 +359,59 @@ TEST_F(PrintWindowTest, PrinterCommandReceivesTheWholeDocument) {
   }
   EXPECT_FALSE(Exists(dir / "unname.ps")) << "\"To File:\" is off";
   EXPECT_EQ(Log_Since(mark), "");
+}
+
+// A printer command that takes its time (it waits for "go"): meanwhile the
+// windows show the busy cursor, repaint and ignore clicks, as the loop the
+// print runs shows; it ends as a print does.
+struct PrintWatch {
+  std::string busy_cursor, go;
+  bool checked = false;
+};
+
+void Watch_Print(void *data) {
+  PrintWatch &w = *static_cast<PrintWatch *>(data);
+  if (w.checked || !Exists(kTmp)) return;
+  w.checked = true;
+  for (Fl_Window *window : {main_window_frame, print_window_frame})
+    EXPECT_EQ(Cursor_Over(window), w.busy_cursor) << window->label() << ": the busy cursor";
+  EXPECT_EQ(main_window_frame->damage(), 0) << "painted";
+  const int width = print_info.line_width;
+  Click_Item(print_linewidth_slider);
+  EXPECT_EQ(print_info.line_width, width) << "a click is ignored meanwhile";
+  Write_File(w.go, "");
+}
+
+TEST_F(PrintWindowTest, ALongPrintShowsTheBusyCursorAndKeepsTheWindowsPainted) {
+  print_window_frame->show();
+  Settle();
+  PrintWatch watch;
+  watch.go = dir / "go";
+  Install_Program("lpr",
+                  "n=0\n"
+                  "while [ ! -e '" +
+                      watch.go +
+                      "' ]; do\n"
+                      "  n=$((n + 1)); [ $n -gt 1000 ] && exit 3\n"
+                      "  sleep 0.02\n"
+                      "done\n"
+                      "cp \"$1\" '" +
+                      dir / "lpr.ps" + "'");
+  Toggle(print_file_check_mark);
+  Toggle(print_printer_check_mark);
+  watch.busy_cursor = Busy_Cursor(main_window_frame);
+  ASSERT_NE(Cursor_Over(main_window_frame), watch.busy_cursor) << "not busy before";
+  const std::string reference = Reference_Document();
+
+  const size_t mark = Log_Window_Text().size();
+  Fl::add_check(Watch_Print, &watch);
+  print_print_button->do_callback();
+  Fl::remove_check(Watch_Print, &watch);
+  EXPECT_TRUE(watch.checked) << "the loop never ran while the printer command did";
+  EXPECT_EQ(Log_Since(mark), "");
+  EXPECT_EQ(Read_File(dir / "lpr.ps"), reference);
+  for (Fl_Window *window : {main_window_frame, print_window_frame})
+    EXPECT_NE(Cursor_Over(window), watch.busy_cursor) << window->label();
 }
 
 TEST_F(PrintWindowTest, AMissingPrinterIsReportedAndTheFileStillWritten) {

@@ -9,12 +9,17 @@
 
 #include <sys/stat.h>
 
+#include <FL/Fl_Text_Display.H>
+
 #include <cstdlib>
 #include <cstring>
 
 #include "gui/tmp_print_file_lock.h"
 #include "print/eps.h"
 #include "print/tmp_document.h"
+#include "shell/canvas_window.h"
+#include "shell/control_panel.h"
+#include "shell/log_window.h"
 #include "shell/view_commands.h"
 
 namespace {
@@ -67,6 +72,22 @@ class RecordExportTest : public RecordTest {
                "ls -a | grep '^\\.[0-9][0-9][0-9][0-9]\\.ps$' > found\n"
                "exit " +
                    std::to_string(status) + "\n");
+    EXPECT_EQ(chmod(path.c_str(), 0755), 0);
+    return path;
+  }
+
+  // A converter that runs until the file "go" appears in the current
+  // directory; a viewer that never lets its windows work while it waits
+  // would never see it come, so it gives up after some 20 s (status 3).
+  std::string Waiting_Converter() {
+    const std::string path = dir / "wait.sh";
+    Write_File(path,
+               "#!/bin/sh\n"
+               "n=0\n"
+               "while [ ! -e go ]; do\n"
+               "  n=$((n + 1)); [ $n -gt 1000 ] && exit 3\n"
+               "  sleep 0.02\n"
+               "done\n");
     EXPECT_EQ(chmod(path.c_str(), 0755), 0);
     return path;
   }
@@ -128,6 +149,96 @@ TEST_F(RecordExportTest, SavedFramesAreTheFramesDocuments) {
   EXPECT_SAME_TEXT(Read_File(Frame(2)), documents[2]);
   EXPECT_SAME_TEXT(Read_File(Frame(3)), documents[3]);
   EXPECT_SAME_TEXT(Read_File(dir / ".vozaderaz.bak"), "keep");
+}
+
+// What a long save lets a person see, looked at from the event loop while
+// it runs: each frame's place, then "converting...", in the record window;
+// the log line and the place of the notice painted; the busy cursor on the
+// windows; the record window's buttons inactive.
+struct SaveWatch {
+  std::vector<std::string> progress;  // each progress the record window showed
+  std::string busy_cursor;
+  bool checked_converting = false;
+  std::string go;  // the file that lets the converter end
+};
+
+void Watch_Save(void *data) {
+  SaveWatch &w = *static_cast<SaveWatch *>(data);
+  const std::string now = record_save_progress->label() ? record_save_progress->label() : "";
+  if (!now.empty() && (w.progress.empty() || w.progress.back() != now)) w.progress.push_back(now);
+  if (!w.checked_converting && now.rfind("converting...", 0) == 0) {
+    w.checked_converting = true;
+    EXPECT_EQ(record_mode, RECORD_SAVING);
+    const std::string log = Log_Window_Text();
+    EXPECT_NE(log.find(kSaving), std::string::npos);
+    EXPECT_NE(log.find(kConverting), std::string::npos);
+    EXPECT_EQ(log_window->damage(), 0) << "the log shows its last line";
+    EXPECT_EQ(main_window_frame->damage(), 0);
+    EXPECT_FALSE(Shows_Notice_Picture(main_window_frame, 25, 545))
+        << "where the notice was is painted again";
+    for (Fl_Window *window :
+         {main_window_frame, static_cast<Fl_Window *>(main_canvas), record_window_frame})
+      EXPECT_EQ(Cursor_Over(window), w.busy_cursor) << window->label() << ": the busy cursor";
+    for (int k = 0; k < record_window_panel->children(); k++) {
+      Fl_Widget *item = record_window_panel->child(k);
+      if (dynamic_cast<Fl_Button *>(item)) {
+        EXPECT_FALSE(item->active()) << item->label();
+      }
+    }
+    const double scale = view.scale_2D.x;
+    Click_Item(zoomin_button);
+    EXPECT_EQ(view.scale_2D.x, scale) << "a click on \"Zoom in x2\" is ignored meanwhile";
+    Write_File(w.go, "");
+  }
+}
+
+TEST_F(RecordExportTest, LongSaveShowsItsProgressAndKeepsTheWindowsPaintedAndBusy) {
+  Start();
+  Record_Distinct_Frames(3);
+  record_window_frame->show();
+  Settle();
+  Set_Movie_Text(record_command_template, (Waiting_Converter() + " %frames %movie").c_str());
+  ASSERT_STREQ(record_save_progress->label(), "");
+  const std::vector<std::pair<Fl_Widget *, bool>> usable = {
+      {record_record_button, true},      {record_stop_button, false},
+      {record_play_button, true},        {record_save_frames_button, true},
+      {record_save_marked_button, true}, {record_dismiss_button, true},
+      {record_mark_left_button, true},   {record_mark_right_button, true}};
+  for (const auto &[button, active] : usable) ASSERT_EQ(button->active() != 0, active);
+
+  SaveWatch watch;
+  watch.go = dir / "go";
+  watch.busy_cursor = Busy_Cursor(main_window_frame);
+  ASSERT_NE(Cursor_Over(main_window_frame), watch.busy_cursor) << "not busy before";
+  // The notice goes, leaving its picture over the log until repainted.
+  While_Notice() = [] { Leave_Notice_Picture(main_window_frame, 20, 540, 200, 40); };
+  Fl::add_check(Watch_Save, &watch);  // at every turn of the event loop
+  testing::internal::CaptureStderr();
+  const size_t mark = Log_Window_Text().size();
+  Save(record_save_marked_button, NO);
+  testing::internal::GetCapturedStderr();
+  Fl::remove_check(Watch_Save, &watch);
+
+  EXPECT_TRUE(watch.checked_converting) << "the loop never ran while the converter did";
+  ASSERT_GE(watch.progress.size(), 4u) << ::testing::PrintToString(watch.progress);
+  EXPECT_EQ(watch.progress[0], "frame 1 of 3");
+  EXPECT_EQ(watch.progress[1], "frame 2 of 3");
+  EXPECT_EQ(watch.progress[2], "frame 3 of 3");
+  for (size_t k = 3; k < watch.progress.size(); k++)
+    EXPECT_EQ(watch.progress[k].rfind("converting...", 0), 0u) << watch.progress[k];
+  EXPECT_EQ(Log_Since(mark), std::string(kSaving) + kConverting +
+                                 "Movie file 'Noname.mpg' saved successfully!!\n"
+                                 "Note: individual frame files are kept for backup as hidden "
+                                 ".<nnnn>.ps files. Remove manually if no longer needed...\n")
+      << "no progress in the log";
+
+  // Afterwards: no progress, the buttons and the cursors as they were.
+  EXPECT_STREQ(record_save_progress->label(), "");
+  for (const auto &[button, active] : usable)
+    EXPECT_EQ(button->active() != 0, active) << button->label();
+  for (Fl_Window *window : {main_window_frame, record_window_frame})
+    EXPECT_NE(Cursor_Over(window), watch.busy_cursor) << window->label();
+  EXPECT_EQ(record_mode, RECORD_IDLE);
 }
 
 TEST_F(RecordExportTest, CancelLeavesEverythingAsItWas) {

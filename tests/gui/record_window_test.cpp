@@ -115,7 +115,8 @@ TEST_F(RecordWindowTest, IsBuiltHiddenWithItsItems) {
        record_frames_recorded},
       {record_left_mark_slider_label, record_left_mark_slider, record_mark_left_button},
       {record_right_mark_slider_label, record_right_mark_slider, record_mark_right_button},
-      {record_save_frames_button, record_save_marked_button, record_dismiss_button}};
+      {record_save_frames_button, record_save_marked_button, record_dismiss_button,
+       record_save_progress}};
   int w = 0, h = 0;
   for (size_t r = 0; r < rows.size(); r++) {
     for (size_t k = 0; k < rows[r].size(); k++) {
@@ -145,6 +146,15 @@ TEST_F(RecordWindowTest, IsBuiltHiddenWithItsItems) {
   EXPECT_EQ(record_window_frame->h(), h);
   EXPECT_EQ(record_window_frame->x(), std::max(main_window_frame->x() + (550 - w) / 2, 0));
   EXPECT_EQ(record_window_frame->y(), main_window_frame->y() + (512 - h) / 2);
+
+  // A save's progress: nothing until a save, up to the window's right edge
+  // (which the right mark's button makes), room for the longest.
+  EXPECT_STREQ(record_save_progress->label(), "");
+  EXPECT_EQ(Right(record_save_progress), Right(record_mark_right_button));
+  EXPECT_EQ(Right(record_save_progress), w);
+  fl_font(record_save_progress->labelfont(), record_save_progress->labelsize());
+  for (const char *longest : {"frame 499 of 499", "converting... 999 s"})
+    EXPECT_LE(fl_width(longest), record_save_progress->w()) << longest;
 }
 
 TEST_F(RecordWindowTest, IsCentredOverTheSelectionPanelAndCanvas) {

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 // After GoogleTest: the X headers define macros that clash with its names.
 #include <FL/Fl.H>
@@ -140,6 +142,12 @@ TEST_F(WindowLayoutTest, FactoriesPlaceAndSizeTheirItems) {
        28 * n + kFieldPadding},
       {"field of a padding", nullptr,
        [](ItemRows &r) { return Add_Text_Field(r, nullptr, "x", 28, 50, 13); }, 28 * n + 13},
+      {"labelled entry field", "X axis label",
+       [](ItemRows &r) { return Add_Entry_Field(r, "X axis label", "X", 15, 15, No_Callback); },
+       15 * n + kFieldPadding},
+      {"entry field of a padding", nullptr,
+       [](ItemRows &r) { return Add_Entry_Field(r, nullptr, "lpr", 28, 50, No_Callback, 10); },
+       28 * n + 10},
       {"labelled slider", "Segment length:",
        [](ItemRows &r) { return Add_Slider(r, "Segment length:", 135, 1, 100, 10, No_Callback); },
        135},
@@ -204,6 +212,114 @@ TEST_F(WindowLayoutTest, FactoriesSetUpTheirItems) {
     EXPECT_EQ(slider->value(), 15);
   }
   End();
+}
+
+// What an entry field hands over, and when: events as the window receives
+// them from the X server.
+class EntryFieldTest : public WindowLayoutTest {
+ protected:
+  Fl_Input *entry = nullptr, *next = nullptr;
+  Fl_Button *button = nullptr;
+  std::vector<std::string> taken;  // the texts the callback received
+
+  static void Take(Fl_Widget *item, void *data) {
+    static_cast<EntryFieldTest *>(data)->taken.push_back(static_cast<Fl_Input *>(item)->value());
+  }
+
+  void SetUp() override {
+    WindowLayoutTest::SetUp();
+    ItemRows rows(kMargin, kMargin);
+    entry = Add_Entry_Field(rows, "Name", "old", 20, 30, Take);
+    entry->user_data(this);
+    next = Add_Text_Field(rows, nullptr, "", 10, 30);
+    rows.New_Row();
+    button = Add_Button(rows, "Print", No_Callback);
+    End();
+    Fit_To_Items(frame, panel, kMargin);  // every item within reach of the mouse
+    frame->show();
+    while (!frame->shown()) Fl::wait(0.01);
+    Fl::flush();
+  }
+
+  void Key(int keysym, const char *text, int state = 0) {
+    Fl::e_keysym = keysym;
+    Fl::e_state = state;
+    Fl::e_text = const_cast<char *>(text);
+    Fl::e_length = static_cast<int>(std::strlen(text));
+    Fl::handle(FL_KEYBOARD, frame);
+    Fl::e_state = 0;
+  }
+
+  // A left click in the middle of item.
+  void Click(Fl_Widget *item) {
+    Fl::e_x = item->x() + item->w() / 2;
+    Fl::e_y = item->y() + item->h() / 2;
+    Fl::e_x_root = frame->x() + Fl::e_x;
+    Fl::e_y_root = frame->y() + Fl::e_y;
+    Fl::e_keysym = FL_Button + FL_LEFT_MOUSE;
+    Fl::e_state = FL_BUTTON1;
+    Fl::e_clicks = 0;
+    Fl::e_is_click = 1;
+    Fl::handle(FL_PUSH, frame);
+    Fl::e_state = 0;
+    Fl::handle(FL_RELEASE, frame);
+  }
+
+  // Focus on the entry, its text replaced by typing text.
+  void Type_Into_Entry(const char *text) {
+    ASSERT_TRUE(entry->take_focus());
+    entry->position(0, entry->size());
+    for (const char *c = text; *c; c++) {
+      const char one[2] = {*c, 0};
+      Key(static_cast<unsigned char>(*c), one);
+    }
+    ASSERT_STREQ(entry->value(), text);
+  }
+};
+
+TEST_F(EntryFieldTest, TheTextCountsWhenTheEntryEndsWithReturnOrTab) {
+  const struct {
+    const char *how;
+    int key, state;
+    const char *text;
+    Fl_Widget *focus_after;  // null: wherever the window moves it
+  } cases[] = {{"Return", FL_Enter, 0, "\r", entry},
+               {"Tab", FL_Tab, 0, "\t", next},
+               {"Shift+Tab", FL_Tab, FL_SHIFT, "\t", nullptr}};
+  for (const auto &c : cases) {
+    taken.clear();
+    Type_Into_Entry(c.how);
+    EXPECT_TRUE(taken.empty()) << c.how << ": nothing before the entry ends";
+    Key(c.key, c.text, c.state);
+    EXPECT_EQ(taken, std::vector<std::string>{c.how}) << c.how;
+    if (c.focus_after) {
+      EXPECT_EQ(Fl::focus(), c.focus_after) << c.how;
+    }
+  }
+
+  // An entry ended again without a change hands nothing over.
+  taken.clear();
+  ASSERT_TRUE(entry->take_focus());
+  Key(FL_Enter, "\r");
+  EXPECT_TRUE(taken.empty());
+}
+
+// Clicking another item (a button, another field) leaves the entry without
+// ending it: the text stays in the field, unused, until Return.
+TEST_F(EntryFieldTest, AClickElsewhereTakesNothing) {
+  for (Fl_Widget *elsewhere : {static_cast<Fl_Widget *>(button), static_cast<Fl_Widget *>(next)}) {
+    taken.clear();
+    Type_Into_Entry("pending.ps");
+    Click(elsewhere);
+    EXPECT_EQ(Fl::focus(), elsewhere) << "the click took the focus";
+    EXPECT_TRUE(taken.empty()) << elsewhere->label();
+    EXPECT_STREQ(entry->value(), "pending.ps") << "the field shows what was typed";
+
+    ASSERT_TRUE(entry->take_focus());
+    Key(FL_Enter, "\r");
+    EXPECT_EQ(taken, std::vector<std::string>{"pending.ps"}) << "Return still takes it";
+    entry->value("old");
+  }
 }
 
 // The panel and the frame reach margin past the rightmost and the lowest
