@@ -18,8 +18,9 @@ const char RULE[] = "-----------------------------------------------------------
 
 // Fixed lines of the help text between the two rule blocks.
 const char *const USAGE_LINES[] = {
-    "Usage : reduduv [-hv] [-d <num>] [-s <sum>] [-p <out file>] [-c config_file] [<hqm-file> "
-    "...]\n",
+    // One line, split only to fit the source's width.
+    ("Usage : reduduv [-hv] [-d <num>] [-s <sum>] [-p <out file>] [-c config_file] [<hqm-file> "
+     "...]\n"),
     "\n",
     "        reduduv is a generic HQM interactive viewer. It reads and visualizes \n",
     "        any number of HQM files in either 2D, 2.5D, or 3D, and produces\n",
