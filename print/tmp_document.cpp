@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "base/file_copy.h"
 #include "print/document.h"
 #include "print/eps.h"
 #include "shell/mmi.h"
@@ -74,32 +75,6 @@ bool Write_Into(int fd) {
   return written;
 }
 
-bool Write_All(int fd, const char *bytes, size_t size) {
-  while (size > 0) {
-    const ssize_t put = write(fd, bytes, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    bytes += put;
-    size -= static_cast<size_t>(put);
-  }
-  return true;
-}
-
-// Copies the whole document, from its first byte, to the descriptor to.
-bool Copy_Document_To(int to) {
-  if (document_fd < 0) return false;
-  char buffer[1 << 16];
-  off_t offset = 0;
-  for (;;) {
-    const ssize_t got = pread(document_fd, buffer, sizeof buffer, offset);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    if (!Write_All(to, buffer, static_cast<size_t>(got))) return false;
-    offset += got;
-  }
-}
-
 }  // namespace
 
 int Create_Tmp_Print_File() {
@@ -130,8 +105,14 @@ int Copy_Tmp_Print_File(const char *path) {
   const bool created = fd >= 0;
   if (!created && errno == EEXIST) fd = open(path, O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return 0;
-  bool copied = Copy_Document_To(fd);
-  if (close(fd) != 0) copied = false;
+  FILE *copy = fdopen(fd, "w");
+  if (!copy) {
+    close(fd);
+    if (created) unlink(path);
+    return 0;
+  }
+  bool copied = Copy_Whole_File(document_fd, copy);
+  if (std::fclose(copy) != 0) copied = false;
   if (!copied && created) unlink(path);
   return copied ? 1 : 0;
 }

@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "base/file_copy.h"
 #include "base/file_replacement.h"
 
 void Frame_File_Name(int k, char name[FRAME_FILE_NAME_SIZE]) {
@@ -46,22 +46,8 @@ int Remove_Frame_Files(const char *directory) {
 int Write_Frame_File(int document, const char *name) {
   struct stat st;
   File_Replacement frame;
-  bool copied = fstat(document, &st) == 0 && S_ISREG(st.st_mode) && frame.Open(name);
-  char buffer[1 << 16];
-  off_t offset = 0;
-  while (copied) {
-    const ssize_t got = pread(document, buffer, sizeof buffer, offset);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      copied = false;
-    } else if (std::fwrite(buffer, 1, static_cast<size_t>(got), frame.stream()) !=
-               static_cast<size_t>(got)) {
-      copied = false;
-    } else {
-      offset += got;
-    }
-  }
+  const bool copied = fstat(document, &st) == 0 && S_ISREG(st.st_mode) && frame.Open(name) &&
+                      Copy_Whole_File(document, frame.stream());
   // Without a commit the replacement removes its temporary file.
   return copied && frame.Commit() ? 1 : 0;
 }

@@ -14,8 +14,8 @@ int RecordFrame();
 int PlaybackFrame();
 
 // Restores frame k into the configuration, the view and the selections,
-// announces it (the windows bring themselves up to date) and draws it: while saving, into the temporary document (and on
-// the canvas). Returns 1, or 0 when the temporary document could not be
+// announces it (the windows bring themselves up to date) and draws it: while saving, into the
+// temporary document (and on the canvas). Returns 1, or 0 when the temporary document could not be
 // made.
 int PlayNumberedFrame(int k);
 
