@@ -22,6 +22,12 @@ static int Gray_Of(const FileStyle &f, double z) {
   return Gray_Index(f.zrange != 0.0 ? (z - f.zmin) / f.zrange : 0.0);
 }
 
+// NaN and infinite values have no place on the ramp or the canvas: such a
+// point is drawn as nothing rather than at an end of the ramp.
+static bool Finite_Point(const Point3D &p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
 // Corner of the 3 x 3 mark around a point, kept within 16 bits.
 static int Mark_Corner(double v) { return std::max(To_Canvas_Coordinate(v) - 1, int(INT16_MIN)); }
 
@@ -36,6 +42,7 @@ static void Draw_Marks(const FileStyle &f) {
 static void Draw_Intensity_Points(const FileStyle &f) {
   for (int k = 0; k < f.n; k++) {
     const Point3D &p = f.points[k];
+    if (!Finite_Point(p)) continue;
     double xc, yc;
     f.project(p.x, p.y, &xc, &yc);
     Draw_Color_Point(Gray_Of(f, p.z), To_Canvas_Coordinate(xc), To_Canvas_Coordinate(yc));
@@ -48,6 +55,7 @@ static void Draw_Intensity_Cells(const FileStyle &f, bool disks) {
   const double extra = disks ? 0.0 : 1.0;
   for (int k = 0; k < f.n; k++) {
     const Point3D &p = f.points[k];
+    if (!Finite_Point(p)) continue;
     double x1, y1, x2, y2;
     f.project(p.x - f.px, p.y - f.py, &x1, &y1);
     f.project(p.x + f.px, p.y + f.py, &x2, &y2);

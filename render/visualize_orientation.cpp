@@ -186,6 +186,9 @@ void Draw_Orientation_Arrows(const FileStyle &f) {
     for (int j = 0; j < count; j++) {
       double cos_theta, sin_theta;
       const double theta = Angle_Of(f.points[first + j].z);
+      // An undefined angle has no arrow (its shaft would run from the point
+      // to wherever the undefined tip is taken to be).
+      if (!std::isfinite(theta)) continue;
       directions.Direction(theta, &cos_theta, &sin_theta);
       const double xc = block_xc[j], yc = block_yc[j], r = block_r[j];
       const double tx = xc + r * cos_theta, ty = yc - r * sin_theta;

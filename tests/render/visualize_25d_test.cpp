@@ -294,6 +294,39 @@ TEST_F(Visualize25DTest, UnknownMethodDrawsNothing) {
   EXPECT_TRUE(Document().empty());
 }
 
+// A NaN or infinite value (imported images and arrays hold them) is drawn as
+// nothing by the methods that draw values: the document of a file holding
+// such points beside a finite one is that of the finite point alone, and so
+// are the intensity methods' canvas calls (segments of undefined direction
+// go to X as lines far off the canvas). "Point" marks positions only.
+TEST_F(Visualize25DTest, NonFiniteValuesDrawNothing) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const std::vector<AxisDef> axes = {Integer_Axis(0, 10), Integer_Axis(0, 10), Real_Axis(0, 359)};
+  Add(axes, {{5, 5, 50}});
+  Add(axes, {{5, 5, nan}, {5, 5, inf}, {5, 5, 50}, {5, 5, -inf}});
+  Load();
+  ASSERT_EQ(Fetch_Points_To_Display(), 1);
+  Use_2D_Window(5, 5, 10, 10);
+  gui[1].color_index = gui[0].color_index;
+  for (int method = METHOD_INTENSITY_POINT; method <= METHOD_ORIENTATION_ARROW; method++) {
+    SCOPED_TRACE(method);
+    std::vector<std::string> canvas_of[2], document_of[2];
+    for (int shown = 0; shown < 2; shown++) {
+      gui[shown].show = 1;
+      gui[1 - shown].show = 0;
+      gui[shown].method = method;
+      canvas.calls.clear();
+      Visualize_25D();
+      canvas_of[shown] = Drawn();
+      document_of[shown] = Document();
+    }
+    EXPECT_SAME_TEXT(document_of[1], document_of[0]);
+    if (method >= METHOD_INTENSITY_POINT && method <= METHOD_INTENSITY_DISK) {
+      EXPECT_EQ(canvas_of[1], canvas_of[0]);
+    }
+  }
+}
+
 // Zoomed far in or fed undefined values, every method stays in 16 bits.
 TEST_F(Visualize25DTest, ExtremeCoordinatesDoNotCrash) {
   const double nan = std::nan("");
