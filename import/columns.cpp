@@ -1,6 +1,7 @@
 #include "import/columns.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -36,26 +37,68 @@ void Set_Real_Range(AxisSpec *axis, float min, float max) {
   axis->voronoi_r = 0.0f;
 }
 
-void Finish_Ints(AxisSpec *axis, size_t points) {
-  const int32_t *v = &axis->coordinate[0].integer;
+// Widens [*min, *max] by values[0 .. count - 1].
+void Widen_Int_Range(const int32_t *v, size_t count, int32_t *min, int32_t *max) {
+  int32_t low = *min, high = *max;
+  for (size_t p = 0; p < count; p++) {
+    low = std::min(low, v[p]);
+    high = std::max(high, v[p]);
+  }
+  *min = low;
+  *max = high;
+}
+
+// Widens [*min, *max] by the finite ones of values[0 .. count - 1]: NaN and
+// infinities are kept in the data (nothing is drawn for them) but stay out of
+// the range. Four running minima and maxima in one vector of the processor's
+// baseline width, without branches.
+typedef float Four_Floats __attribute__((vector_size(16)));
+
+void Widen_Float_Range(const float *v, size_t count, float *min, float *max) {
+  constexpr size_t GROUP = sizeof(Four_Floats) / sizeof(float);
+  const Four_Floats largest = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
+  const Four_Floats plus_infinity = {INFINITY, INFINITY, INFINITY, INFINITY};
+  Four_Floats low = plus_infinity, high = -plus_infinity;
+  size_t p = 0;
+  for (; p + GROUP <= count; p += GROUP) {
+    Four_Floats x;
+    std::memcpy(&x, v + p, sizeof x);
+    // |x| <= FLT_MAX is false for NaN and the infinities, which then take no
+    // part in either comparison.
+    const Four_Floats magnitude = x < 0 ? -x : x;
+    const auto finite = magnitude <= largest;
+    const Four_Floats for_low = finite ? x : plus_infinity, for_high = finite ? x : -plus_infinity;
+    low = for_low < low ? for_low : low;
+    high = for_high > high ? for_high : high;
+  }
+  float lo = *min, hi = *max;
+  for (size_t j = 0; j < GROUP; j++) lo = std::min(lo, low[j]), hi = std::max(hi, high[j]);
+  for (; p < count; p++)
+    if (std::isfinite(v[p])) lo = std::min(lo, v[p]), hi = std::max(hi, v[p]);
+  *min = lo;
+  *max = hi;
+}
+
+void Finish_Ints(AxisSpec *axis, size_t points, const ColumnRange *known) {
   int32_t min = 0, max = 0;
-  if (points > 0) min = max = v[0];
-  for (size_t p = 1; p < points; p++) {
-    if (v[p] < min) min = v[p];
-    if (v[p] > max) max = v[p];
+  if (known) {
+    min = static_cast<int32_t>(known->min);
+    max = static_cast<int32_t>(known->max);
+  } else if (points > 0) {
+    const int32_t *v = &axis->coordinate[0].integer;
+    min = max = v[0];
+    Widen_Int_Range(v, points, &min, &max);
   }
   Set_Integer_Range(axis, min, max);
 }
 
-// Ranges of a real axis come from its finite values; NaN and infinities are
-// kept in the data (nothing is drawn for them) but stay out of the range.
-void Finish_Floats(AxisSpec *axis, size_t points) {
-  const float *v = &axis->coordinate[0].real;
+void Finish_Floats(AxisSpec *axis, size_t points, const ColumnRange *known) {
   float min = INFINITY, max = -INFINITY;
-  for (size_t p = 0; p < points; p++) {
-    if (!std::isfinite(v[p])) continue;
-    if (v[p] < min) min = v[p];
-    if (v[p] > max) max = v[p];
+  if (known) {
+    min = static_cast<float>(known->min);
+    max = static_cast<float>(known->max);
+  } else {
+    Widen_Float_Range(&axis->coordinate[0].real, points, &min, &max);
   }
   if (min > max) min = max = 0.0f;
   Set_Real_Range(axis, min, max);
@@ -81,8 +124,8 @@ bool ColumnSet::Allocate(const std::vector<ColumnSpec> &columns, long long point
     return false;
   }
   try {
+    ranges_.assign(columns.size(), ColumnRange{});
     wide_.resize(columns.size());
-    force_real_.assign(columns.size(), false);
     for (size_t c = 0; c < columns.size(); c++)
       if (columns[c].kind == COLUMN_WIDE) wide_[c].resize(static_cast<size_t>(points));
   } catch (const std::bad_alloc &) {
@@ -98,31 +141,69 @@ bool ColumnSet::Allocate(const std::vector<ColumnSpec> &columns, long long point
   return true;
 }
 
+void Note_Real_Conversion(ImportReport *report, bool beyond_32_bits, bool rounded,
+                          bool overflowed) {
+  if (beyond_32_bits)
+    Add_Note(report, "integers beyond 32 bits are kept as reals, to 24 bits of precision");
+  else if (rounded)
+    Add_Note(report, "values are kept as single-precision reals, to 24 bits of precision");
+  if (overflowed) Add_Note(report, "values beyond the single-precision range became infinite");
+}
+
+bool Is_Integral(double v) {
+  if (std::fabs(v) < 0x1p52) return v == static_cast<double>(static_cast<int64_t>(v));
+  return std::isfinite(v);
+}
+
+void ColumnSet::Widen_Range(int column, size_t first, size_t count) {
+  ColumnRange &r = ranges_[static_cast<size_t>(column)];
+  if (specs_[static_cast<size_t>(column)].kind == COLUMN_INT32) {
+    if (count == 0) return;
+    const int32_t *v = Ints(column) + first;
+    int32_t min = r.count ? static_cast<int32_t>(r.min) : v[0];
+    int32_t max = r.count ? static_cast<int32_t>(r.max) : v[0];
+    Widen_Int_Range(v, count, &min, &max);
+    r.min = min;
+    r.max = max;
+  } else if (specs_[static_cast<size_t>(column)].kind == COLUMN_FLOAT) {
+    float min = static_cast<float>(r.min), max = static_cast<float>(r.max);
+    Widen_Float_Range(Floats(column) + first, count, &min, &max);
+    r.min = min;
+    r.max = max;
+  }
+  r.count += count;
+}
+
+const ColumnRange *ColumnSet::Known_Range(size_t column) const {
+  const ColumnRange &r = ranges_[column];
+  return r.count == static_cast<size_t>(evd_.num_of_points) && r.count > 0 ? &r : nullptr;
+}
+
 void ColumnSet::Finish(EVD *out, ImportReport *report) {
   const size_t points = static_cast<size_t>(evd_.num_of_points);
   for (size_t c = 0; c < specs_.size(); c++) {
     AxisSpec &axis = evd_.axis[c];
     switch (specs_[c].kind) {
       case COLUMN_INT32:
-        Finish_Ints(&axis, points);
+        Finish_Ints(&axis, points, Known_Range(c));
         break;
       case COLUMN_FLOAT:
-        Finish_Floats(&axis, points);
+        Finish_Floats(&axis, points, Known_Range(c));
         break;
       case COLUMN_WIDE: {
         const double *v = wide_[c].data();
         bool integral = true, beyond_32_bits = false;
         for (size_t p = 0; p < points; p++) {
-          if (!std::isfinite(v[p]) || v[p] != std::floor(v[p])) {
+          if (!Is_Integral(v[p])) {
             integral = false;
             break;
           }
           if (v[p] < INT32_MIN || v[p] > INT32_MAX) beyond_32_bits = true;
         }
-        if (integral && !beyond_32_bits && !force_real_[c]) {
+        if (integral && !beyond_32_bits) {
           int32_t *ints = &axis.coordinate[0].integer;
           for (size_t p = 0; p < points; p++) ints[p] = static_cast<int32_t>(v[p]);
-          Finish_Ints(&axis, points);
+          Finish_Ints(&axis, points, nullptr);
           break;
         }
         beyond_32_bits = beyond_32_bits && integral;
@@ -136,13 +217,8 @@ void ColumnSet::Finish(EVD *out, ImportReport *report) {
             rounded = true;
           reals[p] = f;
         }
-        if (beyond_32_bits)
-          Add_Note(report, "integers beyond 32 bits are kept as reals, to 24 bits of precision");
-        else if (rounded)
-          Add_Note(report, "values are kept as single-precision reals, to 24 bits of precision");
-        if (overflowed)
-          Add_Note(report, "values beyond the single-precision range became infinite");
-        Finish_Floats(&axis, points);
+        Note_Real_Conversion(report, beyond_32_bits, rounded, overflowed);
+        Finish_Floats(&axis, points, nullptr);
         std::vector<double>().swap(wide_[c]);
         break;
       }

@@ -6,11 +6,13 @@
 #ifndef REDUDUV_IMPORT_COLUMNS_H
 #define REDUDUV_IMPORT_COLUMNS_H
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "hqm.h"
+#include "import/byte_source.h"
 #include "import/import.h"
 
 enum ColumnKind {
@@ -23,6 +25,12 @@ struct ColumnSpec {
   std::string label;
   const char *class_label;
   ColumnKind kind;
+};
+
+// The range of the values a reader has written so far, and how many.
+struct ColumnRange {
+  double min = INFINITY, max = -INFINITY;
+  size_t count = 0;
 };
 
 class ColumnSet {
@@ -40,9 +48,10 @@ class ColumnSet {
   float *Floats(int column) { return &evd_.axis[column].coordinate[0].real; }
   double *Wide(int column) { return wide_[column].data(); }
 
-  // An integer column whose text was not all integers becomes a real one
-  // (only for COLUMN_WIDE columns; tables decide this from the text).
-  void Force_Real(int column) { force_real_[column] = true; }
+  // Widens the column's range by values [first, first + count), just written
+  // (and still in the cache): a reader that covers every value of a column
+  // this way spares Finish a second pass over it.
+  void Widen_Range(int column, size_t first, size_t count);
 
   // Sets types, ranges and bounding boxes from the data, converts the wide
   // columns, adds the notes about converted values, and moves the certified
@@ -53,8 +62,19 @@ class ColumnSet {
   EVD evd_;
   std::vector<ColumnSpec> specs_;
   std::vector<std::vector<double>> wide_;
-  std::vector<bool> force_real_;
+  std::vector<ColumnRange> ranges_;
+
+  const ColumnRange *Known_Range(size_t column) const;
 };
+
+// The notes of a column of doubles kept as single-precision reals: integers
+// beyond 32 bits, values rounded, values beyond the range (each said once).
+void Note_Real_Conversion(ImportReport *report, bool beyond_32_bits, bool rounded, bool overflowed);
+
+// A finite double without a fraction. Every double of 2^52 or more is one;
+// below, the conversion to a 64-bit integer and back is exact just then
+// (cheaper than floor, a library call on the baseline processor).
+bool Is_Integral(double v);
 
 // The x and y columns of an image: x = column, y = row (growing downward).
 void Fill_Pixel_Positions(ColumnSet *set, long long width, long long height);
@@ -67,10 +87,10 @@ long long Checked_Pixel_Count(long long width, long long height, ImportReport *r
 // green, blue (channels == 3), or c0, c1, ... (names set).
 std::vector<ColumnSpec> Image_Columns(int channels, ColumnKind kind, bool numbered = false);
 
-// Readers, each from bytes in memory. Each returns false with the report's
+// Readers, each from bytes in memory (a .npy array from a source, so that
+// large arrays stream from their file). Each returns false with the report's
 // error set.
-bool Read_Npy(const unsigned char *data, size_t size, const ImportOptions &options, EVD *evd,
-              ImportReport *report);
+bool Read_Npy(ByteSource *source, const ImportOptions &options, EVD *evd, ImportReport *report);
 bool Read_Table(const unsigned char *data, size_t size, EVD *evd, ImportReport *report);
 bool Read_Pnm(const unsigned char *data, size_t size, EVD *evd, ImportReport *report);
 bool Read_Png(const unsigned char *data, size_t size, EVD *evd, ImportReport *report);

@@ -1,7 +1,6 @@
 #include "import/import.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,36 +130,46 @@ const char *Import_Kind_Name(ImportKind kind) {
   }
 }
 
-int Import_Read_Memory(const unsigned char *data, size_t size, ImportKind kind,
-                       const ImportOptions &options, EVD *evd, ImportReport *report) {
+namespace {
+
+// One reader over one source. A .npy array streams from the source; the
+// other kinds take the whole file at once (images are bounded in size, and
+// their libraries and the table reader want it whole).
+bool Read_Kind(ByteSource *source, ImportKind kind, const ImportOptions &options, EVD *evd,
+               ImportReport *report) {
+  if (kind == IMPORT_NPY) return Read_Npy(source, options, evd, report);
+  const size_t size = source->Size();
+  const unsigned char *data = size ? source->Bytes(0, size) : nullptr;
+  if (size && !data) {
+    report->error = "the file ended while it was read";
+    return false;
+  }
+  switch (kind) {
+    case IMPORT_PNG:
+      return Read_Png(data, size, evd, report);
+    case IMPORT_TIFF:
+      return Read_Tiff(data, size, options, evd, report);
+    case IMPORT_JPEG:
+      return Read_Jpeg(data, size, evd, report);
+    case IMPORT_PNM:
+      return Read_Pnm(data, size, evd, report);
+    case IMPORT_TABLE:
+      return Read_Table(data, size, evd, report);
+    default:
+      report->error = "not a kind the importers read";
+      return false;
+  }
+}
+
+// Read_Kind with its failures made whole: a reason always, no arrays kept.
+int Read_Source(ByteSource *source, ImportKind kind, const ImportOptions &options, EVD *evd,
+                ImportReport *report) {
   HQMInit(evd);
   report->is_image =
       kind == IMPORT_PNG || kind == IMPORT_TIFF || kind == IMPORT_JPEG || kind == IMPORT_PNM;
   bool ok = false;
   try {
-    switch (kind) {
-      case IMPORT_PNG:
-        ok = Read_Png(data, size, evd, report);
-        break;
-      case IMPORT_TIFF:
-        ok = Read_Tiff(data, size, options, evd, report);
-        break;
-      case IMPORT_JPEG:
-        ok = Read_Jpeg(data, size, evd, report);
-        break;
-      case IMPORT_NPY:
-        ok = Read_Npy(data, size, options, evd, report);
-        break;
-      case IMPORT_PNM:
-        ok = Read_Pnm(data, size, evd, report);
-        break;
-      case IMPORT_TABLE:
-        ok = Read_Table(data, size, evd, report);
-        break;
-      default:
-        report->error = "not a kind the importers read";
-        break;
-    }
+    ok = Read_Kind(source, kind, options, evd, report);
   } catch (const std::bad_alloc &) {
     report->error = "not enough memory";
     ok = false;
@@ -173,6 +182,14 @@ int Import_Read_Memory(const unsigned char *data, size_t size, ImportKind kind,
     return 0;
   }
   return 1;
+}
+
+}  // namespace
+
+int Import_Read_Memory(const unsigned char *data, size_t size, ImportKind kind,
+                       const ImportOptions &options, EVD *evd, ImportReport *report) {
+  MemorySource source(data, size);
+  return Read_Source(&source, kind, options, evd, report);
 }
 
 int Import_Read_File(const char *path, ImportKind kind, const ImportOptions &options, EVD *evd,
@@ -196,20 +213,12 @@ int Import_Read_File(const char *path, ImportKind kind, const ImportOptions &opt
     if (!read_ok) return 0;
     return Import_Read_Memory(bytes.data(), bytes.size(), kind, options, evd, report);
   }
-  const size_t size = static_cast<size_t>(st.st_size);
-  if (size == 0) {
-    close(fd);
-    return Import_Read_Memory(nullptr, 0, kind, options, evd, report);
-  }
-  void *map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  // The file is read, not mapped: a mapped file that another program
+  // shortens while it is read kills the reader with SIGBUS. A file that
+  // shrinks is read as far as it goes and refused; one that grows is read to
+  // the size it had.
+  FileSource source(fd, static_cast<size_t>(st.st_size));
+  const int ok = Read_Source(&source, kind, options, evd, report);
   close(fd);
-  if (map == MAP_FAILED) {
-    report->error = std::string("can't map it: ") + std::strerror(errno);
-    return 0;
-  }
-  madvise(map, size, MADV_SEQUENTIAL);
-  const int ok =
-      Import_Read_Memory(static_cast<const unsigned char *>(map), size, kind, options, evd, report);
-  munmap(map, size);
   return ok;
 }

@@ -2,6 +2,7 @@
 // that is a Python dict literal of exactly three keys ('descr',
 // 'fortran_order', 'shape'), then the raw values. The header is parsed by
 // hand and strictly: anything it does not expect is refused.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -216,26 +217,34 @@ T Load(const unsigned char *p, bool swap) {
   return value;
 }
 
-// The element of index (first + r * row_step + c * col_step) for every r, c in
-// row-major order, converted to Out.
+// Where the elements of one gather lie in the bytes read and where they go:
+// element (first + r * row_step + c * col_step) of the bytes becomes value
+// (r * out_row_step + c) of the output, for every r < rows and c < cols.
+struct GatherPlan {
+  size_t first, rows, cols, row_step, col_step, out_row_step;
+};
+
 template <typename T, typename Out, typename Convert>
-void Gather(const unsigned char *data, bool swap, size_t first, size_t rows, size_t cols,
-            size_t row_step, size_t col_step, Out *out, Convert convert) {
-  size_t p = 0;
-  for (size_t r = 0; r < rows; r++) {
-    const unsigned char *row = data + (first + r * row_step) * sizeof(T);
-    if (col_step == 1 && !swap) {
-      for (size_t c = 0; c < cols; c++) {
+void Gather(const unsigned char *data, bool swap, const GatherPlan &g, Out *out, Convert convert) {
+  for (size_t r = 0; r < g.rows; r++) {
+    const unsigned char *row = data + (g.first + r * g.row_step) * sizeof(T);
+    Out *row_out = out + r * g.out_row_step;
+    if (g.col_step == 1 && !swap) {
+      for (size_t c = 0; c < g.cols; c++) {
         T value;
         std::memcpy(&value, row + c * sizeof(T), sizeof(T));
-        out[p++] = convert(value);
+        row_out[c] = convert(value);
       }
     } else {
-      for (size_t c = 0; c < cols; c++)
-        out[p++] = convert(Load<T>(row + c * col_step * sizeof(T), swap));
+      for (size_t c = 0; c < g.cols; c++)
+        row_out[c] = convert(Load<T>(row + c * g.col_step * sizeof(T), swap));
     }
   }
 }
+
+// Elements gathered per block of rows: a block of the largest dtype fits the
+// processor's second-level cache.
+constexpr size_t BLOCK_ELEMENTS = 16384;
 
 ColumnKind Kind_Of(const Dtype &d) {
   if (d.kind == 'f') return d.size == 8 ? COLUMN_WIDE : COLUMN_FLOAT;
@@ -243,63 +252,150 @@ ColumnKind Kind_Of(const Dtype &d) {
   return COLUMN_WIDE;
 }
 
-void Fill_Column(ColumnSet *set, int column, const Dtype &d, const unsigned char *data,
-                 size_t first, size_t rows, size_t cols, size_t row_step, size_t col_step) {
+// The gather's output starts at value out_first of the column.
+void Fill_Column(ColumnSet *set, int column, size_t out_first, const Dtype &d,
+                 const unsigned char *data, const GatherPlan &g) {
   auto same = [](auto v) { return v; };
   auto to_double = [](auto v) { return static_cast<double>(v); };
   auto to_int = [](auto v) { return static_cast<int32_t>(v); };
   const bool s = d.swap;
   if (d.kind == 'f') {
     if (d.size == 2)
-      Gather<uint16_t>(data, s, first, rows, cols, row_step, col_step, set->Floats(column),
-                       Half_To_Float);
+      Gather<uint16_t>(data, s, g, set->Floats(column) + out_first, Half_To_Float);
     else if (d.size == 4)
-      Gather<float>(data, s, first, rows, cols, row_step, col_step, set->Floats(column), same);
+      Gather<float>(data, s, g, set->Floats(column) + out_first, same);
     else
-      Gather<double>(data, s, first, rows, cols, row_step, col_step, set->Wide(column), same);
+      Gather<double>(data, s, g, set->Wide(column) + out_first, same);
     return;
   }
   if (d.kind == 'b') {
-    Gather<uint8_t>(data, s, first, rows, cols, row_step, col_step, set->Ints(column),
+    Gather<uint8_t>(data, s, g, set->Ints(column) + out_first,
                     [](uint8_t v) { return static_cast<int32_t>(v != 0); });
     return;
   }
-  int32_t *ints = set->Ints(column);
-  double *wide = Kind_Of(d) == COLUMN_WIDE ? set->Wide(column) : nullptr;
+  int32_t *ints = set->Ints(column) + out_first;
+  double *wide = Kind_Of(d) == COLUMN_WIDE ? set->Wide(column) + out_first : nullptr;
   const bool u = d.kind == 'u';
   switch (d.size) {
     case 1:
       if (u)
-        Gather<uint8_t>(data, s, first, rows, cols, row_step, col_step, ints, to_int);
+        Gather<uint8_t>(data, s, g, ints, to_int);
       else
-        Gather<int8_t>(data, s, first, rows, cols, row_step, col_step, ints, to_int);
+        Gather<int8_t>(data, s, g, ints, to_int);
       break;
     case 2:
       if (u)
-        Gather<uint16_t>(data, s, first, rows, cols, row_step, col_step, ints, to_int);
+        Gather<uint16_t>(data, s, g, ints, to_int);
       else
-        Gather<int16_t>(data, s, first, rows, cols, row_step, col_step, ints, to_int);
+        Gather<int16_t>(data, s, g, ints, to_int);
       break;
     case 4:
       if (u)
-        Gather<uint32_t>(data, s, first, rows, cols, row_step, col_step, wide, to_double);
+        Gather<uint32_t>(data, s, g, wide, to_double);
       else
-        Gather<int32_t>(data, s, first, rows, cols, row_step, col_step, ints, same);
+        Gather<int32_t>(data, s, g, ints, same);
       break;
     default:
       if (u)
-        Gather<uint64_t>(data, s, first, rows, cols, row_step, col_step, wide, to_double);
+        Gather<uint64_t>(data, s, g, wide, to_double);
       else
-        Gather<int64_t>(data, s, first, rows, cols, row_step, col_step, wide, to_double);
+        Gather<int64_t>(data, s, g, wide, to_double);
       break;
   }
 }
 
 }  // namespace
 
-bool Read_Npy(const unsigned char *data, size_t size, const ImportOptions &options, EVD *evd,
-              ImportReport *report) {
-  if (size < 10 || std::memcmp(data, "\x93NUMPY", 6) != 0) {
+namespace {
+
+const char *const ENDED_EARLY = "the file ended while it was read";
+
+// The values of an array of points (H rows of W values) into columns c0 ...
+bool Fill_Points(ByteSource *source, size_t data_start, const Header &header, size_t H, size_t W,
+                 ColumnSet *set, ImportReport *report) {
+  const size_t size = static_cast<size_t>(header.dtype.size);
+  if (header.fortran) {
+    // Each column is one run of H values: read a block of it at a time.
+    for (size_t c = 0; c < W; c++)
+      for (size_t r0 = 0; r0 < H; r0 += BLOCK_ELEMENTS) {
+        const size_t n = std::min(BLOCK_ELEMENTS, H - r0);
+        const unsigned char *bytes = source->Bytes(data_start + (c * H + r0) * size, n * size);
+        if (!bytes) return report->error = ENDED_EARLY, false;
+        Fill_Column(set, static_cast<int>(c), r0, header.dtype, bytes, {0, n, 1, 1, 0, 1});
+        set->Widen_Range(static_cast<int>(c), r0, n);
+      }
+    return true;
+  }
+  // A block of whole rows at a time, every column picked out of it while it
+  // is in the cache: the file is read once, in order.
+  const size_t block_rows = BLOCK_ELEMENTS / W + 1;
+  for (size_t r0 = 0; r0 < H; r0 += block_rows) {
+    const size_t n = std::min(block_rows, H - r0);
+    const unsigned char *bytes = source->Bytes(data_start + r0 * W * size, n * W * size);
+    if (!bytes) return report->error = ENDED_EARLY, false;
+    for (size_t c = 0; c < W; c++) {
+      Fill_Column(set, static_cast<int>(c), r0, header.dtype, bytes, {c, n, 1, W, 0, 1});
+      set->Widen_Range(static_cast<int>(c), r0, n);
+    }
+  }
+  return true;
+}
+
+// The values of an image (H rows of W pixels of C channels) into the columns
+// after x and y.
+bool Fill_Image(ByteSource *source, size_t data_start, const Header &header, size_t H, size_t W,
+                size_t C, ColumnSet *set, ImportReport *report) {
+  const size_t size = static_cast<size_t>(header.dtype.size);
+  if (header.fortran) {
+    // Value (r, c, ch) at r + c * H + ch * H * W: each image column of each
+    // channel is one run. Short columns are read several at a time, long
+    // ones a block at a time; either is spread over the rows.
+    for (size_t ch = 0; ch < C; ch++) {
+      const size_t plane = ch * H * W;
+      if (H <= BLOCK_ELEMENTS) {
+        const size_t columns = BLOCK_ELEMENTS / H;
+        for (size_t c0 = 0; c0 < W; c0 += columns) {
+          const size_t m = std::min(columns, W - c0);
+          const unsigned char *bytes =
+              source->Bytes(data_start + (plane + c0 * H) * size, m * H * size);
+          if (!bytes) return report->error = ENDED_EARLY, false;
+          Fill_Column(set, static_cast<int>(2 + ch), c0, header.dtype, bytes, {0, H, m, 1, H, W});
+        }
+        continue;
+      }
+      for (size_t c = 0; c < W; c++)
+        for (size_t r0 = 0; r0 < H; r0 += BLOCK_ELEMENTS) {
+          const size_t n = std::min(BLOCK_ELEMENTS, H - r0);
+          const unsigned char *bytes =
+              source->Bytes(data_start + (plane + c * H + r0) * size, n * size);
+          if (!bytes) return report->error = ENDED_EARLY, false;
+          Fill_Column(set, static_cast<int>(2 + ch), r0 * W + c, header.dtype, bytes,
+                      {0, n, 1, 1, 0, W});
+        }
+    }
+    return true;
+  }
+  // Value (r, c, ch) at (r * W + c) * C + ch: blocks of whole rows.
+  const size_t row = W * C, block_rows = BLOCK_ELEMENTS / row + 1;
+  for (size_t r0 = 0; r0 < H; r0 += block_rows) {
+    const size_t n = std::min(block_rows, H - r0);
+    const unsigned char *bytes = source->Bytes(data_start + r0 * row * size, n * row * size);
+    if (!bytes) return report->error = ENDED_EARLY, false;
+    for (size_t ch = 0; ch < C; ch++) {
+      Fill_Column(set, static_cast<int>(2 + ch), r0 * W, header.dtype, bytes,
+                  {ch, n, W, row, C, W});
+      set->Widen_Range(static_cast<int>(2 + ch), r0 * W, n * W);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Read_Npy(ByteSource *source, const ImportOptions &options, EVD *evd, ImportReport *report) {
+  const size_t size = source->Size();
+  const unsigned char *data = source->Bytes(0, std::min<size_t>(size, 12));
+  if (!data || size < 10 || std::memcmp(data, "\x93NUMPY", 6) != 0) {
     report->error = "the file is too short for a NumPy header";
     return false;
   }
@@ -324,19 +420,19 @@ bool Read_Npy(const unsigned char *data, size_t size, const ImportOptions &optio
                     " bytes; a NumPy header holds at most " + std::to_string(MAX_HEADER);
     return false;
   }
-  if (header_length > size - header_start) {
+  const unsigned char *header_bytes = source->Bytes(header_start, header_length);
+  if (!header_bytes) {
     report->error = "the file ends inside its header";
     return false;
   }
-  const char *header_text = reinterpret_cast<const char *>(data + header_start);
-  for (size_t i = 0; i < header_length; i++)
-    if (header_text[i] == '\0' || static_cast<unsigned char>(header_text[i]) >= 0x80) {
+  const std::string header_text(reinterpret_cast<const char *>(header_bytes), header_length);
+  for (char ch : header_text)
+    if (ch == '\0' || static_cast<unsigned char>(ch) >= 0x80) {
       report->error = "the header holds bytes that are not plain text";
       return false;
     }
   Header header;
-  if (!HeaderParser(header_text, header_length).Parse(&header, &report->error)) return false;
-
+  if (!HeaderParser(header_text.data(), header_length).Parse(&header, &report->error)) return false;
   const std::vector<long long> &shape = header.shape;
   if (shape.size() != 2 && shape.size() != 3) {
     report->error = "a " + std::to_string(shape.size()) +
@@ -359,7 +455,6 @@ bool Read_Npy(const unsigned char *data, size_t size, const ImportOptions &optio
                     " of data; the file holds " + std::to_string(size - data_start);
     return false;
   }
-  const unsigned char *values = data + data_start;
   const size_t H = static_cast<size_t>(shape[0]), W = static_cast<size_t>(shape[1]);
   const size_t C = shape.size() == 3 ? static_cast<size_t>(shape[2]) : 1;
   const ColumnKind kind = Kind_Of(header.dtype);
@@ -384,13 +479,7 @@ bool Read_Npy(const unsigned char *data, size_t size, const ImportOptions &optio
     }
     for (size_t c = 0; c < W; c++) columns.push_back({"c" + std::to_string(c), "Scalar", kind});
     if (!set.Allocate(columns, static_cast<long long>(H), report)) return false;
-    for (size_t c = 0; c < W; c++) {
-      // Element (r, c): C order r * W + c, Fortran order r + c * H.
-      if (header.fortran)
-        Fill_Column(&set, static_cast<int>(c), header.dtype, values, c * H, H, 1, 1, 0);
-      else
-        Fill_Column(&set, static_cast<int>(c), header.dtype, values, c, H, 1, W, 0);
-    }
+    if (!Fill_Points(source, data_start, header, H, W, &set, report)) return false;
     set.Finish(evd, report);
     return true;
   }
@@ -406,13 +495,7 @@ bool Read_Npy(const unsigned char *data, size_t size, const ImportOptions &optio
   if (!set.Allocate(Image_Columns(static_cast<int>(C), kind, shape.size() == 3), pixels, report))
     return false;
   Fill_Pixel_Positions(&set, static_cast<long long>(W), static_cast<long long>(H));
-  for (size_t ch = 0; ch < C; ch++) {
-    // Element (r, c, ch): C order (r * W + c) * C + ch, Fortran r + c * H + ch * H * W.
-    if (header.fortran)
-      Fill_Column(&set, static_cast<int>(2 + ch), header.dtype, values, ch * H * W, H, W, 1, H);
-    else
-      Fill_Column(&set, static_cast<int>(2 + ch), header.dtype, values, ch, H, W, W * C, C);
-  }
+  if (!Fill_Image(source, data_start, header, H, W, C, &set, report)) return false;
   set.Finish(evd, report);
   report->is_image = true;
   return true;

@@ -2,11 +2,13 @@
 // then one record per row. The separator (comma, tab, semicolon, or runs of
 // blanks) is found from the first rows; '#' lines and blank lines are
 // skipped; a cell may be quoted. Every cell must be a number.
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "import/columns.h"
 
@@ -23,9 +25,13 @@ struct Line {
 
 class Lines {
  public:
-  Lines(const char *begin, const char *end) : p_(begin), end_(end) {
-    if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
+  // Lines of [begin, end) numbered after lines_before; a byte order mark is
+  // skipped only at the start of the file.
+  Lines(const char *begin, const char *end, long long lines_before = 0, bool file_start = true)
+      : p_(begin), end_(end), number_(lines_before) {
+    if (file_start && end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
   }
+  long long Number() const { return number_; }
   // The next line that is neither blank nor a comment.
   bool Next(Line *line) {
     while (p_ < end_) {
@@ -47,7 +53,7 @@ class Lines {
  private:
   const char *p_;
   const char *end_;
-  long long number_ = 0;
+  long long number_;
 };
 
 // Separators outside quotes in a line, counted up to a limit.
@@ -195,6 +201,156 @@ std::string Label_Of(const Cell &cell, size_t column, bool *cut) {
   return label;
 }
 
+// One column as its rows are read: 32-bit integers while every cell is one,
+// then single-precision reals (the integers so far converted), with what the
+// conversion of the text's values lost.
+struct TableColumn {
+  bool integer = true;
+  std::vector<int32_t> ints;
+  std::vector<float> reals;
+  bool integral = true;  // no value has a fraction (or is NaN or infinite)
+  bool beyond_32_bits = false, rounded = false, overflowed = false;
+
+  void Add_Int(int32_t v) {
+    if (integer)
+      ints.push_back(v);
+    else
+      Add_Float(v);
+  }
+  void Add_Real(double v) {
+    if (integer) Become_Real();
+    if (!Is_Integral(v))
+      integral = false;
+    else if (v < INT32_MIN || v > INT32_MAX)
+      beyond_32_bits = true;
+    Add_Float(v);
+  }
+  void Become_Real() {
+    integer = false;
+    reals.reserve(ints.capacity());
+    for (int32_t v : ints) Add_Float(v);
+    std::vector<int32_t>().swap(ints);
+  }
+  // Appends the next stretch's values, which follow these.
+  void Append(TableColumn *next) {
+    if (integer && !next->integer) Become_Real();
+    if (!integer && next->integer) next->Become_Real();
+    if (integer)
+      ints.insert(ints.end(), next->ints.begin(), next->ints.end());
+    else
+      reals.insert(reals.end(), next->reals.begin(), next->reals.end());
+    integral = integral && next->integral;
+    beyond_32_bits = beyond_32_bits || next->beyond_32_bits;
+    rounded = rounded || next->rounded;
+    overflowed = overflowed || next->overflowed;
+  }
+  size_t Size() const { return integer ? ints.size() : reals.size(); }
+
+ private:
+  void Add_Float(double v) {
+    const float f = static_cast<float>(v);
+    if (std::isfinite(v)) {
+      if (!std::isfinite(f))
+        overflowed = true;
+      else if (static_cast<double>(f) != v)
+        rounded = true;
+    }
+    reals.push_back(f);
+  }
+};
+
+// The rows of one stretch of the file, which starts at a line start and ends
+// after a line feed (or at the end of the file).
+struct Chunk {
+  const char *begin, *end;
+  bool file_start;
+  std::vector<TableColumn> columns;
+  long long lines = 0;       // lines read (all of them when no row was refused)
+  long long error_line = 0;  // the first refused row's, counted within the stretch; 0: none
+  std::string error_rest;    // its reason after "line N"
+  bool out_of_memory = false;
+};
+
+void Read_Rows(Chunk *chunk, char separator, size_t columns) {
+  try {
+    Lines lines(chunk->begin, chunk->end, 0, chunk->file_start);
+    // No more rows than line feeds, plus one: reserved at once, the columns
+    // never move while they grow (pages not reached are never touched).
+    size_t most_rows = 1;
+    for (const char *p = chunk->begin;
+         (p = static_cast<const char *>(std::memchr(p, '\n', chunk->end - p))) != nullptr; p++)
+      most_rows++;
+    chunk->columns.assign(columns, TableColumn{});
+    for (TableColumn &column : chunk->columns) column.ints.reserve(most_rows);
+    std::vector<Cell> cells;
+    Line line;
+    while (lines.Next(&line)) {
+      const bool fits = Split(line, separator, &cells);
+      if (!fits || cells.size() != columns) {
+        chunk->error_line = line.number;
+        chunk->error_rest =
+            " has " +
+            (fits ? std::to_string(cells.size()) : "more than " + std::to_string(IMPORT_MAX_AXES)) +
+            " cells where the first row has " + std::to_string(columns);
+        break;
+      }
+      size_t c = 0;
+      for (; c < columns; c++) {
+        const Cell &cell = cells[c];
+        int32_t i;
+        double v;
+        if (cell.begin == cell.end) {
+          chunk->error_rest = ", column " + std::to_string(c + 1) + ": the cell is empty";
+          break;
+        }
+        if (Parse_Int(cell, &i)) {
+          chunk->columns[c].Add_Int(i);
+        } else if (Parse_Real(cell, &v)) {
+          chunk->columns[c].Add_Real(v);
+        } else {
+          chunk->error_rest =
+              ", column " + std::to_string(c + 1) + ": '" + Shown(cell) + "' is not a number";
+          break;
+        }
+      }
+      if (c < columns) {
+        chunk->error_line = line.number;
+        break;
+      }
+    }
+    chunk->lines = lines.Number();
+  } catch (const std::bad_alloc &) {
+    chunk->out_of_memory = true;
+  }
+}
+
+// Stretches of [begin, end) for the threads, each but the last ending after
+// a line feed. A small table is one stretch: threads would cost more than
+// they save.
+std::vector<Chunk> Chunks_Of(const char *begin, const char *end, bool file_start) {
+  constexpr size_t MIN_CHUNK = size_t(1) << 19;
+  const size_t size = static_cast<size_t>(end - begin);
+  size_t count = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+  count = std::max<size_t>(1, std::min(count, size / MIN_CHUNK));
+  std::vector<Chunk> chunks;
+  const char *start = begin;
+  for (size_t k = 1; k <= count && start < end; k++) {
+    const char *stop = end;
+    if (k < count) {
+      const char *nominal = std::max(start, begin + size / count * k);
+      const char *nl = static_cast<const char *>(std::memchr(nominal, '\n', end - nominal));
+      stop = nl ? nl + 1 : end;
+    }
+    Chunk chunk;
+    chunk.begin = start;
+    chunk.end = stop;
+    chunk.file_start = file_start && start == begin;
+    chunks.push_back(std::move(chunk));
+    start = stop;
+  }
+  return chunks;
+}
+
 }  // namespace
 
 bool Read_Table(const unsigned char *data, size_t size, EVD *evd, ImportReport *report) {
@@ -226,52 +382,60 @@ bool Read_Table(const unsigned char *data, size_t size, EVD *evd, ImportReport *
         {header ? Label_Of(cells[c], c, &cut) : "c" + std::to_string(c), "Scalar", COLUMN_WIDE});
   if (cut) report->notes.push_back("labels longer than 63 characters are cut to 63");
 
-  std::vector<std::vector<double>> values(columns);
-  std::vector<bool> integer(columns, true);
-  size_t next_sample = header ? 1 : 0;
-  for (;;) {
-    // The sampled rows first, then the rest of the file.
-    if (next_sample < sample.size())
-      line = sample[next_sample++];
-    else if (!lines.Next(&line))
-      break;
-    const bool fits = Split(line, separator, &cells);
-    if (!fits || cells.size() != columns) {
-      report->error =
-          "line " + std::to_string(line.number) + " has " +
-          (fits ? std::to_string(cells.size()) : "more than " + std::to_string(IMPORT_MAX_AXES)) +
-          " cells where the first row has " + std::to_string(columns);
+  // The data rows, after the header line when there is one, read in
+  // stretches on every core.
+  const char *data_begin = text, *text_end = text + size;
+  long long lines_before = 0;
+  if (header) {
+    const char *nl =
+        static_cast<const char *>(std::memchr(sample[0].end, '\n', text_end - sample[0].end));
+    data_begin = nl ? nl + 1 : text_end;
+    lines_before = sample[0].number;
+  }
+  std::vector<Chunk> chunks = Chunks_Of(data_begin, text_end, !header);
+  std::vector<std::thread> threads;
+  for (size_t k = 1; k < chunks.size(); k++)
+    threads.emplace_back(Read_Rows, &chunks[k], separator, columns);
+  if (!chunks.empty()) Read_Rows(&chunks[0], separator, columns);
+  for (std::thread &thread : threads) thread.join();
+
+  // The first refused row in file order wins; line numbers run on from one
+  // stretch to the next.
+  std::vector<TableColumn> table(columns);
+  for (size_t k = 0; k < chunks.size(); k++) {
+    Chunk &chunk = chunks[k];
+    if (chunk.out_of_memory) throw std::bad_alloc();
+    if (chunk.error_line) {
+      report->error = "line " + std::to_string(lines_before + chunk.error_line) + chunk.error_rest;
       return false;
     }
+    lines_before += chunk.lines;
     for (size_t c = 0; c < columns; c++) {
-      const Cell &cell = cells[c];
-      int32_t i;
-      double v;
-      if (cell.begin == cell.end) {
-        report->error = "line " + std::to_string(line.number) + ", column " +
-                        std::to_string(c + 1) + ": the cell is empty";
-        return false;
-      }
-      if (Parse_Int(cell, &i)) {
-        v = i;
-      } else if (Parse_Real(cell, &v)) {
-        integer[c] = false;
-      } else {
-        report->error = "line " + std::to_string(line.number) + ", column " +
-                        std::to_string(c + 1) + ": '" + Shown(cell) + "' is not a number";
-        return false;
-      }
-      values[c].push_back(v);
+      if (k == 0)
+        std::swap(table[c], chunk.columns[c]);
+      else
+        table[c].Append(&chunk.columns[c]);
     }
+    std::vector<TableColumn>().swap(chunk.columns);
   }
 
-  const size_t rows = values.empty() ? 0 : values[0].size();
+  const size_t rows = table.empty() ? 0 : table[0].Size();
+  for (size_t c = 0; c < columns; c++)
+    specs[c].kind = table[c].integer ? COLUMN_INT32 : COLUMN_FLOAT;
   ColumnSet set;
   if (!set.Allocate(specs, static_cast<long long>(rows), report)) return false;
   for (size_t c = 0; c < columns; c++) {
-    if (rows) std::memcpy(set.Wide(static_cast<int>(c)), values[c].data(), rows * sizeof(double));
-    std::vector<double>().swap(values[c]);
-    if (!integer[c]) set.Force_Real(static_cast<int>(c));
+    TableColumn &column = table[c];
+    const int axis = static_cast<int>(c);
+    if (column.integer) {
+      if (rows) std::memcpy(set.Ints(axis), column.ints.data(), rows * sizeof(int32_t));
+    } else {
+      if (rows) std::memcpy(set.Floats(axis), column.reals.data(), rows * sizeof(float));
+      Note_Real_Conversion(report, column.integral && column.beyond_32_bits, column.rounded,
+                           column.overflowed);
+    }
+    std::vector<int32_t>().swap(column.ints);
+    std::vector<float>().swap(column.reals);
   }
   set.Finish(evd, report);
   return true;

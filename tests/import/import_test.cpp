@@ -6,6 +6,10 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +17,7 @@
 #include <vector>
 
 #include "hqm.h"
+#include "import/columns.h"
 #include "import/image_fixtures.h"
 #include "import/import.h"
 #include "support/run_process.h"
@@ -99,6 +104,26 @@ void Check(const Case &c) {
     EXPECT_NE(Notes(r.report).find(c.note), std::string::npos) << Notes(r.report);
   else
     EXPECT_EQ(Notes(r.report), "");
+}
+
+// Checks the case, then reads the same bytes from a file (which arrays read a
+// block at a time): the answer must be the same.
+void Check_In_Memory_And_File(const Case &c) {
+  Check(c);
+  SCOPED_TRACE(std::string(c.name) + ", from a file");
+  TempDir dir;
+  Write_File(dir / "case", c.bytes);
+  Read_Result from_memory, from_file;
+  Read(c.bytes, c.kind, c.options, &from_memory);
+  from_file.ok = Import_Read_File((dir / "case").c_str(), c.kind, c.options, &from_file.evd,
+                                  &from_file.report) == 1;
+  EXPECT_EQ(from_file.ok, from_memory.ok);
+  EXPECT_EQ(from_file.report.error, from_memory.report.error);
+  EXPECT_EQ(Notes(from_file.report), Notes(from_memory.report));
+  if (from_file.ok && from_memory.ok) {
+    EXPECT_EQ(Axes(from_file.evd), Axes(from_memory.evd));
+    EXPECT_EQ(Values(from_file.evd), Values(from_memory.evd));
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -200,7 +225,7 @@ TEST(ImportTable, ReadsLabelsTypesAndValues) {
       Table("exponents", "1e3,-2.5E-1\n",
             "c0 Scalar Real [1000 1000]; c1 Scalar Real [-0.25 -0.25]", "1000 -0.25"),
   };
-  for (const Case &c : cases) Check(c);
+  for (const Case &c : cases) Check_In_Memory_And_File(c);
 }
 
 TEST(ImportTable, RefusesWithLineAndColumn) {
@@ -219,7 +244,42 @@ TEST(ImportTable, RefusesWithLineAndColumn) {
       Table("a row that is all text, after the header", "a,b\nc,d\n", nullptr,
             "line 2, column 1: 'c' is not a number"),
   };
-  for (const Case &c : cases) Check(c);
+  for (const Case &c : cases) Check_In_Memory_And_File(c);
+}
+
+// A table large enough to be read in stretches on several cores reads as in
+// one: rows in order, a column that turns real in a later stretch, line
+// numbers counted on across stretches (comment and blank lines included).
+TEST(ImportTable, StretchesReadAsOne) {
+  const int rows = 200000;
+  std::string text = "a,b\n";
+  for (int i = 0; i < rows; i++) {
+    if (i % 1000 == 0) text += "# rows from " + std::to_string(i) + "\n\n";
+    text += std::to_string(i) + "," + std::to_string(-i) + "\n";
+  }
+  const long long lines = std::count(text.begin(), text.end(), '\n');
+  ASSERT_GT(text.size(), size_t(2) << 20);
+
+  Read_Result whole;
+  Read(text + "7,0.5\n", IMPORT_TABLE, ImportOptions(), &whole);
+  ASSERT_TRUE(whole.ok) << whole.report.error;
+  EXPECT_EQ(Axes(whole.evd), "a Scalar Integer [0 199999]; b Scalar Real [-199999 0.5]");
+  ASSERT_EQ(whole.evd.num_of_points, rows + 1);
+  for (int i : {0, 1, rows / 2, rows - 1}) {
+    EXPECT_EQ(whole.evd.axis[0].coordinate[i].integer, i);
+    EXPECT_EQ(whole.evd.axis[1].coordinate[i].real, float(-i));
+  }
+  EXPECT_EQ(whole.evd.axis[1].coordinate[rows].real, 0.5f);
+
+  Read_Result refused;
+  Read(text + "1,2\nx,3\n", IMPORT_TABLE, ImportOptions(), &refused);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.report.error,
+            "line " + std::to_string(lines + 2) + ", column 1: 'x' is not a number");
+  Read(text.substr(0, text.size() / 2) + "1\n" + text.substr(text.size() / 2), IMPORT_TABLE,
+       ImportOptions(), &refused);
+  EXPECT_NE(refused.report.error.find("has 1 cells where the first row has 2"), std::string::npos)
+      << refused.report.error;
 }
 
 TEST(ImportTable, LongHeaderLineIsCutNotRefused) {
@@ -329,7 +389,24 @@ TEST(ImportNpy, ReadsEveryNumericDtypeAndLayout) {
               "x Position Integer [0 0]; y Position Integer [0 0]; value Intensity Integer [5 5]",
               "0 0 5"),
   };
-  for (const Case &c : cases) Check(c);
+  for (const Case &c : cases) Check_In_Memory_And_File(c);
+}
+
+// A file that shrinks while it is read is refused, never read past its end.
+TEST(ImportNpy, FileThatEndsWhileReadIsRefused) {
+  TempDir dir;
+  const std::string bytes = Npy(Dict("<i4", "(1, 2)"), Raw<int32_t>({1, 2}));
+  Write_File(dir / "a.npy", bytes.substr(0, bytes.size() - 4));  // its last value cut off
+  const int fd = open((dir / "a.npy").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  FileSource source(fd, bytes.size());  // the size it had when it was opened
+  EVD evd;
+  HQMInit(&evd);
+  ImportReport report;
+  EXPECT_FALSE(Read_Npy(&source, ImportOptions(), &evd, &report));
+  EXPECT_EQ(report.error, "the file ended while it was read");
+  close(fd);
+  HQMFree(&evd);
 }
 
 TEST(ImportNpy, RefusesWhatItDoesNotExpect) {
@@ -375,7 +452,7 @@ TEST(ImportNpy, RefusesWhatItDoesNotExpect) {
       NpyCase("huge image", Npy(Dict("|u1", "(100000, 100000)"), ""), nullptr, "the file holds 0"),
       NpyCase("empty image", Npy(Dict("|u1", "(0, 5)"), ""), nullptr, "no pixel"),
   };
-  for (const Case &c : cases) Check(c);
+  for (const Case &c : cases) Check_In_Memory_And_File(c);
 }
 
 // ---------------------------------------------------------------------------
@@ -412,7 +489,7 @@ TEST(ImportPnm, PlainAndRawGreyAndColour) {
       Pnm("maxval 0", "P5 1 1 0 \x01", nullptr, "not within"),
       Pnm("no maxval", "P5 1 1", nullptr, "incomplete"),
   };
-  for (const Case &c : cases) Check(c);
+  for (const Case &c : cases) Check_In_Memory_And_File(c);
 }
 
 // ---------------------------------------------------------------------------
@@ -454,7 +531,7 @@ TEST(ImportPng, EveryDepthAndColourType) {
       Png("truncated", png8.substr(0, png8.size() / 2), nullptr, ""),
       Png("only the signature", png8.substr(0, 8), nullptr, ""),
   };
-  for (const Case &c : cases) Check(c);
+  for (const Case &c : cases) Check_In_Memory_And_File(c);
 }
 
 TEST(ImportPng, HugeDimensionsAreRefusedBeforeAnyPixel) {
