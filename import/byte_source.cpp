@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 
 const unsigned char *MemorySource::Bytes(size_t offset, size_t length) {
   if (offset > size_ || length > size_ - offset) return nullptr;
@@ -11,14 +12,18 @@ const unsigned char *MemorySource::Bytes(size_t offset, size_t length) {
 
 const unsigned char *FileSource::Bytes(size_t offset, size_t length) {
   if (offset > size_ || length > size_ - offset) return nullptr;
-  if (buffer_.size() < length) buffer_.resize(length);
+  if (capacity_ < length) {
+    buffer_.reset(static_cast<unsigned char *>(std::malloc(length ? length : 1)));
+    if (!buffer_) throw std::bad_alloc();
+    capacity_ = length;
+  }
   size_t got = 0;
   while (got < length) {
     const ssize_t n =
-        pread(fd_, buffer_.data() + got, length - got, static_cast<off_t>(offset + got));
+        pread(fd_, buffer_.get() + got, length - got, static_cast<off_t>(offset + got));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return nullptr;
     got += static_cast<size_t>(n);
   }
-  return buffer_.data();
+  return buffer_.get();
 }

@@ -7,7 +7,8 @@
 #define REDUDUV_IMPORT_BYTE_SOURCE_H
 
 #include <cstddef>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 class ByteSource {
  public:
@@ -38,9 +39,14 @@ class FileSource : public ByteSource {
   const unsigned char *Bytes(size_t offset, size_t length) override;
 
  private:
+  struct Free {
+    void operator()(unsigned char *p) const { std::free(p); }
+  };
   int fd_;
   size_t size_;
-  std::vector<unsigned char> buffer_;
+  // Not zeroed first: pread fills what is asked for.
+  std::unique_ptr<unsigned char, Free> buffer_;
+  size_t capacity_ = 0;
 };
 
 #endif

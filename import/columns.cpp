@@ -37,15 +37,25 @@ void Set_Real_Range(AxisSpec *axis, float min, float max) {
   axis->voronoi_r = 0.0f;
 }
 
-// Widens [*min, *max] by values[0 .. count - 1].
+// Widens [*min, *max] by values[0 .. count - 1], four at a time in one
+// vector of the processor's baseline width.
+typedef int32_t Four_Ints __attribute__((vector_size(16)));
+
 void Widen_Int_Range(const int32_t *v, size_t count, int32_t *min, int32_t *max) {
-  int32_t low = *min, high = *max;
-  for (size_t p = 0; p < count; p++) {
-    low = std::min(low, v[p]);
-    high = std::max(high, v[p]);
+  constexpr size_t GROUP = sizeof(Four_Ints) / sizeof(int32_t);
+  Four_Ints low = {*min, *min, *min, *min}, high = {*max, *max, *max, *max};
+  size_t p = 0;
+  for (; p + GROUP <= count; p += GROUP) {
+    Four_Ints x;
+    std::memcpy(&x, v + p, sizeof x);
+    low = x < low ? x : low;
+    high = x > high ? x : high;
   }
-  *min = low;
-  *max = high;
+  int32_t lo = *min, hi = *max;
+  for (size_t j = 0; j < GROUP; j++) lo = std::min(lo, low[j]), hi = std::max(hi, high[j]);
+  for (; p < count; p++) lo = std::min(lo, v[p]), hi = std::max(hi, v[p]);
+  *min = lo;
+  *max = hi;
 }
 
 // Widens [*min, *max] by the finite ones of values[0 .. count - 1]: NaN and
@@ -174,6 +184,10 @@ void ColumnSet::Widen_Range(int column, size_t first, size_t count) {
   r.count += count;
 }
 
+void ColumnSet::Know_Range(int column, double min, double max) {
+  ranges_[static_cast<size_t>(column)] = {min, max, static_cast<size_t>(evd_.num_of_points)};
+}
+
 const ColumnRange *ColumnSet::Known_Range(size_t column) const {
   const ColumnRange &r = ranges_[column];
   return r.count == static_cast<size_t>(evd_.num_of_points) && r.count > 0 ? &r : nullptr;
@@ -238,6 +252,9 @@ void Fill_Pixel_Positions(ColumnSet *set, long long width, long long height) {
       x[p] = static_cast<int32_t>(col);
       y[p] = static_cast<int32_t>(row);
     }
+  // Their ranges need no pass over the values.
+  set->Know_Range(0, 0, static_cast<double>(width - 1));
+  set->Know_Range(1, 0, static_cast<double>(height - 1));
 }
 
 long long Checked_Pixel_Count(long long width, long long height, ImportReport *report) {

@@ -52,6 +52,8 @@ class ColumnSet {
   // (and still in the cache): a reader that covers every value of a column
   // this way spares Finish a second pass over it.
   void Widen_Range(int column, size_t first, size_t count);
+  // Sets the range of a column whose every value the reader knows bounds.
+  void Know_Range(int column, double min, double max);
 
   // Sets types, ranges and bounding boxes from the data, converts the wide
   // columns, adds the notes about converted values, and moves the certified

@@ -158,6 +158,27 @@ class Writer {
   double *wide_[3] = {};
 };
 
+// A row of 8- or 16-bit integer samples, pixel after pixel, straight into the
+// channels' columns: the common grey and colour images, without converting
+// each sample through a double.
+template <typename T>
+void Put_Integer_Row(const unsigned char *row, const Layout &l, size_t base, ColumnSet *set) {
+  for (int c = 0; c < l.channels; c++) {
+    int32_t *out = set->Ints(2 + c) + base;
+    for (uint32_t x = 0; x < l.width; x++) {
+      T v;
+      std::memcpy(&v, row + (static_cast<size_t>(x) * l.spp + c) * sizeof(T), sizeof(T));
+      out[x] = v;
+    }
+  }
+}
+
+// Whether rows of this layout go through Put_Integer_Row.
+bool Has_Integer_Rows(const Layout &l, int planes) {
+  return planes == 1 && !l.palette && (l.bps == 8 || l.bps == 16) &&
+         (l.format == SAMPLEFORMAT_UINT || l.format == SAMPLEFORMAT_INT);
+}
+
 bool Fail(ImportReport *report, const TiffSource &source, const std::string &why) {
   report->error = source.error.empty() ? why : why + ": " + source.error;
   return false;
@@ -271,6 +292,7 @@ bool Read_Tiff(const unsigned char *data, size_t size, const ImportOptions &opti
     const tmsize_t line_size = TIFFScanlineSize(h.tif);
     if (line_size <= 0) return Fail(report, source, "bad strip layout");
     std::vector<unsigned char> row(static_cast<size_t>(line_size));
+    const bool integer_rows = Has_Integer_Rows(l, planes);
     if ((static_cast<size_t>(l.width) * per_pixel * l.bps + 7) / 8 > row.size())
       return Fail(report, source, "bad strip layout");
     for (int plane = 0; plane < planes; plane++)
@@ -278,10 +300,24 @@ bool Read_Tiff(const unsigned char *data, size_t size, const ImportOptions &opti
         if (TIFFReadScanline(h.tif, row.data(), y, static_cast<uint16_t>(plane)) < 0)
           return Fail(report, source, "the image data is truncated or corrupt");
         const size_t base = static_cast<size_t>(y) * l.width;
-        for (uint32_t x = 0; x < l.width; x++)
-          for (int s = 0; s < per_pixel; s++)
-            writer.Put(base + x, contig ? s : plane,
-                       Sample(row.data(), static_cast<size_t>(x) * per_pixel + s, l));
+        const bool is_signed = l.format == SAMPLEFORMAT_INT;
+        if (integer_rows && l.bps == 8 && is_signed)
+          Put_Integer_Row<int8_t>(row.data(), l, base, &set);
+        else if (integer_rows && l.bps == 8)
+          Put_Integer_Row<uint8_t>(row.data(), l, base, &set);
+        else if (integer_rows && is_signed)
+          Put_Integer_Row<int16_t>(row.data(), l, base, &set);
+        else if (integer_rows)
+          Put_Integer_Row<uint16_t>(row.data(), l, base, &set);
+        else
+          for (uint32_t x = 0; x < l.width; x++)
+            for (int s = 0; s < per_pixel; s++)
+              writer.Put(base + x, contig ? s : plane,
+                         Sample(row.data(), static_cast<size_t>(x) * per_pixel + s, l));
+        // The row's values are in the cache: their ranges now, not in a
+        // second pass over the image.
+        for (int c = 0; c < l.channels; c++)
+          if (planes == 1 || c == plane) set.Widen_Range(2 + c, base, l.width);
       }
   }
   Fill_Pixel_Positions(&set, l.width, l.height);
