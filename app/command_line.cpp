@@ -124,6 +124,10 @@ const char *const LONG_OPTION_LINES[] = {
     "      : --page <K>             show page K (from 1) of the next file, a multi-page TIFF\n",
     "      : --as-points            read the .npy arrays that follow as point lists\n",
     "      : --as-image             read the .npy arrays that follow as images\n",
+    "Batch documents : -p with a name ending in .pdf or .svg writes that format\n",
+    "    (any other name EPS).\n",
+    "      : --compact              leave out every element that a later, identical\n",
+    "                               element paints over again (EPS, PDF, SVG)\n",
     "\n",
 };
 
@@ -254,6 +258,8 @@ int Handle_Long_Option(int argc, char **argv, int *i, ImportOptions *next_file,
     *npy_layout = NPY_AS_POINTS;
   } else if (std::strcmp(word, "--as-image") == 0) {
     *npy_layout = NPY_AS_IMAGE;
+  } else if (std::strcmp(word, "--compact") == 0) {
+    batch_compact = 1;
   } else if (std::strcmp(word, "--page") == 0) {
     if (*i + 1 >= argc) {
       std::fprintf(stderr, "REDUDUV error: --page needs a page number\n");
@@ -310,6 +316,7 @@ int Load_Command_Line(int argc, char **argv) {
     return 0;
   }
   every_file_an_image = 0;
+  batch_compact = 0;
   // --as-table and --page hold for the next file; --as-points and --as-image
   // for every file after them.
   ImportOptions next_file;

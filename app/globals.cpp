@@ -11,3 +11,4 @@ char *CLI_config_file_name = nullptr;
 const char *initial_cnf_file = "reduduv.cnf";
 FILE *infp = nullptr;
 int every_file_an_image = 0;
+int batch_compact = 0;

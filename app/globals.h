@@ -30,5 +30,6 @@ extern char *CLI_config_file_name;    // -c file, or null
 extern const char *initial_cnf_file;  // shown in the configure window
 extern FILE *infp;                    // stream of the file being read
 extern int every_file_an_image;       // 1 when every loaded file was read as an image
+extern int batch_compact;             // --compact: leave out elements painted over again
 
 #endif

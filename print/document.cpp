@@ -1,8 +1,13 @@
 #include "print/document.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
+#include "print/document_target.h"
 #include "print/eps.h"
+#include "print/vector_targets.h"
 
 namespace {
 
@@ -11,33 +16,63 @@ namespace {
 // output is switched off and no document is left open.
 class OpenDocument {
  public:
-  explicit OpenDocument(FILE *stream) {
+  OpenDocument(FILE *stream, DocumentTarget *target) {
     print_info.file = stream;
     print_info.output_on = 0;
+    document_target = target;
   }
   ~OpenDocument() {
+    document_target->Flush();
     Flush_Print_Lines();
     print_info.output_on = 0;
     print_info.file = nullptr;
+    document_target = Eps_Target();
   }
   OpenDocument(const OpenDocument &) = delete;
   OpenDocument &operator=(const OpenDocument &) = delete;
 };
 
+bool Ends_With_Ignoring_Case(const char *name, const char *ending) {
+  const size_t n = std::strlen(name), m = std::strlen(ending);
+  if (n < m) return false;
+  for (size_t i = 0; i < m; i++)
+    if (std::tolower(static_cast<unsigned char>(name[n - m + i])) != ending[i]) return false;
+  return true;
+}
+
 }  // namespace
 
-bool Write_Document(FILE *stream, ViewRenderer render_view) {
+DocumentFormat Document_Format_Of_Name(const char *name) {
+  if (!name) return DOCUMENT_EPS;
+  if (Ends_With_Ignoring_Case(name, ".png")) return DOCUMENT_PNG;
+  if (Ends_With_Ignoring_Case(name, ".pdf")) return DOCUMENT_PDF;
+  if (Ends_With_Ignoring_Case(name, ".svg")) return DOCUMENT_SVG;
+  return DOCUMENT_EPS;
+}
+
+bool Write_Document(FILE *stream, ViewRenderer render_view, const DocumentOptions &options) {
   if (!stream) return false;
+  std::unique_ptr<DocumentTarget> format;
+  if (options.format == DOCUMENT_PDF) format = Make_Pdf_Target(stream);
+  if (options.format == DOCUMENT_SVG) format = Make_Svg_Target(stream);
+  DocumentTarget *target = format ? format.get() : Eps_Target();
+  std::unique_ptr<DocumentTarget> compact;
+  if (options.compact) {
+    compact = Make_Compact_Target(target);
+    target = compact.get();
+  }
+  bool target_failed;
   {
-    OpenDocument document(stream);
-    Create_Print_File_Header();
+    OpenDocument document(stream, target);
+    target->Header();
     print_info.output_on = 1;
     render_view();
     print_info.output_on = 0;
-    Create_Print_File_Footer();
+    target->Footer();
+    target_failed = target->Failed();
   }
   // Errors of earlier writes stay on the stream; those of the last block show
   // only when it is written.
   const bool flushed = std::fflush(stream) == 0;
-  return flushed && !std::ferror(stream);
+  return flushed && !std::ferror(stream) && !target_failed;
 }

@@ -1,8 +1,8 @@
 // One whole document of the current view: the format's opening lines, every
-// element the renderers draw while it is written, and its closing lines. The
-// only format so far is EPS; every way of making a document (the batch run,
-// the temporary document behind printing, preview and frame export) writes
-// it here, so another format is added in this one place.
+// element the renderers draw while it is written, and its closing lines.
+// Every way of making a document (the batch run, the temporary document
+// behind printing, preview and frame export) writes it here, in EPS unless
+// another format is asked for.
 #ifndef REDUDUV_PRINT_DOCUMENT_H
 #define REDUDUV_PRINT_DOCUMENT_H
 
@@ -18,6 +18,18 @@ using ViewRenderer = void (*)();
 // an early one included. The stream is flushed, not closed: whoever opened it
 // closes it. Returns false when there is no stream or the stream reported an
 // error (a full disk, say); nothing is logged, the callers word it.
-bool Write_Document(FILE *stream, ViewRenderer render_view);
+enum DocumentFormat { DOCUMENT_EPS = 0, DOCUMENT_PNG, DOCUMENT_PDF, DOCUMENT_SVG };
+
+// The format a document name asks for by its extension (.png, .pdf, .svg in
+// any case); EPS for every other name.
+DocumentFormat Document_Format_Of_Name(const char *name);
+
+struct DocumentOptions {
+  DocumentFormat format = DOCUMENT_EPS;  // EPS, PDF or SVG here
+  bool compact = false;                  // drop elements a later identical one paints over
+};
+
+bool Write_Document(FILE *stream, ViewRenderer render_view,
+                    const DocumentOptions &options = DocumentOptions());
 
 #endif

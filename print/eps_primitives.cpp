@@ -10,6 +10,7 @@
 #include "app/globals.h"
 #include "base/log.h"
 #include "base/palette.h"
+#include "print/canvas_bounds.h"
 #include "print/eps.h"
 
 namespace {
@@ -181,21 +182,13 @@ void Write_Line(const char *begin, const char *end) {
   End_Line(Put_Text(p, begin, static_cast<size_t>(end - begin)));
 }
 
-// Both bounds belong to the canvas: 0 <= x, y <= S.
-bool Inside(long x, long y) {
-  const long s = graphic_display_size;
-  return x >= 0 && x <= s && y >= 0 && y <= s;
-}
+bool Inside(long x, long y) { return On_Canvas(x, y); }
 
 bool Segment_Written(int x1, int y1, int x2, int y2, int clip) {
-  return !clip || Inside(x1, y1) || Inside(x2, y2);
+  return Segment_Kept(x1, y1, x2, y2, clip);
 }
 
-// Corners are computed wide so that x + w cannot overflow.
-bool Any_Corner_Inside(int x, int y, int w, int h) {
-  const long x2 = static_cast<long>(x) + w, y2 = static_cast<long>(y) + h;
-  return Inside(x, y) || Inside(x2, y) || Inside(x, y2) || Inside(x2, y2);
-}
+bool Any_Corner_Inside(int x, int y, int w, int h) { return Rectangle_Kept(x, y, w, h); }
 
 // The log names the array primitive of each family, once per call.
 bool No_File_For_Points() {

@@ -1,5 +1,6 @@
 #include "render/draw_layer.h"
 
+#include "print/document_target.h"
 #include "print/eps.h"
 #include "render/canvas.h"
 
@@ -15,27 +16,27 @@ void Draw_Clear() {
 
 void Draw_Set_Color(int c) {
   if (drawing_canvas) drawing_canvas->Set_Foreground(c);
-  if (print_info.output_on) Print_Color(c);
+  if (print_info.output_on) document_target->Color(c);
 }
 
 void Draw_Points(const CanvasPoint *points, int n) {
   if (drawing_canvas && n > 0) drawing_canvas->Draw_Points(points, n);
-  if (print_info.output_on) Print_Points(points, n);
+  if (print_info.output_on) document_target->Points(points, n);
 }
 
 void Draw_Segments(const CanvasSegment *segments, int n, int clip) {
   if (drawing_canvas && n > 0) drawing_canvas->Draw_Segments(segments, n);
-  if (print_info.output_on) Print_Segments(segments, n, clip);
+  if (print_info.output_on) document_target->Segments(segments, n, clip);
 }
 
 void Draw_Segment(int x1, int y1, int x2, int y2, int clip) {
   if (drawing_canvas) drawing_canvas->Draw_Line(x1, y1, x2, y2);
-  if (print_info.output_on) Print_Segment(x1, y1, x2, y2, clip);
+  if (print_info.output_on) document_target->Segment(x1, y1, x2, y2, clip);
 }
 
 void Draw_Lines(const CanvasSegment *lines, int n, int clip) {
   if (drawing_canvas && n > 0) drawing_canvas->Draw_Lines(lines, n);
-  if (print_info.output_on) Print_Segments(lines, n, clip);
+  if (print_info.output_on) document_target->Segments(lines, n, clip);
 }
 
 void Draw_Color_Lines(int c, const CanvasSegment *lines, int n, int clip) {
@@ -46,12 +47,12 @@ void Draw_Color_Lines(int c, const CanvasSegment *lines, int n, int clip) {
   }
   if (print_info.output_on)
     for (int k = 0; k < n; k++)
-      Print_Color_Segment(c, lines[k].x1, lines[k].y1, lines[k].x2, lines[k].y2, clip);
+      document_target->Color_Segment(c, lines[k].x1, lines[k].y1, lines[k].x2, lines[k].y2, clip);
 }
 
 void Draw_Text(int x, int y, const char *text) {
   if (drawing_canvas) drawing_canvas->Draw_String(x, y, text);
-  if (print_info.output_on) Print_Text(x, y, text);
+  if (print_info.output_on) document_target->Text(x, y, text);
 }
 
 void Draw_Color_Point(int c, int x, int y) {
@@ -59,7 +60,7 @@ void Draw_Color_Point(int c, int x, int y) {
     drawing_canvas->Set_Foreground(c);
     drawing_canvas->Draw_Point(x, y);
   }
-  if (print_info.output_on) Print_Color_Point(c, x, y);
+  if (print_info.output_on) document_target->Color_Point(c, x, y);
 }
 
 void Draw_Color_Segment(int c, int x1, int y1, int x2, int y2, int clip) {
@@ -67,7 +68,7 @@ void Draw_Color_Segment(int c, int x1, int y1, int x2, int y2, int clip) {
     drawing_canvas->Set_Foreground(c);
     drawing_canvas->Draw_Line(x1, y1, x2, y2);
   }
-  if (print_info.output_on) Print_Color_Segment(c, x1, y1, x2, y2, clip);
+  if (print_info.output_on) document_target->Color_Segment(c, x1, y1, x2, y2, clip);
 }
 
 void Draw_Color_Box(int c, int x, int y, int w, int h) {
@@ -75,7 +76,7 @@ void Draw_Color_Box(int c, int x, int y, int w, int h) {
     drawing_canvas->Set_Foreground(c);
     drawing_canvas->Fill_Rectangle(x, y, w, h);
   }
-  if (print_info.output_on) Print_Color_Box(c, x, y, w, h);
+  if (print_info.output_on) document_target->Color_Box(c, x, y, w, h);
 }
 
 void Draw_Color_Ellipse(int c, int x, int y, int w, int h) {
@@ -83,5 +84,5 @@ void Draw_Color_Ellipse(int c, int x, int y, int w, int h) {
     drawing_canvas->Set_Foreground(c);
     drawing_canvas->Fill_Ellipse(x, y, w, h);
   }
-  if (print_info.output_on) Print_Color_Ellipse(c, x, y, w, h);
+  if (print_info.output_on) document_target->Color_Ellipse(c, x, y, w, h);
 }

@@ -37,7 +37,11 @@ int Batch_Run() {
   FILE *document = std::fopen(print_info.file_name, "w");
   if (!document) return Fail("BATCH ERROR: failed to open %s for writing\n", print_info.file_name);
   Use_Document_Buffer(document);
-  bool written = Write_Document(document, Render_Current_View);
+  DocumentOptions options;
+  options.format = Document_Format_Of_Name(print_info.file_name);
+  if (options.format == DOCUMENT_PNG) options.format = DOCUMENT_EPS;  // pictures: not yet
+  options.compact = batch_compact != 0;
+  bool written = Write_Document(document, Render_Current_View, options);
   if (std::fclose(document) != 0) written = false;
   if (!written) return Fail("BATCH ERROR: failed writing %s\n", print_info.file_name);
 

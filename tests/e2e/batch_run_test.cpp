@@ -1,6 +1,7 @@
 // Batch runs of the real binary: the document of the start-up configuration.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -200,6 +201,42 @@ TEST_F(BatchRun, FailedWriteIsNotReportedAsSuccess) {
   EXPECT_EQ(r.err,
             "INFO : Running in batch mode with OutFile=/dev/full\n"
             "BATCH ERROR: failed writing /dev/full\n");
+}
+
+// The name's extension picks the format, in any case; --compact goes with
+// any of them; every other name still gets EPS.
+TEST_F(BatchRun, OutputFormatFollowsTheNamesExtension) {
+  const struct {
+    std::vector<std::string> options;
+    const char *name, *start, *end;
+  } cases[] = {
+      {{}, "view.PDF", "%PDF-1.4\n", "%%EOF\n"},
+      {{}, "view.svg", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "</svg>\n"},
+      {{"--compact"}, "view.Svg", "<?xml", "</svg>\n"},
+      {{"--compact"}, "view.eps", "%!PS-Adobe-2.0 EPSF-2.0", "%%Trailer\n"},
+      {{}, "view.pdf.ps", "%!PS-Adobe-2.0 EPSF-2.0", "%%Trailer\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = c.options;
+    for (const char *word : {"-p", c.name, "a.hqm"}) args.push_back(word);
+    ProcessResult r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Ends_With(r.err, "INFO : Output created successfully\n")) << r.err;
+    const std::string document = Read_File(dir / c.name);
+    EXPECT_EQ(document.compare(0, std::strlen(c.start), c.start), 0) << document.substr(0, 80);
+    EXPECT_TRUE(Ends_With(document, c.end));
+  }
+}
+
+TEST_F(BatchRun, FailedPdfAndSvgWritesAreNotReportedAsSuccess) {
+  for (const char *name : {"full.pdf", "full.svg"}) {
+    ASSERT_EQ(symlink("/dev/full", (dir / name).c_str()), 0);
+    ProcessResult r = Run({"--compact", "-p", name, "a.hqm"});
+    EXPECT_EQ(r.status, FAILURE);
+    EXPECT_TRUE(Ends_With(r.err, std::string("BATCH ERROR: failed writing ") + name + "\n"))
+        << r.err;
+  }
 }
 
 TEST_F(BatchRun, LongOutputNamesAreKeptWhole) {

@@ -1,0 +1,20 @@
+// The document formats written beside EPS: SVG and PDF, each the same
+// elements as the EPS document in the same order, as vector marks with the
+// same line width, point size and text.
+#ifndef REDUDUV_PRINT_VECTOR_TARGETS_H
+#define REDUDUV_PRINT_VECTOR_TARGETS_H
+
+#include <cstdio>
+#include <memory>
+
+#include "print/document_target.h"
+
+std::unique_ptr<DocumentTarget> Make_Svg_Target(FILE *stream);
+std::unique_ptr<DocumentTarget> Make_Pdf_Target(FILE *stream);
+
+// Drops every element that a later identical element (same primitive, same
+// coordinates, same colour) paints over again, and hands the others to inner
+// in their order when the document ends: the picture is the same.
+std::unique_ptr<DocumentTarget> Make_Compact_Target(DocumentTarget *inner);
+
+#endif
