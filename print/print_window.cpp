@@ -2,6 +2,7 @@
 
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Choice.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Value_Slider.H>
@@ -16,10 +17,14 @@
 #include "app/globals.h"
 #include "base/log.h"
 #include "print/command_runner.h"
+#include "print/document.h"
 #include "print/eps.h"
+#include "print/png_file.h"
 #include "print/tmp_document.h"
 #include "shell/busy_period.h"
+#include "shell/canvas_picture.h"
 #include "shell/main_window.h"
+#include "shell/mmi.h"
 #include "shell/window_layout.h"
 
 Fl_Window *print_window_frame = nullptr;
@@ -33,8 +38,16 @@ Fl_Button *print_preview_button = nullptr;
 Fl_Button *print_dismiss_button = nullptr;
 Fl_Value_Slider *print_linewidth_slider = nullptr;
 Fl_Value_Slider *print_pointsize_slider = nullptr;
+Fl_Choice *print_format_choice = nullptr;
+Fl_Check_Button *print_compact_check_mark = nullptr;
 
 namespace {
+
+// What "To File:" writes; the printer and the previewer always get EPS.
+const char *const FORMAT_NAMES[] = {"EPS", "PNG", "PDF", "SVG"};
+const DocumentFormat FORMATS[] = {DOCUMENT_EPS, DOCUMENT_PNG, DOCUMENT_PDF, DOCUMENT_SVG};
+DocumentFormat file_format = DOCUMENT_EPS;
+bool file_compact = false;
 
 constexpr int kFieldColumns = 28;  // characters visible in a text field
 constexpr int kFieldMaximum = 50;  // characters a text field accepts
@@ -76,16 +89,44 @@ int Slider_Value(Fl_Widget *item) {
   return static_cast<int>(std::clamp(v, 1L, 50L));
 }
 
+bool Write_Chosen_Document(FILE *stream, const void *options) {
+  return Write_Document(stream, Update_Display, *static_cast<const DocumentOptions *>(options));
+}
+
+bool Write_Picture(FILE *stream, const void *picture) {
+  return Write_Png(stream, *static_cast<const RgbPicture *>(picture));
+}
+
+// The file of the chosen format: the EPS document copied from the temporary
+// one, the canvas read back as a PNG, or the document written again in
+// another format (or compact). Never through a shell: the name the user
+// typed is a name, never a command, whatever characters it holds.
+void Send_To_File() {
+  if (file_format == DOCUMENT_EPS && !file_compact) {
+    // From this viewer's own document, whatever another viewer put at the
+    // temporary path since.
+    if (!Copy_Tmp_Print_File(print_info.file_name))
+      LogMessage("ERROR: couldn't copy tmp file to printing file. Printing to file canceled.\n ");
+    return;
+  }
+  bool written;
+  if (file_format == DOCUMENT_PNG) {
+    RgbPicture picture;
+    written = Read_Canvas_Picture(&picture) &&
+              Write_Print_File(print_info.file_name, Write_Picture, &picture);
+  } else {
+    DocumentOptions options;
+    options.format = file_format;
+    options.compact = file_compact;
+    written = Write_Print_File(print_info.file_name, Write_Chosen_Document, &options);
+  }
+  if (!written) LogMessage("ERROR: couldn't write the printing file. Printing to file canceled.\n");
+}
+
 // The document goes to each chosen destination, the file first; a failure of
 // one does not keep it from the other.
 void Send_Tmp_Print_File() {
-  if (print_info.destinations & DESTINATION_FILE) {
-    // Copied without a shell (the name the user typed is a name, never a
-    // command, whatever characters it holds) and from this viewer's own
-    // document, whatever another viewer put at the temporary path since.
-    if (!Copy_Tmp_Print_File(print_info.file_name))
-      LogMessage("ERROR: couldn't copy tmp file to printing file. Printing to file canceled.\n ");
-  }
+  if (print_info.destinations & DESTINATION_FILE) Send_To_File();
   if (print_info.destinations & DESTINATION_PRINTER) {
     // The printer command runs as typed, shell syntax and all: that is its
     // purpose. A shell that finds no such command counts as not run.
@@ -129,6 +170,10 @@ int Create_Printing_Window() {
                     CB_Print_Window_Print_To_File);
   rows.Skip_To(field_x);
   print_file_text = Add_Print_Field(rows, print_info.file_name, CB_Print_Window_Set_Print_File);
+  file_format = DOCUMENT_EPS;
+  file_compact = false;
+  print_format_choice = Add_Choice(rows, "Format:", FORMAT_NAMES, 0, CB_Print_Window_Set_Format);
+  print_compact_check_mark = Add_Check_Box(rows, "Compact", 0, CB_Print_Window_Set_Compact);
 
   rows.New_Row();
   const int right = Right(print_command_text);
@@ -160,6 +205,8 @@ void Destroy_Printing_Window() {
   print_command_text = print_file_text = nullptr;
   print_print_button = print_preview_button = print_dismiss_button = nullptr;
   print_linewidth_slider = print_pointsize_slider = nullptr;
+  print_format_choice = nullptr;
+  print_compact_check_mark = nullptr;
 }
 
 void CB_Print_Window_Print_To_Printer(Fl_Widget *item, void *) {
@@ -188,6 +235,20 @@ void CB_Print_Window_Print_To_File(Fl_Widget *item, void *) {
 void CB_Print_Window_Set_Print_File(Fl_Widget *item, void *) {
   std::snprintf(print_info.file_name, sizeof print_info.file_name, "%s",
                 static_cast<Fl_Input *>(item)->value());
+}
+
+void CB_Print_Window_Set_Format(Fl_Widget *item, void *) {
+  const int chosen = static_cast<Fl_Choice *>(item)->value();
+  if (chosen >= 0 && chosen < 4) file_format = FORMATS[chosen];
+  // A picture of the canvas has nothing to leave out.
+  if (file_format == DOCUMENT_PNG)
+    print_compact_check_mark->deactivate();
+  else
+    print_compact_check_mark->activate();
+}
+
+void CB_Print_Window_Set_Compact(Fl_Widget *item, void *) {
+  file_compact = static_cast<Fl_Check_Button *>(item)->value() != 0;
 }
 
 // A large document takes a while: every window shows the busy cursor and

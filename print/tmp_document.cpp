@@ -97,24 +97,50 @@ int Create_Tmp_Print_File() {
 
 int Tmp_Print_File_Descriptor() { return document_fd; }
 
+namespace {
+
+// The "To File:" file at exactly path (never in a folder of that name),
+// created or truncated; *created tells whether it is new. O_EXCL first tells
+// a file this open makes from one that was there. O_NONBLOCK: a FIFO without
+// a reader is a failure, not a hang.
+FILE *Open_Print_File(const char *path, bool *created) {
+  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  *created = fd >= 0;
+  if (!*created && errno == EEXIST) fd = open(path, O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  FILE *file = fdopen(fd, "w");
+  if (!file) {
+    close(fd);
+    if (*created) unlink(path);
+  }
+  return file;
+}
+
+// Closes what Open_Print_File opened; a file it created that did not get
+// everything is removed again.
+int Close_Print_File(FILE *file, const char *path, bool created, bool written) {
+  if (std::fclose(file) != 0) written = false;
+  if (!written && created) unlink(path);
+  return written ? 1 : 0;
+}
+
+}  // namespace
+
 int Copy_Tmp_Print_File(const char *path) {
   if (document_fd < 0 || !path || !*path) return 0;
-  // O_EXCL first tells a file this copy makes from one that was there.
-  // O_NONBLOCK: a FIFO without a reader is a failure, not a hang.
-  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  const bool created = fd >= 0;
-  if (!created && errno == EEXIST) fd = open(path, O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return 0;
-  FILE *copy = fdopen(fd, "w");
-  if (!copy) {
-    close(fd);
-    if (created) unlink(path);
-    return 0;
-  }
-  bool copied = Copy_Whole_File(document_fd, copy);
-  if (std::fclose(copy) != 0) copied = false;
-  if (!copied && created) unlink(path);
-  return copied ? 1 : 0;
+  bool created;
+  FILE *copy = Open_Print_File(path, &created);
+  if (!copy) return 0;
+  return Close_Print_File(copy, path, created, Copy_Whole_File(document_fd, copy));
+}
+
+int Write_Print_File(const char *path, bool (*write)(FILE *, const void *), const void *what) {
+  if (!path || !*path) return 0;
+  bool created;
+  FILE *file = Open_Print_File(path, &created);
+  if (!file) return 0;
+  Use_Document_Buffer(file);
+  return Close_Print_File(file, path, created, write(file, what));
 }
 
 void Release_Tmp_Print_File() {

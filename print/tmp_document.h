@@ -10,6 +10,8 @@
 #ifndef REDUDUV_PRINT_TMP_DOCUMENT_H
 #define REDUDUV_PRINT_TMP_DOCUMENT_H
 
+#include <cstdio>
+
 extern const char TMP_PRINT_FILE_PATH[];       // "/tmp/hqm_tmp_print_file.ps"
 extern const char TMP_PRINT_FILE_LOCK_PATH[];  // the same with ".lock"
 
@@ -28,6 +30,12 @@ int Tmp_Print_File_Descriptor();
 // that name), creating or overwriting the file there. Returns 1 when every
 // byte arrived; 0 otherwise, and a file this copy created is removed again.
 int Copy_Tmp_Print_File(const char *path);
+
+// Writes a file at exactly the path as Copy_Tmp_Print_File does, its
+// content made by write(stream, what) (a document of another format, a
+// picture). Returns 1 when write succeeded and every byte arrived; 0
+// otherwise, and a file this call created is removed again.
+int Write_Print_File(const char *path, bool (*write)(FILE *, const void *), const void *what);
 
 // Closes this viewer's document and lets the next viewer have the lock. The
 // file stays at its path (the previewer reads it). Harmless when nothing is

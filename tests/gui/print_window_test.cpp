@@ -15,19 +15,27 @@
 
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Choice.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Value_Slider.H>
 
+#include <png.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <vector>
 
 #include "gui/tmp_print_file_lock.h"
 #include "print/print_window.h"
 #include "print/tmp_document.h"
 #include "shell/control_panel.h"
+#include "shell/drawing_resources.h"
 #include "shell/log_window.h"
+#include "shell/main_window.h"
+#include "shell/x_canvas.h"
 #include "support/file_size_limit.h"
 
 namespace {
@@ -325,6 +333,104 @@ TEST_F(PrintWindowTest, PrintCopiesToExactlyTheTypedName) {
   }
   EXPECT_FALSE(Exists(dir / "pwned")) << "a name ran as a command";
   EXPECT_EQ(Log_Since(mark), "");
+}
+
+// The canvas's pixels in RGB, each pixel value's colour asked of the canvas's
+// colour map.
+std::vector<unsigned char> Canvas_Rgb(int *side) {
+  const int S = main_picture->size();
+  *side = S;
+  XImage *image = XGetImage(display, main_picture->pixmap(), 0, 0, S, S, AllPlanes, ZPixmap);
+  std::vector<unsigned char> rgb;
+  if (!image) return rgb;
+  std::map<unsigned long, XColor> colors;
+  for (int y = 0; y < S; y++)
+    for (int x = 0; x < S; x++) {
+      XColor c{};
+      c.pixel = XGetPixel(image, x, y);
+      auto known = colors.find(c.pixel);
+      if (known == colors.end()) {
+        XQueryColor(display, cms, &c);
+        known = colors.emplace(c.pixel, c).first;
+      }
+      for (unsigned short v : {known->second.red, known->second.green, known->second.blue})
+        rgb.push_back(static_cast<unsigned char>(v >> 8));
+    }
+  XDestroyImage(image);
+  return rgb;
+}
+
+std::vector<unsigned char> Png_Rgb(const std::string &path, int *width, int *height) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  std::vector<unsigned char> rgb;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return rgb;
+  image.format = PNG_FORMAT_RGB;
+  rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) rgb.clear();
+  *width = int(image.width);
+  *height = int(image.height);
+  return rgb;
+}
+
+// "Format:" picks what "To File:" writes: the EPS document as before, the
+// canvas as a PNG pixel for pixel, a PDF or an SVG document; "Compact"
+// leaves out what is painted over again. The printer keeps getting EPS.
+TEST_F(PrintWindowTest, FormatChoiceSetsWhatTheFileHolds) {
+  ASSERT_NE(print_format_choice, nullptr);
+  EXPECT_STREQ(print_format_choice->label(), "Format:");
+  ASSERT_EQ(print_format_choice->size(), 5);  // four entries and the end
+  const char *const entries[] = {"EPS", "PNG", "PDF", "SVG"};
+  for (int k = 0; k < 4; k++) EXPECT_STREQ(print_format_choice->menu()[k].label(), entries[k]);
+  EXPECT_EQ(print_format_choice->value(), 0);
+  EXPECT_EQ(print_format_choice->y(), print_file_text->y());
+  EXPECT_GT(print_format_choice->x(), print_file_text->x() + print_file_text->w());
+  EXPECT_STREQ(print_compact_check_mark->label(), "Compact");
+  EXPECT_EQ(print_compact_check_mark->value(), 0);
+
+  const std::string eps = Reference_Document();
+  const struct {
+    int format;
+    bool compact;
+    const char *name, *start;
+  } cases[] = {{2, false, "view.pdf", "%PDF-1.4\n"},
+               {3, true, "view.svg", "<?xml"},
+               {0, true, "compact.eps", "%!PS-Adobe-2.0 EPSF-2.0 \n"},
+               {1, false, "view.png", "\x89PNG"}};
+  const size_t mark = Log_Window_Text().size();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    print_format_choice->value(c.format);
+    print_format_choice->do_callback();
+    if (bool(print_compact_check_mark->value()) != c.compact) Toggle(print_compact_check_mark);
+    Enter(print_file_text, dir / c.name);
+    print_print_button->do_callback();
+    const std::string file = Read_File(dir / c.name);
+    EXPECT_EQ(file.compare(0, std::strlen(c.start), c.start), 0) << file.substr(0, 40);
+    EXPECT_FALSE(Exists(kTmp));
+  }
+  EXPECT_EQ(Log_Since(mark), "");
+  EXPECT_FALSE(print_compact_check_mark->active()) << "a picture has nothing to leave out";
+  EXPECT_LE(Read_File(dir / "compact.eps").size(), eps.size());
+
+  int side = 0, width = 0, height = 0;
+  const std::vector<unsigned char> canvas = Canvas_Rgb(&side);
+  const std::vector<unsigned char> png = Png_Rgb(dir / "view.png", &width, &height);
+  EXPECT_EQ(width, side);
+  EXPECT_EQ(height, side);
+  EXPECT_TRUE(png == canvas) << "the PNG is the canvas, pixel for pixel";
+}
+
+TEST_F(PrintWindowTest, AFailedWriteOfAnotherFormatIsReported) {
+  print_format_choice->value(2);
+  print_format_choice->do_callback();
+  const size_t mark = Log_Window_Text().size();
+  Enter(print_file_text, "no/such/dir/out.pdf");
+  print_print_button->do_callback();
+  EXPECT_EQ(Log_Since(mark),
+            "ERROR: couldn't write the printing file. Printing to file canceled.\n");
+  EXPECT_FALSE(Exists(kTmp));
 }
 
 TEST_F(PrintWindowTest, AFailedCopyIsReported) {
