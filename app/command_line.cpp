@@ -124,8 +124,9 @@ const char *const LONG_OPTION_LINES[] = {
     "      : --page <K>             show page K (from 1) of the next file, a multi-page TIFF\n",
     "      : --as-points            read the .npy arrays that follow as point lists\n",
     "      : --as-image             read the .npy arrays that follow as images\n",
-    "Batch documents : -p with a name ending in .pdf or .svg writes that format\n",
-    "    (any other name EPS).\n",
+    "Batch documents : -p with a name ending in .png, .pdf or .svg writes that\n",
+    "    format (any other name EPS).\n",
+    "      : --scale <K>            a PNG K times larger (K from 1 to 16)\n",
     "      : --compact              leave out every element that a later, identical\n",
     "                               element paints over again (EPS, PDF, SVG)\n",
     "\n",
@@ -234,6 +235,21 @@ bool Handle_Option(int argc, char **argv, int *i) {
   return false;
 }
 
+// --scale's factor: digits only, 1 to 16 (a 512-pixel canvas then makes a
+// picture of 8192 pixels a side, 256 MB while it is drawn).
+bool Take_Scale(const char *word, int *scale) {
+  long value = 0;
+  const char *p = word;
+  for (; *p >= '0' && *p <= '9' && value <= 16; p++) value = value * 10 + (*p - '0');
+  if (p == word || *p != '\0' || value < 1 || value > 16) {
+    std::fprintf(stderr, "REDUDUV error: --scale needs a whole number from 1 to 16, not '%s'\n",
+                 word);
+    return false;
+  }
+  *scale = static_cast<int>(value);
+  return true;
+}
+
 // --page's number: digits only, from 1.
 bool Take_Page(const char *word, int *page) {
   long long value = 0;
@@ -260,6 +276,12 @@ int Handle_Long_Option(int argc, char **argv, int *i, ImportOptions *next_file,
     *npy_layout = NPY_AS_IMAGE;
   } else if (std::strcmp(word, "--compact") == 0) {
     batch_compact = 1;
+  } else if (std::strcmp(word, "--scale") == 0) {
+    if (*i + 1 >= argc) {
+      std::fprintf(stderr, "REDUDUV error: --scale needs a whole number\n");
+      return -1;
+    }
+    if (!Take_Scale(argv[++*i], &batch_scale)) return -1;
   } else if (std::strcmp(word, "--page") == 0) {
     if (*i + 1 >= argc) {
       std::fprintf(stderr, "REDUDUV error: --page needs a page number\n");
@@ -317,6 +339,7 @@ int Load_Command_Line(int argc, char **argv) {
   }
   every_file_an_image = 0;
   batch_compact = 0;
+  batch_scale = 1;
   // --as-table and --page hold for the next file; --as-points and --as-image
   // for every file after them.
   ImportOptions next_file;

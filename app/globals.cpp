@@ -12,3 +12,4 @@ const char *initial_cnf_file = "reduduv.cnf";
 FILE *infp = nullptr;
 int every_file_an_image = 0;
 int batch_compact = 0;
+int batch_scale = 1;

@@ -31,5 +31,6 @@ extern const char *initial_cnf_file;  // shown in the configure window
 extern FILE *infp;                    // stream of the file being read
 extern int every_file_an_image;       // 1 when every loaded file was read as an image
 extern int batch_compact;             // --compact: leave out elements painted over again
+extern int batch_scale;               // --scale K: a PNG K times larger
 
 #endif

@@ -55,9 +55,10 @@ bool Write_Document(FILE *stream, ViewRenderer render_view, const DocumentOption
   std::unique_ptr<DocumentTarget> format;
   if (options.format == DOCUMENT_PDF) format = Make_Pdf_Target(stream);
   if (options.format == DOCUMENT_SVG) format = Make_Svg_Target(stream);
+  if (options.format == DOCUMENT_PNG) format = Make_Png_Target(stream, options.scale);
   DocumentTarget *target = format ? format.get() : Eps_Target();
   std::unique_ptr<DocumentTarget> compact;
-  if (options.compact) {
+  if (options.compact && options.format != DOCUMENT_PNG) {
     compact = Make_Compact_Target(target);
     target = compact.get();
   }

@@ -25,8 +25,9 @@ enum DocumentFormat { DOCUMENT_EPS = 0, DOCUMENT_PNG, DOCUMENT_PDF, DOCUMENT_SVG
 DocumentFormat Document_Format_Of_Name(const char *name);
 
 struct DocumentOptions {
-  DocumentFormat format = DOCUMENT_EPS;  // EPS, PDF or SVG here
-  bool compact = false;                  // drop elements a later identical one paints over
+  DocumentFormat format = DOCUMENT_EPS;
+  bool compact = false;  // drop elements a later identical one paints over (not for PNG)
+  int scale = 1;         // PNG: every element this many times larger
 };
 
 bool Write_Document(FILE *stream, ViewRenderer render_view,

@@ -12,6 +12,9 @@
 std::unique_ptr<DocumentTarget> Make_Svg_Target(FILE *stream);
 std::unique_ptr<DocumentTarget> Make_Pdf_Target(FILE *stream);
 
+// A PNG picture drawn in memory as the canvas draws it, scale times larger.
+std::unique_ptr<DocumentTarget> Make_Png_Target(FILE *stream, int scale);
+
 // Drops every element that a later identical element (same primitive, same
 // coordinates, same colour) paints over again, and hands the others to inner
 // in their order when the document ends: the picture is the same.

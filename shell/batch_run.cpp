@@ -39,7 +39,7 @@ int Batch_Run() {
   Use_Document_Buffer(document);
   DocumentOptions options;
   options.format = Document_Format_Of_Name(print_info.file_name);
-  if (options.format == DOCUMENT_PNG) options.format = DOCUMENT_EPS;  // pictures: not yet
+  options.scale = batch_scale;
   options.compact = batch_compact != 0;
   bool written = Write_Document(document, Render_Current_View, options);
   if (std::fclose(document) != 0) written = false;

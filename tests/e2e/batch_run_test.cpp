@@ -215,6 +215,7 @@ TEST_F(BatchRun, OutputFormatFollowsTheNamesExtension) {
       {{"--compact"}, "view.Svg", "<?xml", "</svg>\n"},
       {{"--compact"}, "view.eps", "%!PS-Adobe-2.0 EPSF-2.0", "%%Trailer\n"},
       {{}, "view.pdf.ps", "%!PS-Adobe-2.0 EPSF-2.0", "%%Trailer\n"},
+      {{"--compact"}, "view.png", "\x89PNG", "IEND\xAE\x42\x60\x82"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -229,8 +230,34 @@ TEST_F(BatchRun, OutputFormatFollowsTheNamesExtension) {
   }
 }
 
+// --scale K makes the PNG K times larger; it takes a whole number from 1 to
+// 16 and says so otherwise.
+TEST_F(BatchRun, ScaleEnlargesThePicture) {
+  const struct {
+    const char *scale;
+    unsigned side;  // 0: refused
+  } cases[] = {{"1", 512}, {"3", 1536}, {"0", 0}, {"17", 0}, {"2x", 0}, {"", 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.scale);
+    ProcessResult r = Run({"--scale", c.scale, "-p", "big.png", "a.hqm"});
+    if (!c.side) {
+      EXPECT_EQ(r.status, FAILURE);
+      EXPECT_EQ(r.err,
+                std::string("REDUDUV error: --scale needs a whole number from 1 to 16, not '") +
+                    c.scale + "'\n");
+      continue;
+    }
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string png = Read_File(dir / "big.png");
+    ASSERT_GT(png.size(), 24u);
+    // The width, big-endian, right after the IHDR chunk's name.
+    const unsigned char *w = reinterpret_cast<const unsigned char *>(png.data()) + 16;
+    EXPECT_EQ((unsigned(w[0]) << 24) | (w[1] << 16) | (w[2] << 8) | w[3], c.side);
+  }
+}
+
 TEST_F(BatchRun, FailedPdfAndSvgWritesAreNotReportedAsSuccess) {
-  for (const char *name : {"full.pdf", "full.svg"}) {
+  for (const char *name : {"full.pdf", "full.svg", "full.png"}) {
     ASSERT_EQ(symlink("/dev/full", (dir / name).c_str()), 0);
     ProcessResult r = Run({"--compact", "-p", name, "a.hqm"});
     EXPECT_EQ(r.status, FAILURE);

@@ -22,19 +22,24 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <vector>
 
+#include "config/configuration.h"
 #include "gui/tmp_print_file_lock.h"
+#include "print/document.h"
 #include "print/print_window.h"
 #include "print/tmp_document.h"
+#include "render/gui_record.h"
 #include "shell/control_panel.h"
 #include "shell/drawing_resources.h"
 #include "shell/log_window.h"
 #include "shell/main_window.h"
+#include "shell/mmi.h"
 #include "shell/x_canvas.h"
 #include "support/file_size_limit.h"
 
@@ -420,6 +425,43 @@ TEST_F(PrintWindowTest, FormatChoiceSetsWhatTheFileHolds) {
   EXPECT_EQ(width, side);
   EXPECT_EQ(height, side);
   EXPECT_TRUE(png == canvas) << "the PNG is the canvas, pixel for pixel";
+}
+
+// A PNG written without the X server, as a batch run writes it, against the
+// canvas of the same view: points and cells exactly; with disks, segments,
+// the frame's lines and labels (X's own rules, which the picture follows as
+// closely as it can) at least 99 % of the pixels.
+TEST_F(PrintWindowTest, PictureDrawnInMemoryIsTheCanvas) {
+  const struct {
+    int method, frame_mode;
+    double share;
+  } cases[] = {{METHOD_INTENSITY_POINT, FRAME_NONE, 1.0}, {METHOD_INTENSITY_PIXEL, FRAME_NONE, 1.0},
+               {METHOD_INTENSITY_PIXEL, 0, 0.99},         {METHOD_POINT, 0, 0.99},
+               {METHOD_INTENSITY_DISK, FRAME_NONE, 0.99}, {METHOD_ORIENTATION_SEGMENT, 0, 0.99}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.method);
+    gui[0].method = c.method;
+    configuration.frame_mode = c.frame_mode;
+    Update_Display();
+    int side = 0, width = 0, height = 0;
+    const std::vector<unsigned char> canvas = Canvas_Rgb(&side);
+    FILE *stream = std::fopen((dir / "memory.png").c_str(), "w");
+    ASSERT_NE(stream, nullptr);
+    DocumentOptions options;
+    options.format = DOCUMENT_PNG;
+    EXPECT_TRUE(Write_Document(stream, Render_Current_View, options));
+    std::fclose(stream);
+    const std::vector<unsigned char> png = Png_Rgb(dir / "memory.png", &width, &height);
+    ASSERT_EQ(width, side);
+    ASSERT_EQ(png.size(), canvas.size());
+    size_t same = 0;
+    for (size_t p = 0; p < png.size(); p += 3) same += std::equal(&png[p], &png[p] + 3, &canvas[p]);
+    const double share = double(same) / (png.size() / 3);
+    if (c.share == 1.0)
+      EXPECT_EQ(share, 1.0);
+    else
+      EXPECT_GE(share, c.share) << "method " << c.method << " frame " << c.frame_mode;
+  }
 }
 
 TEST_F(PrintWindowTest, AFailedWriteOfAnotherFormatIsReported) {
