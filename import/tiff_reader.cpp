@@ -93,7 +93,10 @@ double Sample(const unsigned char *row, size_t i, const Layout &l) {
         std::memcpy(&f, &v, 4);
         return f;
       }
-      return l.format == SAMPLEFORMAT_INT ? static_cast<int32_t>(v) : v;
+      // Each arm as a double: the conditional of int32_t and uint32_t would
+      // be uint32_t, turning every negative sample into a huge one.
+      return l.format == SAMPLEFORMAT_INT ? static_cast<double>(static_cast<int32_t>(v))
+                                          : static_cast<double>(v);
     }
     case 64: {
       uint64_t v;
