@@ -107,13 +107,14 @@ std::vector<double> Raster(const std::string &path, DocumentFormat format, const
   const std::string png = path + ".png", size = std::to_string(512 * K);
   ProcessResult r{};
   if (format == DOCUMENT_EPS)
-    r = Run_Process("/usr/bin/gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r288",
-                           "-g" + size + "x" + size, "-dGraphicsAlphaBits=4", "-dTextAlphaBits=4",
-                           "-sOutputFile=" + png, path});
+    r = Run_Process("/usr/bin/gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m",
+                                    "-r288", "-g" + size + "x" + size, "-dGraphicsAlphaBits=4",
+                                    "-dTextAlphaBits=4", "-sOutputFile=" + png, path});
   else if (format == DOCUMENT_PDF)
     r = Run_Process("/usr/bin/pdftoppm", {"-r", "288", "-png", "-singlefile", path, path});
   else
-    r = Run_Process("/usr/bin/rsvg-convert", {"-b", "white", "-w", size, "-h", size, path, "-o", png});
+    r = Run_Process("/usr/bin/rsvg-convert",
+                    {"-b", "white", "-w", size, "-h", size, path, "-o", png});
   EXPECT_EQ(r.status, 0) << r.err;
   (void)dir;
   return Load_Rgb(png, 512, K);
