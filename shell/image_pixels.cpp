@@ -20,6 +20,15 @@ void Store_Points(char *data, long bytes_per_line, unsigned width, unsigned heig
   }
 }
 
+// Columns [x1, x2) of rows rows from first on, set to word.
+template <typename T>
+void Fill_Rows(char *first, long bytes_per_line, long rows, long x1, long x2, T word) {
+  for (long r = 0; r < rows; r++) {
+    T *row = reinterpret_cast<T *>(first + r * bytes_per_line);
+    std::fill(row + x1, row + x2, word);
+  }
+}
+
 }  // namespace
 
 Image_Pixels::Image_Pixels(XImage *image)
@@ -40,21 +49,42 @@ Image_Pixels::Image_Pixels(XImage *image)
       break;
   }
   depth_mask_ = image->depth >= 32 ? 0xffffffffUL : (1UL << image->depth) - 1;
+  const uint16_t one = 1;
+  uint8_t first_byte;
+  std::memcpy(&first_byte, &one, 1);
+  const int machine_order = first_byte == 1 ? LSBFirst : MSBFirst;
+  swap_bytes_ = image->byte_order != machine_order;
   Set_Pixel(0);
 }
 
 void Image_Pixels::Set_Pixel(unsigned long pixel) {
-  // The server keeps only the depth's bits of a foreground value.
+  // The server keeps only the depth's bits of a foreground value. Called
+  // for nearly every cell of a 2.5D view, whose grey changes from cell to
+  // cell: the common widths take no loop.
   pixel_ = pixel & depth_mask_;
-  if (layout_ == LAYOUT_XLIB) return;
-  const int n = bytes_per_pixel_;
-  for (int k = 0; k < n; k++) {
-    const int shift = 8 * (image_->byte_order == LSBFirst ? k : n - 1 - k);
-    bytes_[k] = static_cast<uint8_t>(pixel_ >> shift);
+  switch (layout_) {
+    case LAYOUT_8:
+      bytes_[0] = static_cast<uint8_t>(pixel_);
+      break;
+    case LAYOUT_16: {
+      const uint16_t value = static_cast<uint16_t>(pixel_);
+      word16_ = swap_bytes_ ? __builtin_bswap16(value) : value;
+      break;
+    }
+    case LAYOUT_32: {
+      const uint32_t value = static_cast<uint32_t>(pixel_);
+      word32_ = swap_bytes_ ? __builtin_bswap32(value) : value;
+      break;
+    }
+    case LAYOUT_BYTES:
+      for (int k = 0; k < bytes_per_pixel_; k++) {
+        const int shift = 8 * (image_->byte_order == LSBFirst ? k : bytes_per_pixel_ - 1 - k);
+        bytes_[k] = static_cast<uint8_t>(pixel_ >> shift);
+      }
+      break;
+    case LAYOUT_XLIB:
+      break;
   }
-  // The same bytes as one word of the machine's own order.
-  std::memcpy(&word16_, bytes_, sizeof word16_);
-  std::memcpy(&word32_, bytes_, sizeof word32_);
 }
 
 void Image_Pixels::Store(int x, int y) {
@@ -97,32 +127,28 @@ void Image_Pixels::Draw_Points(const CanvasPoint *points, int n) {
   }
 }
 
-void Image_Pixels::Fill_Row(int y, int x1, int x2) {
-  char *row = Row(y);
-  switch (layout_) {
-    case LAYOUT_8:
-      std::memset(row + x1, bytes_[0], static_cast<size_t>(x2 - x1));
-      break;
-    case LAYOUT_16:
-      std::fill(reinterpret_cast<uint16_t *>(row) + x1, reinterpret_cast<uint16_t *>(row) + x2,
-                word16_);
-      break;
-    case LAYOUT_32:
-      std::fill(reinterpret_cast<uint32_t *>(row) + x1, reinterpret_cast<uint32_t *>(row) + x2,
-                word32_);
-      break;
-    default:
-      for (int x = x1; x < x2; x++) Store(x, y);
-      break;
-  }
-}
-
 void Image_Pixels::Fill_Rectangle(long x, long y, long w, long h) {
   if (w <= 0 || h <= 0) return;
   const long x1 = std::max(x, 0L), y1 = std::max(y, 0L);
   const long x2 = std::min(x + w, static_cast<long>(width_));
   const long y2 = std::min(y + h, static_cast<long>(height_));
   if (x2 <= x1 || y2 <= y1) return;
-  for (long row = y1; row < y2; row++)
-    Fill_Row(static_cast<int>(row), static_cast<int>(x1), static_cast<int>(x2));
+  const long stride = image_->bytes_per_line;
+  char *first = Row(static_cast<int>(y1));
+  switch (layout_) {
+    case LAYOUT_8:
+      Fill_Rows(first, stride, y2 - y1, x1, x2, bytes_[0]);
+      break;
+    case LAYOUT_16:
+      Fill_Rows(first, stride, y2 - y1, x1, x2, word16_);
+      break;
+    case LAYOUT_32:
+      Fill_Rows(first, stride, y2 - y1, x1, x2, word32_);
+      break;
+    default:
+      for (long row = y1; row < y2; row++)
+        for (long column = x1; column < x2; column++)
+          Store(static_cast<int>(column), static_cast<int>(row));
+      break;
+  }
 }

@@ -42,15 +42,16 @@ class Image_Pixels {
   Layout layout_;
   int bytes_per_pixel_;
   unsigned long depth_mask_;  // the bits of a pixel value the drawable keeps
+  bool swap_bytes_;           // the image's byte order is not the machine's
   unsigned long pixel_ = 0;
-  // pixel_ as the image holds it in memory, in the image's byte order.
+  // pixel_ as the image holds it in memory, in the image's byte order (a
+  // word of 16 or 32 bits as the machine reads those bytes).
   uint8_t bytes_[4] = {0, 0, 0, 0};
   uint16_t word16_ = 0;
   uint32_t word32_ = 0;
 
   char *Row(int y) const { return image_->data + static_cast<long>(y) * image_->bytes_per_line; }
   void Store(int x, int y);
-  void Fill_Row(int y, int x1, int x2);
 };
 
 #endif
