@@ -1,9 +1,9 @@
 // The canvas drawn in memory against the canvas drawn with X requests: the
-// same drawing calls must leave the same pixels in their pixmaps, on a
-// TrueColor and on an 8-bit PseudoColor screen, with the image in shared
-// memory, sent in ordinary requests by choice, to a server without MIT-SHM
-// and to a server that cannot see our segment. Each server kind is an Xvfb
-// of its own.
+// same drawing calls must leave the same pixels in their pixmaps, on
+// TrueColor and PseudoColor screens of several depths, with the image in
+// shared memory, sent in ordinary requests by choice, to a server without
+// MIT-SHM and to a server that cannot see our segment. Each server kind is
+// an Xvfb of its own.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -287,6 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
         Server{"PseudoColor8Shared", 8, XvfbServer::SHM_USABLE,
                Canvas_Image::TRANSFER_SHARED_IF_POSSIBLE, true},
         Server{"PseudoColor8Plain", 8, XvfbServer::SHM_USABLE, Canvas_Image::TRANSFER_PLAIN, false},
+        Server{"TrueColor16Shared", 16, XvfbServer::SHM_USABLE,
+               Canvas_Image::TRANSFER_SHARED_IF_POSSIBLE, true},
         Server{"WithoutSharedMemory", 24, XvfbServer::SHM_ABSENT,
                Canvas_Image::TRANSFER_SHARED_IF_POSSIBLE, false},
         Server{"RefusingTheSegment", 8, XvfbServer::SHM_REFUSED,
