@@ -9,6 +9,8 @@
 #include <X11/Xresource.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "app/globals.h"
 #include "config/configure_window.h"
@@ -21,6 +23,7 @@
 #include "shell/canvas_window.h"
 #include "shell/control_panel.h"
 #include "shell/drawing_resources.h"
+#include "shell/image_canvas.h"
 #include "shell/log_window.h"
 #include "shell/selection_panel.h"
 #include "shell/x_canvas.h"
@@ -83,12 +86,30 @@ void Close_Frame(Fl_Widget *frame, void *) {
   CB_Quit(frame, nullptr);
 }
 
+// The canvas's picture, drawn in memory as far as it can be. The variable
+// REDUDUV_CANVAS chooses another way: "requests" draws every element with X
+// requests, "plain-image" sends the image in ordinary requests even to a
+// server that could share its memory (as a remote server gets it). Without
+// memory for the image, the elements go as requests.
+X_Canvas *New_Canvas_Picture(int S) {
+  const Window root = RootWindow(display, screen_num);
+  const char *choice = std::getenv("REDUDUV_CANVAS");
+  if (choice && std::strcmp(choice, "requests") == 0) return new X_Canvas(display, root, S, gc);
+  const bool plain = choice && std::strcmp(choice, "plain-image") == 0;
+  auto *picture = new Image_Canvas(
+      display, root, S, gc,
+      plain ? Canvas_Image::TRANSFER_PLAIN : Canvas_Image::TRANSFER_SHARED_IF_POSSIBLE);
+  if (picture->usable()) return picture;
+  delete picture;
+  return new X_Canvas(display, root, S, gc);
+}
+
 // False after a message when the server cannot make the canvas's picture
 // (S x S pixels: 4 GiB at 32767 on a 24-bit screen).
 bool Create_Canvas(int S, int W) {
   {
     X_Error_Trap trap(display);
-    main_picture = new X_Canvas(display, RootWindow(display, screen_num), S, gc);
+    main_picture = New_Canvas_Picture(S);
     if (trap.Error_Code() != 0) {
       delete main_picture;  // its requests fail too, and are caught
       main_picture = nullptr;

@@ -28,7 +28,7 @@ class X_Canvas : public Canvas {
   void Set_Window(Window window) { window_ = window; }
   // The picture, with every element drawn so far sent to the server. Its
   // user may draw on it with the GC too, changing the GC's colour.
-  Pixmap pixmap() const {
+  virtual Pixmap pixmap() {
     Send_Pending();
     foreground_known_ = false;
     return pixmap_;
@@ -36,7 +36,7 @@ class X_Canvas : public Canvas {
   int size() const { return size_; }
 
   // Shows the retained picture again (exposure): no drawing call is replayed.
-  void Copy_To_Window();
+  virtual void Copy_To_Window();
 
   void Clear() override;
   void Set_Foreground(int color_index) override;
@@ -49,6 +49,15 @@ class X_Canvas : public Canvas {
   void Fill_Ellipse(int x, int y, int w, int h) override;
   void Draw_String(int x, int y, const char *text) override;
   void Flush() override;
+
+ protected:
+  Display *connection() const { return display_; }
+  GC context() const { return gc_; }
+  // The picture itself, whatever is still collected for it.
+  Pixmap target() const { return pixmap_; }
+  // Draws the collected elements; every drawing call of another kind, a
+  // change of colour and every use of the picture comes after it.
+  void Send_Pending() const;
 
  private:
   Display *display_;
@@ -80,9 +89,6 @@ class X_Canvas : public Canvas {
   // Prepares for one more single element of the kind: sends what was
   // collected of another kind, or a full collection.
   void Collect(Pending_Kind kind);
-  // Draws the collected elements; every drawing call of another kind, a
-  // change of colour and every use of the picture comes after it.
-  void Send_Pending() const;
 };
 
 #endif

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -27,7 +28,15 @@ class XvfbServer {
   // With memory_limit (bytes) the server's address space is limited to it,
   // so that it refuses large requests (a pixmap of gigabytes) as a server
   // short of memory does.
-  explicit XvfbServer(int depth, long memory_limit = 0) : memory_limit_(memory_limit) {
+  //
+  // shared_memory says what becomes of a client's shared memory segments
+  // (MIT-SHM): usable, unknown to the server (no such extension), or
+  // refused (the server lives in an IPC namespace of its own, where our
+  // segments do not exist, as for a server on another machine; display()
+  // is empty when no namespace can be made).
+  enum Shared_Memory { SHM_USABLE, SHM_ABSENT, SHM_REFUSED };
+  explicit XvfbServer(int depth, long memory_limit = 0, Shared_Memory shared_memory = SHM_USABLE)
+      : memory_limit_(memory_limit), shared_memory_(shared_memory) {
     const int base = 200 + static_cast<int>(getpid() % 600) * 10;
     for (int n = base; n < base + 10 && display_.empty(); n++) {
       const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
@@ -64,11 +73,16 @@ class XvfbServer {
                               static_cast<rlim_t>(memory_limit_)};
         setrlimit(RLIMIT_AS, &limit);
       }
+      if (shared_memory_ == SHM_REFUSED && unshare(CLONE_NEWIPC) != 0) _exit(126);
       const std::string display = ":" + std::to_string(number);
       const std::string fd = std::to_string(ready[1]);
       const std::string screen = "1280x1024x" + std::to_string(depth);
+      // "-extension MIT-SHM" turns the extension off; otherwise the words
+      // end before it.
+      const char *no_shm = shared_memory_ == SHM_ABSENT ? "-extension" : nullptr;
       execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
-             screen.c_str(), "-nolisten", "tcp", "-noreset", static_cast<char *>(nullptr));
+             screen.c_str(), "-nolisten", "tcp", "-noreset", no_shm, "MIT-SHM",
+             static_cast<char *>(nullptr));
       _exit(127);
     }
     close(ready[1]);
@@ -99,6 +113,7 @@ class XvfbServer {
   }
 
   long memory_limit_;
+  Shared_Memory shared_memory_;
   pid_t pid_ = -1;
   std::string display_;
 };

@@ -47,7 +47,7 @@ class DrawingResourcesTest : public ::testing::TestWithParam<Depth> {
   Window Root() const { return RootWindow(connection, DefaultScreen(connection)); }
 
   // The pixel at (x, y) of the canvas's pixmap.
-  static unsigned long Pixel(Display *d, const X_Canvas &canvas, int x, int y) {
+  static unsigned long Pixel(Display *d, X_Canvas &canvas, int x, int y) {
     XImage *image = XGetImage(d, canvas.pixmap(), x, y, 1, 1, AllPlanes, ZPixmap);
     const unsigned long p = XGetPixel(image, 0, 0);
     XDestroyImage(image);

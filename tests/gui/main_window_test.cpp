@@ -15,6 +15,7 @@
 #include "config/config_file.h"
 #include "shell/canvas_window.h"
 #include "shell/control_panel.h"
+#include "shell/image_canvas.h"
 #include "shell/log_window.h"
 
 namespace {
@@ -132,6 +133,44 @@ TEST_F(MainWindowTest, FirstCanvasEventStartsTheViewer) {
   EXPECT_EQ(view_mode_menu->value(), 1);
   EXPECT_EQ(conf_reset, 1);
 }
+
+// The canvas is drawn in memory and shared with the (local) server unless
+// REDUDUV_CANVAS asks for the image in plain requests or for X requests.
+struct Canvas_Choice {
+  const char *variable;  // null: unset
+  bool in_memory, shared;
+};
+std::ostream &operator<<(std::ostream &out, const Canvas_Choice &c) {
+  return out << (c.variable ? c.variable : "unset");
+}
+
+class CanvasChoiceTest : public MainWindowTest,
+                         public ::testing::WithParamInterface<Canvas_Choice> {
+ protected:
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    unsetenv("REDUDUV_CANVAS");
+  }
+};
+
+TEST_P(CanvasChoiceTest, CanvasIsDrawnInMemoryUnlessAskedOtherwise) {
+  const Canvas_Choice &c = GetParam();
+  if (c.variable)
+    setenv("REDUDUV_CANVAS", c.variable, 1);
+  else
+    unsetenv("REDUDUV_CANVAS");
+  ASSERT_EQ(Build({Example("intensity.hqm")}), 1);
+  const auto *in_memory = dynamic_cast<Image_Canvas *>(main_picture);
+  EXPECT_EQ(in_memory != nullptr, c.in_memory);
+  if (in_memory) {
+    EXPECT_EQ(in_memory->shares_memory(), c.shared);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variable, CanvasChoiceTest,
+                         ::testing::Values(Canvas_Choice{nullptr, true, true},
+                                           Canvas_Choice{"plain-image", true, false},
+                                           Canvas_Choice{"requests", false, false}));
 
 TEST_F(MainWindowTest, OneInputFileIsReportedInWords) {
   ASSERT_EQ(Build({"-d", "400", Example("surface.hqm")}), 1);
