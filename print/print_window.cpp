@@ -170,10 +170,6 @@ int Create_Printing_Window() {
                     CB_Print_Window_Print_To_File);
   rows.Skip_To(field_x);
   print_file_text = Add_Print_Field(rows, print_info.file_name, CB_Print_Window_Set_Print_File);
-  file_format = DOCUMENT_EPS;
-  file_compact = false;
-  print_format_choice = Add_Choice(rows, "Format:", FORMAT_NAMES, 0, CB_Print_Window_Set_Format);
-  print_compact_check_mark = Add_Check_Box(rows, "Compact", 0, CB_Print_Window_Set_Compact);
 
   rows.New_Row();
   const int right = Right(print_command_text);
@@ -188,6 +184,14 @@ int Create_Printing_Window() {
   rows.New_Row();
   print_pointsize_slider = Add_Setting_Slider(rows, right, "Point size:", print_info.point_size,
                                               CB_Print_Window_Change_PointSize);
+
+  // The file's format in a row of its own below the rest: every earlier item
+  // keeps its place and the window its width.
+  rows.New_Row();
+  file_format = DOCUMENT_EPS;
+  file_compact = false;
+  print_format_choice = Add_Choice(rows, "Format:", FORMAT_NAMES, 0, CB_Print_Window_Set_Format);
+  print_compact_check_mark = Add_Check_Box(rows, "Compact", 0, CB_Print_Window_Set_Compact);
 
   print_window_panel->end();
   print_window_frame->end();

@@ -389,8 +389,10 @@ TEST_F(PrintWindowTest, FormatChoiceSetsWhatTheFileHolds) {
   const char *const entries[] = {"EPS", "PNG", "PDF", "SVG"};
   for (int k = 0; k < 4; k++) EXPECT_STREQ(print_format_choice->menu()[k].label(), entries[k]);
   EXPECT_EQ(print_format_choice->value(), 0);
-  EXPECT_EQ(print_format_choice->y(), print_file_text->y());
-  EXPECT_GT(print_format_choice->x(), print_file_text->x() + print_file_text->w());
+  // Below every earlier item, within the width they give the window.
+  EXPECT_GT(print_format_choice->y(), print_pointsize_slider->y());
+  EXPECT_LE(print_compact_check_mark->x() + print_compact_check_mark->w(),
+            print_command_text->x() + print_command_text->w());
   EXPECT_STREQ(print_compact_check_mark->label(), "Compact");
   EXPECT_EQ(print_compact_check_mark->value(), 0);
 
