@@ -201,6 +201,53 @@ std::string Label_Of(const Cell &cell, size_t column, bool *cut) {
   return label;
 }
 
+// A cell's value as read: an integer that fits 32 bits, or any other number.
+struct CellValue {
+  bool is_int;
+  int32_t i;
+  double d;
+};
+
+// The common row read in one pass: every cell a bare number between the
+// separators (no blanks, no quotes), as many cells as columns. Reads the
+// values into values and says true; says false, having read nothing that
+// counts, for every other row, which the general path (Split, Parse_Int,
+// Parse_Real) then reads with its exact rules and messages.
+bool Read_Plain_Row(const Line &line, char separator, size_t columns, CellValue *values) {
+  const char *p = line.begin, *end = line.end;
+  for (size_t c = 0; c < columns; c++) {
+    if (c > 0) {
+      if (p == end || *p != separator) return false;
+      p++;
+    }
+    const char *start = p, *q = p;
+    bool negative = false;
+    if (q < end && (*q == '-' || *q == '+')) negative = *q++ == '-';
+    int64_t v = 0;
+    int digits = 0;
+    for (; q < end && *q >= '0' && *q <= '9' && digits <= 10; q++, digits++)
+      v = v * 10 + (*q - '0');
+    if (digits > 0 && digits <= 10 && (q == end || *q == separator)) {
+      if (negative) v = -v;
+      if (v >= INT32_MIN && v <= INT32_MAX) {
+        values[c] = {true, static_cast<int32_t>(v), 0.0};
+        p = q;
+        continue;
+      }
+    }
+    // Not an integer of 32 bits: the cell runs to the next separator.
+    while (q < end && *q != separator) {
+      if (*q == ' ' || *q == '\t' || *q == '"') return false;
+      q++;
+    }
+    double d;
+    if (q == start || !Parse_Real({start, q}, &d)) return false;
+    values[c] = {false, 0, d};
+    p = q;
+  }
+  return p == end;
+}
+
 // One column as its rows are read: 32-bit integers while every cell is one,
 // then single-precision reals (the integers so far converted), with what the
 // conversion of the text's values lost.
@@ -283,8 +330,18 @@ void Read_Rows(Chunk *chunk, char separator, size_t columns) {
     chunk->columns.assign(columns, TableColumn{});
     for (TableColumn &column : chunk->columns) column.ints.reserve(most_rows);
     std::vector<Cell> cells;
+    std::vector<CellValue> plain(columns);
     Line line;
     while (lines.Next(&line)) {
+      if (separator != BLANKS && Read_Plain_Row(line, separator, columns, plain.data())) {
+        for (size_t c = 0; c < columns; c++) {
+          if (plain[c].is_int)
+            chunk->columns[c].Add_Int(plain[c].i);
+          else
+            chunk->columns[c].Add_Real(plain[c].d);
+        }
+        continue;
+      }
       const bool fits = Split(line, separator, &cells);
       if (!fits || cells.size() != columns) {
         chunk->error_line = line.number;
