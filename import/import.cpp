@@ -178,6 +178,10 @@ int Read_Source(ByteSource *source, ImportKind kind, const ImportOptions &option
     HQMFree(evd);
     HQMInit(evd);
     if (report->error.empty()) report->error = "unreadable";
+    // The image libraries' messages may quote the file: one line, and no
+    // control character of it reaches the terminal.
+    for (char &c : report->error)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
     report->is_image = false;
     return 0;
   }

@@ -679,6 +679,19 @@ TEST(ImportTiff, StripsTilesPlanesPagesAndSampleFormats) {
   }
 }
 
+// A file whose libtiff message quotes a line feed (found by the fuzzer): the
+// reason stays one line.
+TEST(ImportTiff, ReasonIsOneLineWhateverTheLibrarySays) {
+  const std::string bytes = Read_File(std::string(REDUDUV_SOURCE_DIR) +
+                                      "/tests/import/fixtures/tiff_message_with_line_feed.tif");
+  ASSERT_FALSE(bytes.empty());
+  Read_Result r;
+  Read(bytes, IMPORT_TIFF, ImportOptions(), &r);
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.report.error.empty());
+  for (char c : r.report.error) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << r.report.error;
+}
+
 TEST(ImportTiff, TruncatedAndHugeFilesAreRefused) {
   TempDir dir;
   std::vector<uint8_t> pixels(64 * 64, 7);
