@@ -60,6 +60,21 @@ void Wheel(int x, int y, int steps, bool vertical_only) {
 
 }  // namespace
 
+// FLTK's window holding the X focus (an FLTK global, not in its headers).
+extern Fl_Window *fl_xfocus;
+
+namespace {
+
+// A click gives the canvas the keys, unless its frame lacks the X focus:
+// FLTK would then raise the frame above every other window to get it
+// (without a window manager it maps it raised), hiding the window the user
+// works in beside it. Over the canvas the keys still reach it as shortcuts.
+void Take_Focus(Fl_Window *canvas) {
+  if (fl_xfocus == canvas->top_window()) Fl::focus(canvas);
+}
+
+}  // namespace
+
 Canvas_Window::~Canvas_Window() {
   Fl::remove_timeout(End_Wheel_Steps);
   wheel_steps_pending = false;
@@ -75,6 +90,7 @@ int Canvas_Window::handle(int event) {
     case FL_UNFOCUS:
       return 1;  // the canvas takes the keys once clicked
     case FL_KEYBOARD:
+    case FL_SHORTCUT:  // no item took the key, and the pointer is on the canvas
       if (big_bang) return used;
       return Canvas_Key(Fl::event_key(), Fl::event_text(), Fl::event_state()) ? 1 : used;
     case FL_MOUSEWHEEL:
@@ -83,7 +99,7 @@ int Canvas_Window::handle(int event) {
       return 1;
     case FL_PUSH:
       e.action = CANVAS_PRESS;
-      Fl::focus(this);
+      Take_Focus(this);
       break;
     case FL_RELEASE:
       e.action = CANVAS_RELEASE;
