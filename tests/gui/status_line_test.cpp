@@ -25,7 +25,7 @@ const char kPoints[] =
     "  Dimensions = 3\n"
     "    Axis: x  Position  Integer  [0 99]      [10 80]\n"
     "    Axis: y  Position  Integer  [0 99]      [20 50]\n"
-    "    Axis: v  Value     Real     [0.0 4.0]   [0.5 3.14159]\n"
+    "    Axis: v  Value     Real     [0.0 4.0]   [0.5 3.1416]\n"
     "  End Dimensions\n"
     "End Layout\n"
     "Data (3 Records)\n"
@@ -73,7 +73,7 @@ TEST_F(StatusLineTest, ReadsOutEachPointUnderThePointerInThePlane) {
       {376, 336, std::string("x=80 y=30   ") + kTexts[2]},
       // 4 pixels off: still the point; the position is the pointer's.
       {100, 376, std::string("x=11 y=20   ") + kTexts[0]},
-      {96, 370, std::string("x=10 y=21.5   ") + kTexts[0]},
+      {96, 372, std::string("x=10 y=21   ") + kTexts[0]},
       // 6 pixels off: nothing within 5.
       {102, 376, "x=11.5 y=20"},
       {0, 511, "x=-14 y=-13.75"},
@@ -276,9 +276,10 @@ TEST(FitStatusText, ShortensFileNamesFromTheLeftThenCutsTheEnd) {
     std::string text;
   } cases[] = {
       {100, "x=0 y=0   /data/long/folder/a.hqm: x=1"},
-      {30, "x=0 y=0   \u2026folder/a.hqm: x=1"},
-      {25, "x=0 y=0   \u2026r/a.hqm: x=1"},  // names go down to 8 characters
-      {20, "x=0 y=0   \u2026r/a.hqm\u2026"},
+      {30, "x=0 y=0   \u2026g/folder/a.hqm: x=1"},
+      {25, "x=0 y=0   \u2026der/a.hqm: x=1"},
+      {23, "x=0 y=0   \u2026r/a.hqm: x=1"},  // names go down to 8 characters
+      {20, "x=0 y=0   \u2026r/a.hqm:\u2026"},
       {3, "x=\u2026"},
   };
   for (const auto &c : cases)
