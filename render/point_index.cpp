@@ -84,25 +84,25 @@ void PointIndex::Build(const Point3D *points, int n) {
       hi[a] = std::max(hi[a], v);
     }
 
-  // Cells about as wide on every axis that has an extent; a flat axis (one
-  // value, or none finite) has one cell of no width.
-  double extent[3], volume = 1.0;
+  // As many cells on every axis that has an extent, whatever the extent: the
+  // 3D view stretches the axes to one extent ("View All"), where the cells
+  // then are cubes. A flat axis (one value, or none finite) has one cell of
+  // no width.
+  double extent[3];
   int live = 0;
   for (int a = 0; a < 3; a++) {
     extent[a] = hi[a] - lo[a];
-    if (extent[a] > 0.0 && std::isfinite(extent[a])) {
+    if (extent[a] > 0.0 && std::isfinite(extent[a]))
       live++;
-      volume *= extent[a];
-    } else {
+    else
       extent[a] = 0.0;
-    }
   }
   const double target = std::max(1, n_ / kPointsPerCell);
-  const double width = live > 0 ? std::pow(volume / target, 1.0 / live) : 0.0;
+  const double per_axis = live > 0 ? std::pow(target, 1.0 / live) : 1.0;
   long long voxels = 1;
   for (int a = 0; a < 3; a++) {
-    const double k = extent[a] > 0.0 ? extent[a] / width : 0.0;
-    cells_[a] = k >= 1.0 ? int(std::min(k + 0.5, double(kMostCellsPerAxis))) : 1;
+    cells_[a] =
+        extent[a] > 0.0 ? int(std::clamp(per_axis + 0.5, 1.0, double(kMostCellsPerAxis))) : 1;
     voxels *= cells_[a];
   }
   while (voxels > 2 * target + 64) {  // rounding up on every axis overshot
