@@ -44,7 +44,10 @@ static int Fetch_File(GuiRecord *r, float **scratch) {
   return 1;
 }
 
+unsigned long fetch_count = 0;
+
 int Fetch_Points_To_Display() {
+  fetch_count++;  // even a failed fetch may have changed some points
   Point3DInit(&view.box_min, BOX_SENTINEL, BOX_SENTINEL, BOX_SENTINEL);
   Point3DInit(&view.box_max, -BOX_SENTINEL, -BOX_SENTINEL, -BOX_SENTINEL);
 

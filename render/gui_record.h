@@ -63,4 +63,8 @@ int Record_Point_Count(const GuiRecord *record);
 // the bounding box of the shown axes' declared ranges into view.
 int Fetch_Points_To_Display();
 
+// How many fetches have run: the fetched points change only then, so what is
+// derived from them stays valid while this stays the same.
+extern unsigned long fetch_count;
+
 #endif

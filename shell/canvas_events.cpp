@@ -19,8 +19,11 @@
 #include "shell/main_window.h"
 #include "shell/mmi.h"
 #include "shell/selection_panel.h"
+#include "shell/view_commands.h"
 
 int last_x = 0, last_y = 0;
+bool canvas_button_held = false;
+bool wheel_steps_pending = false;
 
 namespace {
 
@@ -67,6 +70,30 @@ void Drag_3D(int buttons, int dx, int dy) {
   }
 }
 
+// Scales the plane view by factor about canvas (x, y), both scales or only
+// the vertical one, so that the data point shown at (x, y) stays there.
+void Wheel_2D(int x, int y, double factor, bool vertical_only) {
+  const PlaneProjection before = Current_Plane_Projection();
+  const double v = before.up_right ? before.size - y : y;
+  const double data_x = (x - before.origin) / before.scale_x + before.center_x;
+  const double data_y = (v - before.origin) / before.scale_y + before.center_y;
+  if (vertical_only) {
+    Stretch(&configuration.aspect_2D, factor);
+    view.scale_2D.y = view.scale_2D.x * configuration.aspect_2D;
+  } else {
+    Stretch(&view.scale_2D.x, factor);
+    Stretch(&view.scale_2D.y, factor);
+  }
+  const double cx = data_x - (x - before.origin) / view.scale_2D.x;
+  const double cy = data_y - (v - before.origin) / view.scale_2D.y;
+  if (std::isfinite(cx) && std::isfinite(cy)) view.center_2D = {cx, cy};
+}
+
+void Wheel_3D(double factor) {
+  Stretch(&view.scale_3D, factor);
+  Move_Camera(0.0, 0.0, view.distance / factor - view.distance);
+}
+
 void Log_Start_Up() {
   if (number_of_hqms > 1)
     std::snprintf(log_msg, sizeof log_msg,
@@ -98,6 +125,16 @@ void Apply_Drag(int buttons, int dx, int dy) {
     Drag_3D(buttons, dx, dy);
 }
 
+void Apply_Wheel(int x, int y, int steps, bool vertical_only) {
+  const double factor = steps < 0 ? WHEEL_STEP_FACTOR : 1.0 / WHEEL_STEP_FACTOR;
+  for (int k = 0; k < std::abs(steps); k++) {
+    if (view.mode == VIEW_2D || view.mode == VIEW_25D)
+      Wheel_2D(x, y, factor, vertical_only);
+    else if (view.mode == VIEW_3D)
+      Wheel_3D(factor);
+  }
+}
+
 void Deferred_Start() {
   Log_Start_Up();
   image_origin = graphic_display_size / 2;
@@ -116,7 +153,12 @@ void Main_Canvas_Event_Handler(const CanvasEvent &event) {
   if (record_mode == RECORD_PLAYING || record_mode == RECORD_SAVING) return;
   switch (event.action) {
     case CANVAS_PRESS:
+      canvas_button_held = true;
+      break;
     case CANVAS_RELEASE:
+      // The end of a drag: its view is a finished one.
+      canvas_button_held = false;
+      Note_Finished_View();
       break;
     case CANVAS_DRAG:
       // Skipped without remembering the position: the next drag handled

@@ -19,6 +19,15 @@ struct CanvasEvent {
 // Pointer position of the last event handled; motion is measured from it.
 extern int last_x, last_y;
 
+// A view change still under way: a button held on the canvas (a drag may
+// follow) or wheel steps without a pause yet. The view history notes a view
+// only once it is finished.
+extern bool canvas_button_held;
+extern bool wheel_steps_pending;
+
+// How much one wheel step zooms (2D, 2.5D) or dollies (3D).
+constexpr double WHEEL_STEP_FACTOR = 1.25;
+
 // Presses and releases remember the position; a drag moves the view by the
 // motion since then and redraws, unless another event is queued, in which
 // case it is skipped so that the next drag covers its motion; any other event
@@ -29,6 +38,13 @@ void Main_Canvas_Event_Handler(const CanvasEvent &event);
 // One drag step: the view change for the first of left, middle, right that
 // is held, in the current view mode. Does not redraw.
 void Apply_Drag(int buttons, int dx, int dy);
+
+// Wheel steps at canvas (x, y), negative steps turning the wheel away from
+// the user, which zooms in. In the plane views the data point under (x, y)
+// stays there; with vertical_only only the vertical scale changes, as a
+// middle drag stretches it. In 3D the camera dollies, as a right drag does.
+// Does not redraw.
+void Apply_Wheel(int x, int y, int steps, bool vertical_only);
 
 // The first canvas event's work: start-up log lines, configuration, first
 // fetch and drawing; clears big_bang.

@@ -3,8 +3,14 @@
 #include <FL/Fl.H>
 #include <FL/x.H>
 
+#include "record/tape.h"
 #include "shell/canvas_events.h"
+#include "shell/canvas_keys.h"
 #include "shell/drawing_resources.h"
+#include "shell/main_window.h"
+#include "shell/mmi.h"
+#include "shell/status_line.h"
+#include "shell/view_commands.h"
 #include "shell/x_canvas.h"
 
 Canvas_Window::Canvas_Window(int x, int y, int size, X_Canvas *picture)
@@ -32,14 +38,68 @@ bool Is_Pointer_Event(int event) {
   return event == FL_ENTER || event == FL_LEAVE || event == FL_MOVE;
 }
 
+// Wheel steps this far apart are one view change for the view history.
+constexpr double kWheelPause = 0.5;
+
+void End_Wheel_Steps(void *) {
+  wheel_steps_pending = false;
+  Note_Finished_View();
+}
+
+// Like the mouse, the wheel does nothing before the first drawing and while
+// a tape section is played back or saved.
+void Wheel(int x, int y, int steps, bool vertical_only) {
+  if (big_bang || steps == 0) return;
+  if (record_mode == RECORD_PLAYING || record_mode == RECORD_SAVING) return;
+  Apply_Wheel(x, y, steps, vertical_only);
+  wheel_steps_pending = true;
+  Fl::remove_timeout(End_Wheel_Steps);
+  Fl::add_timeout(kWheelPause, End_Wheel_Steps);
+  Update_Display();
+}
+
 }  // namespace
+
+// FLTK's window holding the X focus (an FLTK global, not in its headers).
+extern Fl_Window *fl_xfocus;
+
+namespace {
+
+// A click gives the canvas the keys, unless its frame lacks the X focus:
+// FLTK would then raise the frame above every other window to get it
+// (without a window manager it maps it raised), hiding the window the user
+// works in beside it. Over the canvas the keys still reach it as shortcuts.
+void Take_Focus(Fl_Window *canvas) {
+  if (fl_xfocus == canvas->top_window()) Fl::focus(canvas);
+}
+
+}  // namespace
+
+Canvas_Window::~Canvas_Window() {
+  Fl::remove_timeout(End_Wheel_Steps);
+  wheel_steps_pending = false;
+}
+
+namespace {}  // namespace
 
 int Canvas_Window::handle(int event) {
   int used = Fl_Window::handle(event);  // shows and hides the subwindow
   CanvasEvent e{CANVAS_OTHER, last_x, last_y, 0, false};
   switch (event) {
+    case FL_FOCUS:
+    case FL_UNFOCUS:
+      return 1;  // the canvas takes the keys once clicked
+    case FL_KEYBOARD:
+    case FL_SHORTCUT:  // no item took the key, and the pointer is on the canvas
+      if (big_bang) return used;
+      return Canvas_Key(Fl::event_key(), Fl::event_text(), Fl::event_state()) ? 1 : used;
+    case FL_MOUSEWHEEL:
+      Track_Pointer(Fl::event_x(), Fl::event_y());
+      Wheel(Fl::event_x(), Fl::event_y(), Fl::event_dy(), Fl::event_state(FL_SHIFT) != 0);
+      return 1;
     case FL_PUSH:
       e.action = CANVAS_PRESS;
+      Take_Focus(this);
       break;
     case FL_RELEASE:
       e.action = CANVAS_RELEASE;
@@ -59,7 +119,13 @@ int Canvas_Window::handle(int event) {
   }
   e.x = Fl::event_x();
   e.y = Fl::event_y();
+  // Where the pointer is, before a drag redraws: the redraw reads out there.
+  if (event != FL_LEAVE) Track_Pointer(e.x, e.y);
   Main_Canvas_Event_Handler(e);
+  if (event == FL_LEAVE)
+    Clear_Readout();
+  else if (event != FL_DRAG)
+    Refresh_Readout();
   // Taking presses brings the drags and the release; taking the pointer's
   // entry brings its motion.
   return 1;

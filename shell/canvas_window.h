@@ -1,6 +1,7 @@
 // The canvas widget: an FLTK subwindow (so the canvas has an X window of its
 // own) showing the retained picture of an X_Canvas and passing its events to
-// Main_Canvas_Event_Handler.
+// Main_Canvas_Event_Handler; its wheel and keys (shell/canvas_keys.h) and
+// the pointer's moves, which the status line follows.
 #ifndef REDUDUV_SHELL_CANVAS_WINDOW_H
 #define REDUDUV_SHELL_CANVAS_WINDOW_H
 
@@ -11,6 +12,7 @@ class X_Canvas;
 class Canvas_Window : public Fl_Window {
  public:
   Canvas_Window(int x, int y, int size, X_Canvas *picture);
+  ~Canvas_Window() override;
   void show() override;
   int handle(int event) override;
 

@@ -19,13 +19,18 @@
 #include "record/recorder.h"
 #include "render/canvas.h"
 #include "render/gui_record.h"
+#include "render/readout.h"
 #include "render/view.h"
+#include "render/view_history.h"
 #include "shell/canvas_window.h"
 #include "shell/control_panel.h"
 #include "shell/drawing_resources.h"
 #include "shell/image_canvas.h"
 #include "shell/log_window.h"
+#include "shell/mmi.h"
 #include "shell/selection_panel.h"
+#include "shell/status_line.h"
+#include "shell/view_commands.h"
 #include "shell/x_canvas.h"
 #include "shell/x_errors.h"
 
@@ -125,6 +130,13 @@ bool Create_Canvas(int S, int W) {
   return true;
 }
 
+// After every redraw: the status line reads the new view out under the
+// pointer, and a finished view goes into the view history.
+void Display_Updated() {
+  Refresh_Readout();
+  Note_Finished_View();
+}
+
 // After the recorder restored a frame: the view-mode choice, the configure
 // window and the selection panel show the frame's settings.
 void Show_Restored_Frame() {
@@ -138,11 +150,13 @@ void Show_Restored_Frame() {
 int Create_Main_Window() {
   const int S = graphic_display_size, W = selection_panel_width;
   big_bang = 1;
-  main_window_frame = new Fl_Window(50, 50, S + W + 30, S + 140);
+  // The status line's row under the control panel is the frame's last.
+  const int H = S + 140 + kStatusLineHeight;
+  main_window_frame = new Fl_Window(50, 50, S + W + 30, H);
   main_window_frame->copy_label(Main_Window_Title().c_str());
   // Fixed size: the layout of every subwindow is computed once.
   main_window_frame->resizable(nullptr);
-  main_window_frame->size_range(S + W + 30, S + 140, S + W + 30, S + 140);
+  main_window_frame->size_range(S + W + 30, H, S + W + 30, H);
   main_window_frame->xclass("reduduv");
   main_window_frame->callback(Close_Frame);
 
@@ -167,6 +181,7 @@ int Create_Main_Window() {
 
   Create_Log_Window(10, S + 20, S + W + 10, 70);
   Create_Control_Panel(10, S + 100, S + W + 10, 30);
+  status_line = new Status_Line(10, S + 135, S + W + 10, kStatusLineHeight);
   main_window_frame->end();
 
   if (!Reposition_Selection_Items()) return 0;  // it printed its messages
@@ -174,11 +189,13 @@ int Create_Main_Window() {
   Create_Configure_Window();
   Create_Record_Window();
   On_Frame_Restored(Show_Restored_Frame);
+  On_Display_Updated(Display_Updated);
   return 1;
 }
 
 void Destroy_Main_Window() {
   On_Frame_Restored(nullptr);
+  On_Display_Updated(nullptr);
   Release_Log_Window();
   Destroy_Printing_Window();
   Destroy_Configure_Window();
@@ -192,18 +209,40 @@ void Destroy_Main_Window() {
   selection_panel = nullptr;
   control_panel = nullptr;
   view_mode_menu = nullptr;
+  status_line = nullptr;
+  Clear_Readout();
   delete main_picture;
   main_picture = nullptr;
   Free_Drawing_Resources();
+  Release_Readout_Indexes();
+  view_history.Clear();
   Free_GUI(number_of_hqms, gui);
   gui = nullptr;
 }
+
+const char *const HELP_TEXT =
+    "Mouse on the canvas:\n"
+    "   Left drag: pan (3D: turn the camera round the data)\n"
+    "   Middle drag: stretch vertically (3D: stretch Y and Z)\n"
+    "   Right drag: zoom (3D: move the camera closer or away)\n"
+    "   Wheel: zoom about the pointer, 1.25 times a step (3D: move the camera)\n"
+    "   Shift+Wheel: stretch vertically about the pointer\n"
+    "\n"
+    "Keys, once the canvas is clicked:\n"
+    "   Arrows: move the view a tenth of the canvas (3D: turn by 10 degrees)\n"
+    "   + and -: zoom in and out by 2, as the buttons do\n"
+    "   Home or h: View All, leaving the aspect ratio as is\n"
+    "   p or Alt+Left: back to the view before\n"
+    "   n or Alt+Right: forward to the view after\n"
+    "\n"
+    "The line under the buttons shows the data under the pointer: its\n"
+    "position (2D, 2.5D) and, for each shown file, the point drawn there.";
 
 void CB_Help_Window(Fl_Widget *, void *) {
   fl_message_hotspot(1);  // anchored at the pointer
   const char *close_label = fl_close;
   fl_close = "OK";
-  fl_message("Help screen is not implemented yet");
+  fl_message("%s", HELP_TEXT);
   fl_close = close_label;
 }
 

@@ -38,6 +38,9 @@ int Create_Main_Window();
 // per-file records. Safe to call after a partial construction.
 void Destroy_Main_Window();
 
+// "Help...": the mouse, the wheel and the keys of the canvas, and the
+// status line, in a notice.
+extern const char *const HELP_TEXT;
 void CB_Help_Window(Fl_Widget *item, void *);
 void CB_Quit(Fl_Widget *item, void *);
 

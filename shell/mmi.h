@@ -14,7 +14,12 @@ int Batch_Run();
 // Runs the renderer of view.mode (other modes draw nothing).
 void Render_Current_View();
 
-// Renders the current view, then flushes the canvas when there is one.
+// Renders the current view, then flushes the canvas when there is one, then
+// tells the listener (if any) that the view was drawn anew.
 void Update_Display();
+
+// The interactive viewer follows every redraw: the status line reads out the
+// new view under the pointer and the view history notes a finished view.
+void On_Display_Updated(void (*listener)());
 
 #endif

@@ -19,7 +19,12 @@ void Render_Current_View() {
   }
 }
 
+static void (*display_listener)() = nullptr;
+
+void On_Display_Updated(void (*listener)()) { display_listener = listener; }
+
 void Update_Display() {
   Render_Current_View();
   if (drawing_canvas) drawing_canvas->Flush();
+  if (display_listener) display_listener();
 }

@@ -6,12 +6,17 @@
 #include <FL/Fl_Window.H>
 
 #include <cctype>
+#include <cmath>
 
+#include "app/globals.h"
 #include "config/configure_window.h"
 #include "print/print_window.h"
 #include "record/record_window.h"
 #include "record/tape.h"
 #include "render/view.h"
+#include "render/view_history.h"
+#include "shell/canvas_events.h"
+#include "shell/control_panel.h"
 #include "shell/mmi.h"
 #include "shell/selection_panel.h"
 
@@ -50,6 +55,50 @@ void Zoom_Out() {
     view.scale_3D /= 2.0;
   }
   Update_Display();
+}
+
+void Step_View(int right, int down) {
+  if (view.mode == VIEW_2D || view.mode == VIEW_25D) {
+    const PlaneProjection p = Current_Plane_Projection();
+    const double step = graphic_display_size / 10.0;
+    const double x = p.origin + right * step, y = p.origin + down * step;
+    const double v = p.up_right ? p.size - y : y;
+    const double cx = (x - p.origin) / p.scale_x + p.center_x;
+    const double cy = (v - p.origin) / p.scale_y + p.center_y;
+    if (std::isfinite(cx) && std::isfinite(cy)) view.center_2D = {cx, cy};
+  } else if (view.mode == VIEW_3D) {
+    const double degree = 3.14159265358979323846 / 180.0;
+    Move_Camera(-down * 10.0 * degree, right * 10.0 * degree, 0.0);
+  }
+  Update_Display();
+}
+
+// Draws a view taken from the history; the view-mode choice and the
+// selection panel follow a change of mode.
+static void Show_View(const ViewSnapshot &snapshot) {
+  const int old_mode = view.mode;
+  Apply_View_Snapshot(snapshot);
+  if (view.mode != old_mode) {
+    Set_View_Mode_Choice(view.mode);
+    Refresh_Selection_Panel();
+  }
+  Update_Display();
+}
+
+void View_Back() {
+  ViewSnapshot earlier;
+  if (view_history.Back(Current_View_Snapshot(), &earlier)) Show_View(earlier);
+}
+
+void View_Forward() {
+  ViewSnapshot later;
+  if (view_history.Forward(&later)) Show_View(later);
+}
+
+void Note_Finished_View() {
+  if (record_mode == RECORD_PLAYING || record_mode == RECORD_SAVING) return;
+  if (canvas_button_held || wheel_steps_pending) return;
+  view_history.Note(Current_View_Snapshot());
 }
 
 void CB_Change_View_Mode(Fl_Widget *item, void *) {

@@ -17,6 +17,7 @@
 #include "shell/control_panel.h"
 #include "shell/image_canvas.h"
 #include "shell/log_window.h"
+#include "shell/status_line.h"
 
 namespace {
 
@@ -45,11 +46,13 @@ TEST_P(MainWindowGeometry, SubwindowsSitWhereTheLayoutPutsThem) {
   const int S = p.S, W = p.W;
 
   EXPECT_STREQ(main_window_frame->label(), "reduduv v1.00");
-  EXPECT_EQ(Of(main_window_frame), (Box{50, 50, S + W + 30, S + 140}));
+  // The status line's row is the frame's last.
+  EXPECT_EQ(Of(main_window_frame), (Box{50, 50, S + W + 30, S + 160}));
   EXPECT_EQ(Of(main_canvas), (Box{W + 20, 10, S, S}));
   EXPECT_EQ(Of(selection_panel), (Box{10, 10, W, S}));
   EXPECT_EQ(Of(log_window), (Box{10, S + 20, S + W + 10, 70}));
   EXPECT_EQ(Of(control_panel), (Box{10, S + 100, S + W + 10, 30}));
+  EXPECT_EQ(Of(status_line), (Box{10, S + 135, S + W + 10, 20}));
 
   // "Quit" flush right, "Help..." 10 pixels left of it; the others left to
   // right from the panel's left edge without overlapping.
@@ -111,7 +114,7 @@ TEST_F(MainWindowTest, FrameCannotBeResized) {
   ASSERT_TRUE(hints.flags & PMaxSize);
   EXPECT_EQ(hints.min_width, 512 + 550 + 30);
   EXPECT_EQ(hints.max_width, hints.min_width);
-  EXPECT_EQ(hints.min_height, 512 + 140);
+  EXPECT_EQ(hints.min_height, 512 + 160);
   EXPECT_EQ(hints.max_height, hints.min_height);
 }
 
