@@ -56,6 +56,12 @@ void ViewHistory::Note(const ViewSnapshot &snapshot) {
   at_ = views_.size() - 1;
 }
 
+void ViewHistory::Replace_Current(const ViewSnapshot &snapshot) {
+  if (views_.empty()) return Note(snapshot);
+  views_.resize(at_ + 1);
+  views_[at_] = snapshot;
+}
+
 bool ViewHistory::Back(const ViewSnapshot &current, ViewSnapshot *earlier) {
   Note(current);
   if (at_ == 0) return false;

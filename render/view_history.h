@@ -30,6 +30,9 @@ class ViewHistory {
   // Remembers a finished view unless it is the one the history stands at;
   // views ahead of that one are dropped.
   void Note(const ViewSnapshot &snapshot);
+  // Puts snapshot in place of the view the history stands at (views ahead of
+  // it dropped): the later steps of one change still under way.
+  void Replace_Current(const ViewSnapshot &snapshot);
   // The view before (after) the one the history stands at, which it then
   // stands at; false when there is none. Back first notes current, so that
   // a view not yet noted is not lost.

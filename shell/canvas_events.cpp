@@ -24,6 +24,7 @@
 int last_x = 0, last_y = 0;
 bool canvas_button_held = false;
 bool wheel_steps_pending = false;
+bool wheel_step_drawing = false;
 
 namespace {
 

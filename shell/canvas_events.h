@@ -24,6 +24,9 @@ extern int last_x, last_y;
 // only once it is finished.
 extern bool canvas_button_held;
 extern bool wheel_steps_pending;
+// Set while a wheel step redraws: the history keeps one entry per run of
+// steps, the latest step's view (any other change ends the run).
+extern bool wheel_step_drawing;
 
 // How much one wheel step zooms (2D, 2.5D) or dollies (3D).
 constexpr double WHEEL_STEP_FACTOR = 1.25;

@@ -41,10 +41,7 @@ bool Is_Pointer_Event(int event) {
 // Wheel steps this far apart are one view change for the view history.
 constexpr double kWheelPause = 0.5;
 
-void End_Wheel_Steps(void *) {
-  wheel_steps_pending = false;
-  Note_Finished_View();
-}
+void End_Wheel_Steps(void *) { wheel_steps_pending = false; }
 
 // Like the mouse, the wheel does nothing before the first drawing and while
 // a tape section is played back or saved.
@@ -52,10 +49,12 @@ void Wheel(int x, int y, int steps, bool vertical_only) {
   if (big_bang || steps == 0) return;
   if (record_mode == RECORD_PLAYING || record_mode == RECORD_SAVING) return;
   Apply_Wheel(x, y, steps, vertical_only);
+  wheel_step_drawing = true;
+  Update_Display();
+  wheel_step_drawing = false;
   wheel_steps_pending = true;
   Fl::remove_timeout(End_Wheel_Steps);
   Fl::add_timeout(kWheelPause, End_Wheel_Steps);
-  Update_Display();
 }
 
 }  // namespace

@@ -97,8 +97,15 @@ void View_Forward() {
 
 void Note_Finished_View() {
   if (record_mode == RECORD_PLAYING || record_mode == RECORD_SAVING) return;
-  if (canvas_button_held || wheel_steps_pending) return;
-  view_history.Note(Current_View_Snapshot());
+  if (canvas_button_held) return;
+  // The steps of one run of the wheel share an entry, the latest step's
+  // view; any other change ends the run and gets an entry of its own (a key
+  // pressed right after the wheel must not fold into it).
+  if (wheel_step_drawing && wheel_steps_pending)
+    view_history.Replace_Current(Current_View_Snapshot());
+  else
+    view_history.Note(Current_View_Snapshot());
+  if (!wheel_step_drawing) wheel_steps_pending = false;
 }
 
 void CB_Change_View_Mode(Fl_Widget *item, void *) {

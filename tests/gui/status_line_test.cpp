@@ -223,7 +223,8 @@ TEST_F(StatusLineTest, KeysDoWhatHelpSays) {
 
 TEST_F(StatusLineTest, BackAndForwardRestoreEveryFinishedView) {
   // Each a finished view change: the zoom button, a whole drag, a pause
-  // after wheel steps, a mode change, "View All".
+  // after wheel steps, wheel steps ended by the zoom button, a mode change,
+  // "View All".
   std::vector<ViewSnapshot> seen = {Current_View_Snapshot()};
   const std::function<void()> changes[] = {
       [] { Zoom_In(); },
@@ -238,6 +239,13 @@ TEST_F(StatusLineTest, BackAndForwardRestoreEveryFinishedView) {
         Wheel(300, 200, -1);
         for (int k = 0; k < 200 && wheel_steps_pending; k++) Fl::wait(0.01);
       },
+      // Wheel steps and, before their pause, the zoom button: two views
+      // (the key must not fold into the wheel's run).
+      [] {
+        Wheel(300, 200, 1);
+        Wheel(300, 200, 1);
+      },
+      [] { Zoom_In(); },
       [] { Change_View_Mode(VIEW_3D); },
       [] { View_All(1); },
   };
