@@ -43,6 +43,7 @@ static bool Allocate_Record(GuiRecord *r, EVD *dataset) {
   r->color_index = mmi_color_table[0];
   r->color_choice = 0;
   r->show = 1;
+  r->coloring = FileColoring();
 
   ToolkitItem **arrays[] = {&r->axis_name_items, &r->X_boxes,      &r->Y_boxes,
                             &r->Z_boxes,         &r->method_items, &r->color_items};

@@ -6,6 +6,7 @@
 #include "app/vector.h"
 #include "base/canvas_coords.h"
 #include "hqm.h"
+#include "render/file_coloring.h"
 
 // A toolkit item owned by the window system; opaque to the display model.
 typedef void *ToolkitItem;
@@ -30,6 +31,9 @@ struct GuiRecord {
   int method_choice;
   int color_index;
   int color_choice;
+  // Colour map, limits, colouring by angle and colour bar: stored after the
+  // selection blocks, in a block of their own.
+  FileColoring coloring;
   // What the running program holds for the file.
   EVD *dataset;
   Point3D *points;             // (X, Y, Z) value of every point
