@@ -1,10 +1,10 @@
 // Export of the marked section: every marked frame restored into the
-// temporary document and copied to its frame file, then, for a movie, the
-// converter command built from the template and run. Runs to its end inside
-// the callback, as a busy period: the windows show the busy cursor, ignore
-// the mouse and the keys (the record window's buttons are inactive), and
-// repaint between frames and while the converter runs, the record window
-// showing how far the save is.
+// temporary document and copied to its frame file (or, as PNG, drawn in
+// memory into it), then, for a movie, the converter command built from the
+// template and run. Runs to its end inside the callback, as a busy period:
+// the windows show the busy cursor, ignore the mouse and the keys (the
+// record window's buttons are inactive), and repaint between frames and
+// while the converter runs, the record window showing how far the save is.
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Group.H>

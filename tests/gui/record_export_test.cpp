@@ -566,6 +566,33 @@ TEST_F(RecordExportTest, PngFramesReachTheConverterByTheirNames) {
   EXPECT_EQ(record_mode, RECORD_IDLE);
 }
 
+// A PNG frame that cannot be written (a folder has its name) ends the save
+// as an EPS frame does: no movie from missing frames, and the display is
+// left on the frame that failed.
+TEST_F(RecordExportTest, PngFrameThatCannotBeWrittenEndsTheSave) {
+  Start();
+  Record_Moving_Frames(3);
+  Choose_Frames_As(FRAMES_PNG);
+  Set_Movie_Text(record_command_template, (Converter() + " %frames %movie").c_str());
+  ASSERT_EQ(mkdir(Frame(2, FRAMES_PNG).c_str(), 0755), 0);
+  PlayNumberedFrame(2);
+  const double failed_x = view.center_2D.x;
+  PlayNumberedFrame(1);
+  testing::internal::CaptureStdout();
+  const size_t mark = Log_Window_Text().size();
+  Save(record_save_marked_button, NO);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(Log_Since(mark), std::string(kSaving) +
+                                 "ERROR: failed to create frame file .0002.png while saving. "
+                                 "Saving terminated...\n");
+  EXPECT_TRUE(Ends_With(out, "\a\a\a\a")) << "the line's bell and three more";
+  EXPECT_TRUE(Exists(Frame(1, FRAMES_PNG)));
+  EXPECT_FALSE(Exists(Frame(3, FRAMES_PNG)));
+  EXPECT_FALSE(Exists(dir / "args")) << "no movie from missing frames";
+  EXPECT_EQ(view.center_2D.x, failed_x);
+  EXPECT_EQ(record_mode, RECORD_IDLE);
+}
+
 // The whole way from the window to the movie: PNG frames through the
 // default converter command (reduduv-convert, from the build) make an MPEG
 // of one picture per frame, and Ghostscript is never run: a "gs" that
