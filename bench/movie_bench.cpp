@@ -19,11 +19,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "app/command_line.h"
 #include "app/globals.h"
-#include "base/log.h"
 #include "base/palette.h"
 #include "record/frame_files.h"
 #include "record/movie_command.h"
@@ -32,7 +30,6 @@
 #include "record/tape.h"
 #include "render/view.h"
 #include "shell/main_window.h"
-#include "shell/mmi.h"
 
 // After the viewer's headers: the X headers define macros such as Status.
 #include <FL/Fl.H>
