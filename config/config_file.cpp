@@ -93,10 +93,15 @@ void Take_Coloring_Block(FILE *f, const uint8_t *start, size_t got, int taken) {
   Take_Colorings(colorings, taken);
 }
 
+// No run shows so many files (the selection panel could not hold them): a
+// file with more blocks than this is not searched on to its end, which
+// for some large file named by mistake would take long.
+const int kMostBlocksSkipped = 1 << 16;
+
 // Past the selections this run needs: the selection blocks of files beyond
 // this run's count, if any, then perhaps the colouring block.
 void Find_Coloring_Block(FILE *f, int taken) {
-  for (;;) {
+  for (int skipped = 0; skipped <= kMostBlocksSkipped; skipped++) {
     uint8_t block[SELECTION_BLOCK_SIZE];
     if (!Read_Block(f, block, COLORING_BLOCK_MARKER_SIZE)) break;
     if (Is_Coloring_Block_Marker(block)) {
