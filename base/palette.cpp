@@ -57,7 +57,8 @@ void Compute_Levels() {
 int Level_Entry(int map, int level, int levels) {
   const int entries = Map_Entries(map);
   if (levels <= 1) return 0;
-  if (Is_Cyclic(map)) return static_cast<int>(static_cast<long>(level) * entries / levels);
+  if (Is_Cyclic(map))
+    return static_cast<int>((static_cast<long>(level) * entries + levels / 2) / levels);
   return static_cast<int>((static_cast<long>(level) * (entries - 1) + (levels - 1) / 2) /
                           (levels - 1));
 }
@@ -164,5 +165,8 @@ int Nearest_Level_Index(int c) {
 
 bool Is_Map_Level_Index(int c) {
   if (c < 0 || c >= RGB_ENTRIES) return false;
+  // With few cells a map that is not in use has none.
+  const int map = Map_Of_Index(c);
+  if (ramp_cells > 0 && map > PALETTE_GREY && !(maps_in_use & 1u << map)) return false;
   return Nearest_Level_Index(c) == c;
 }

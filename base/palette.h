@@ -82,7 +82,8 @@ int Map_Levels(int map);
 // either end take the end's.
 int Map_Level_Index(int map, int level);
 // Whether palette index c is one of its map's current levels (on screens of
-// few cells only those have cells); the named colours always are.
+// few cells only those of the maps in use have cells); the named colours
+// always are.
 bool Is_Map_Level_Index(int c);
 // The map (PaletteMap) that palette index c belongs to, -1 for a named colour
 // or an index outside the palette.

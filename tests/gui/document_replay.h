@@ -79,7 +79,7 @@ class Document_Replay {
   // which entry they are (among those with a colour cell of their own).
   void Set_Color(double r, double g, double b) {
     for (int j = 0; j < RGB_ENTRIES; j++) {
-      if (!Is_Valid_Color_Index(j) && !(j >= MAP_BASE && Is_Map_Level_Index(j))) continue;
+      if (j >= GRAY_BASE && !Is_Map_Level_Index(j)) continue;
       auto same = [](double f, unsigned char byte) {
         char a[16], e[16];
         std::snprintf(a, sizeof a, "%5.4lf", f);
