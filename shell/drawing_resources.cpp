@@ -83,9 +83,17 @@ void Store_Map_Levels() {
   }
 }
 
+// Greys beyond the ramp in use (249 levels of 256) have no cell of their
+// own: they are drawn black, so that any index of the palette has a pixel.
+void Blacken_Greys_Without_Cells() {
+  for (int j = num_of_colors; j < MAP_BASE; j++) color[j] = color[COLOR_BLACK];
+}
+
 // The levels of the maps changed: their cells take the new levels.
 void Restore_Map_Levels() {
-  if (display && cms_is_private && palette_cells < RGB_ENTRIES) Store_Map_Levels();
+  if (!display || !cms_is_private || palette_cells >= RGB_ENTRIES) return;
+  Store_Map_Levels();
+  Blacken_Greys_Without_Cells();
 }
 
 // Writable colour maps (PseudoColor, GrayScale): a private map holds exactly
@@ -159,6 +167,7 @@ int Create_Drawing_Resources(Display *connection) {
       break;
   }
 
+  Blacken_Greys_Without_Cells();
   gc = XCreateGC(display, root, 0, nullptr);
   if (!gc) return 0;
   XSetBackground(display, gc, color[COLOR_WHITE]);
@@ -191,7 +200,5 @@ void Free_Drawing_Resources() {
 }
 
 unsigned long Color_Pixel(int c) {
-  // The greys beyond the ramp in use have no cell of their own.
-  const bool drawable = Is_Valid_Color_Index(c) || (c >= MAP_BASE && c < RGB_ENTRIES);
-  return color[drawable ? c : COLOR_BLACK];
+  return color[static_cast<unsigned>(c) < RGB_ENTRIES ? c : COLOR_BLACK];
 }

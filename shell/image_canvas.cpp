@@ -98,7 +98,10 @@ void Image_Canvas::Set_Foreground(int color_index) {
   // Compared by pixel: on a screen of few colour cells an index changes its
   // cell when the colour maps in use change.
   const unsigned long pixel = Color_Pixel(color_index);
-  if (color_set_ && color_index == color_index_ && pixel == set_pixel_) return;
+  if (color_set_ && pixel == set_pixel_) {
+    color_index_ = color_index;
+    return;
+  }
   color_index_ = color_index;
   color_set_ = true;
   set_pixel_ = pixel;
