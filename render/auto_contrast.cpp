@@ -3,42 +3,34 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <vector>
-
-#include "render/large_buffer.h"
 
 namespace {
 
-constexpr int BINS = 4096;
+constexpr int BINS = 1024;
 // Below this many candidates a selection among them is cheaper than another
 // round of counting.
 constexpr size_t SMALL = 8192;
 constexpr int MAX_ROUNDS = 8;  // ranges that cannot be split further
-
-// The first pass's bins, noted in 16 bits each; one more number for the
-// values that are not finite.
-constexpr int COARSE_BINS = 4096, NOT_FINITE = COARSE_BINS;
+// Values looked at before the pass to guess the bins of the cut points.
+constexpr size_t SAMPLES = 65536;
 
 // The bin of a value: a non-decreasing function of the value, so that the
 // bins hold the values in their order. Values beyond the range go to the
 // end bins.
-template <int N>
-struct Uniform_Bins {
+struct Bins {
   double low, scale;
-  Uniform_Bins(double lo, double hi) : low(lo), scale(N / (hi - lo)) {
+  Bins(double lo, double hi) : low(lo), scale(BINS / (hi - lo)) {
     if (!std::isfinite(scale) || !(scale > 0.0)) scale = 0.0;
   }
   int Of(double v) const {
-    const double b = (v - low) * scale;
-    if (!(b >= 0.0)) return 0;
-    return b < N - 1 ? static_cast<int>(b) : N - 1;
+    double b = (v - low) * scale;
+    b = b >= 0.0 ? b : 0.0;
+    return b < BINS - 1 ? static_cast<int>(b) : BINS - 1;
   }
 };
-using Bins = Uniform_Bins<BINS>;
-using Coarse_Bins = Uniform_Bins<COARSE_BINS>;
+
+bool Is_Finite(double v) { return v - v == 0.0; }
 
 // The bin holding the value of rank `rank` (0 the least) by the counts, and
 // that rank within the bin.
@@ -80,6 +72,41 @@ double Select(std::vector<double> &candidates, size_t rank) {
   return candidates[rank];
 }
 
+// Bins [first, last]: whose values the pass keeps for the refinement.
+struct Bin_Range {
+  int first = 0, last = -1;  // none
+  bool Holds(int b) const {
+    return last >= first && static_cast<unsigned>(b - first) <= unsigned(last - first);
+  }
+};
+
+// A guess, from every step-th value, of the bins that hold the cut points,
+// wide enough that the true ones are inside but for a freak sample (the
+// pass then reads the two bins' values once more).
+void Guess_Cut_Bins(const double *values, size_t count, size_t stride, const Bins &bins,
+                    Bin_Range *low, Bin_Range *high) {
+  const size_t step = std::max<size_t>(1, count / SAMPLES);
+  std::vector<double> sample;
+  sample.reserve(count / step + 1);
+  for (size_t k = 0; k < count; k += step) {
+    const double v = values[k * stride];
+    if (Is_Finite(v)) sample.push_back(v);
+  }
+  if (sample.empty()) return;
+  const size_t m = sample.size(), cut = m / 1000;
+  // The sample's count below a cut point varies by about its square root.
+  const size_t margin = 6 * static_cast<size_t>(std::sqrt(double(cut) + 1.0)) + 16;
+  auto value_at = [&](size_t rank) {
+    rank = std::min(rank, m - 1);
+    std::nth_element(sample.begin(), sample.begin() + static_cast<long>(rank), sample.end());
+    return sample[rank];
+  };
+  low->first = bins.Of(value_at(cut > margin ? cut - margin : 0));
+  low->last = bins.Of(value_at(cut + margin));
+  high->first = bins.Of(value_at(m - 1 - cut > margin ? m - 1 - cut - margin : 0));
+  high->last = bins.Of(value_at(m - 1 - cut + margin));
+}
+
 }  // namespace
 
 bool Auto_Contrast_Limits(const double *values, size_t count, size_t stride, double hint_low,
@@ -92,7 +119,7 @@ bool Auto_Contrast_Limits(const double *values, size_t count, size_t stride, dou
     hi = -HUGE_VAL;
     for (size_t k = 0; k < count; k++) {
       const double v = values[k * stride];
-      if (std::isfinite(v)) {
+      if (Is_Finite(v)) {
         lo = std::min(lo, v);
         hi = std::max(hi, v);
       }
@@ -103,40 +130,43 @@ bool Auto_Contrast_Limits(const double *values, size_t count, size_t stride, dou
       return true;
     }
   }
+  const Bins bins(lo, hi);
+  Bin_Range guess_low, guess_high;
+  if (count > 16 * SAMPLES) Guess_Cut_Bins(values, count, stride, bins, &guess_low, &guess_high);
 
-  // The pass over the values: each one's bin is counted and noted (16 bits
-  // a value), so that the values of a bin can be found again without reading
-  // all the others. Four sets of counts take turns, so that a run of values
-  // in one bin does not wait on its own count.
-  const Coarse_Bins bins(lo, hi);
-  // Huge pages where the system has them: few page faults for millions.
-  std::unique_ptr<uint16_t, decltype(&std::free)> bin_buffer(
-      static_cast<uint16_t *>(Obtain_Zeroed_Buffer(count, sizeof(uint16_t))), &std::free);
-  if (!bin_buffer) return false;
-  uint16_t *const bin_of = bin_buffer.get();
-  static uint32_t counts[4][COARSE_BINS + 1];
-  std::memset(counts, 0, sizeof counts);
-  // A block's bins first (a loop the compiler can run several values at a
-  // time), then their counts.
-  constexpr size_t BLOCK = 2048;
+  // The pass: every finite value counted in its bin, and those of the
+  // guessed bins kept. Two sets of counts take turns, so that a run of
+  // values in one bin does not wait on its own count.
+  // A block's bins first (a loop the compiler runs several values at a
+  // time), then their counts and the values kept, while the block is in
+  // the cache.
+  static uint32_t counts[2][BINS + 1];
+  std::fill(&counts[0][0], &counts[0][0] + 2 * (BINS + 1), 0u);
+  std::vector<double> kept_low, kept_high;
+  constexpr size_t BLOCK = 1024;
+  uint16_t block_bins[BLOCK];
   const double bin_low = bins.low, bin_scale = bins.scale;
   for (size_t first = 0; first < count; first += BLOCK) {
     const size_t n = std::min(BLOCK, count - first);
-    const double *v = values + first * stride;
-    uint16_t *out = &bin_of[first];
+    const double *block = values + first * stride;
     for (size_t j = 0; j < n; j++) {
-      const double x = v[j * stride];
-      double b = (x - bin_low) * bin_scale;
+      const double v = block[j * stride];
+      double b = (v - bin_low) * bin_scale;
       b = b >= 0.0 ? b : 0.0;  // also NaN, told apart below
-      b = b < COARSE_BINS - 1 ? b : COARSE_BINS - 1;
-      out[j] = static_cast<uint16_t>(x - x == 0.0 ? static_cast<int>(b) : NOT_FINITE);
+      b = b < BINS - 1 ? b : BINS - 1;
+      block_bins[j] = static_cast<uint16_t>(Is_Finite(v) ? static_cast<int>(b) : BINS);
     }
-    for (size_t j = 0; j < n; j++) counts[j & 3][out[j]]++;
+    for (size_t j = 0; j < n; j++) {
+      const int b = block_bins[j];
+      counts[j & 1][b]++;
+      if (guess_low.Holds(b)) kept_low.push_back(block[j * stride]);
+      if (guess_high.Holds(b)) kept_high.push_back(block[j * stride]);
+    }
   }
-  std::vector<size_t> merged(COARSE_BINS, 0);
+  std::vector<size_t> merged(BINS, 0);
   size_t finite = 0;
-  for (int b = 0; b < COARSE_BINS; b++) {
-    merged[b] = counts[0][b] + counts[1][b] + counts[2][b] + counts[3][b];
+  for (int b = 0; b < BINS; b++) {
+    merged[b] = counts[0][b] + counts[1][b];
     finite += merged[b];
   }
   if (finite == 0) return false;
@@ -145,40 +175,24 @@ bool Auto_Contrast_Limits(const double *values, size_t count, size_t stride, dou
   const int low_bin = Bin_Of_Rank(merged, trimmed, &low_rank);
   const int high_bin = Bin_Of_Rank(merged, finite - 1 - trimmed, &high_rank);
 
-  // The values of the two bins, then the ranks among them.
+  // The refinement: the values of the two bins, from those kept when the
+  // guess held them, else read once more.
   std::vector<double> low_values, high_values;
-  low_values.reserve(merged[low_bin]);
-  if (high_bin != low_bin) high_values.reserve(merged[high_bin]);
-  // Four bins a word: a word without either bin is passed over whole.
-  const uint64_t ones = 0x0001000100010001u, tops = 0x8000800080008000u;
-  const uint64_t want_low = ones * uint64_t(low_bin), want_high = ones * uint64_t(high_bin);
-  auto has_zero = [&](uint64_t w) { return (w - ones) & ~w & tops; };
-  size_t k = 0;
-  for (; k + 4 <= count; k += 4) {
-    uint64_t word;
-    std::memcpy(&word, &bin_of[k], sizeof word);
-    if (!has_zero(word ^ want_low) && !has_zero(word ^ want_high)) continue;
-    for (size_t j = k; j < k + 4; j++) {
-      if (bin_of[j] == low_bin)
-        low_values.push_back(values[j * stride]);
-      else if (bin_of[j] == high_bin)
-        high_values.push_back(values[j * stride]);
+  const bool low_kept = guess_low.Holds(low_bin), high_kept = guess_high.Holds(high_bin);
+  for (double v : kept_low)
+    if (low_kept && bins.Of(v) == low_bin) low_values.push_back(v);
+  for (double v : kept_high)
+    if (high_kept && bins.Of(v) == high_bin) high_values.push_back(v);
+  if (!low_kept || !high_kept) {
+    for (size_t k = 0; k < count; k++) {
+      const double v = values[k * stride];
+      if (!Is_Finite(v)) continue;
+      const int b = bins.Of(v);
+      if (!low_kept && b == low_bin) low_values.push_back(v);
+      if (!high_kept && b == high_bin) high_values.push_back(v);
     }
   }
-  for (; k < count; k++) {
-    if (bin_of[k] == low_bin)
-      low_values.push_back(values[k * stride]);
-    else if (bin_of[k] == high_bin)
-      high_values.push_back(values[k * stride]);
-  }
-  if (high_bin == low_bin) {
-    // Both ranks in one bin: the high one first (Select reorders).
-    std::vector<double> copy = low_values;
-    *high = Select(copy, high_rank);
-    *low = Select(low_values, low_rank);
-  } else {
-    *low = Select(low_values, low_rank);
-    *high = Select(high_values, high_rank);
-  }
+  *low = Select(low_values, low_rank);
+  *high = Select(high_values, high_rank);
   return true;
 }

@@ -3,9 +3,10 @@
 // values in order v[0] <= ... <= v[n - 1], with k = floor(n / 1000), the
 // limits are v[k] and v[n - 1 - k] (the least and the greatest value when
 // n < 1000); NaN and infinite values do not count. Exact, without sorting:
-// one pass counts the values in bins and notes each value's bin (a byte a
-// value, for the time of the call); then only the values of the two bins
-// that hold those ranks are read again and looked at further.
+// one pass counts the values in bins, then only the values of the two bins
+// that hold those ranks are looked at further. For millions of values a
+// sample guesses those bins beforehand, so that the pass itself keeps their
+// values; when a freak sample guessed wrong, they are read once more.
 #ifndef REDUDUV_RENDER_AUTO_CONTRAST_H
 #define REDUDUV_RENDER_AUTO_CONTRAST_H
 
@@ -15,7 +16,7 @@
 // hint_high, when finite and hint_low < hint_high, are where the values are
 // expected to lie (a declared range); the answer does not depend on them, a
 // good hint only saves a pass. Returns false (limits unchanged) when no value
-// is finite (or no memory is left for the call).
+// is finite.
 bool Auto_Contrast_Limits(const double *values, size_t count, size_t stride, double hint_low,
                           double hint_high, double *low, double *high);
 

@@ -62,6 +62,12 @@ std::vector<Case> Cases() {
   }
   cases.push_back({"normal, a million", Random(1000000, 1, 3.0), NaN, NaN});
   cases.push_back({"normal, with a range", Random(300000, 2, 1.0), -10, 10});
+  // Millions: the bins of the cut points are guessed from a sample first.
+  cases.push_back({"normal, 1.5 million", Random(1500000, 5, 2.0), -10, 10});
+  std::vector<double> misleading(1500000);
+  for (size_t k = 0; k < misleading.size(); k++)  // every value a sample takes is 0.5
+    misleading[k] = k % 22 == 0 ? 0.5 : double(k % 1000) / 1000;
+  cases.push_back({"a sample that guesses wrong", misleading, 0, 1});
   std::vector<double> outliers = Random(200000, 3, 1e-6);
   outliers[17] = 1e300;
   outliers[99] = -1e300;
