@@ -51,6 +51,23 @@ picture() {
     printf '%s\n' "docs/images/$name.png" >&2
 }
 
+# canvas_picture NAME "DATA..." OPTION... : as picture, but drawn straight
+# into docs/images/NAME.png by reduduv's own PNG writer (the canvas's pixels,
+# no anti-aliasing). OPTIONs name the files they apply to, so DATA is given
+# apart, in quotes.
+canvas_picture() {
+    local name=$1
+    local -a data
+    read -r -a data <<<"$2"
+    shift 2
+    "$reduduv_config" -d "$size" -o "$tmp/$name.cnf" "$@"
+    if ! "$reduduv" -d "$size" -c "$tmp/$name.cnf" -p "$images/$name.png" "${data[@]}" 2>"$tmp/log"; then
+        cat "$tmp/log" >&2
+        die "reduduv failed on $name"
+    fi
+    printf '%s\n' "docs/images/$name.png" >&2
+}
+
 # The fitted view puts the frame on the canvas edge and its labels outside;
 # a zoom below 1 leaves a margin for them. The zooms make every grid cell a
 # whole number of pixels (5 for the 64 x 64 image: 400 / 63 x 0.7875; 10 for
@@ -64,3 +81,11 @@ picture orientation-arrow yes examples/orientation.hqm \
 picture cloud-3d no examples/cloud.hqm --mode 3d --perspective --xy red --color blue
 picture surface-3d no examples/surface.hqm --mode 3d --color blue
 picture mixed-2d no examples/mixed.hqm --mode 2d --labels O,column,signal --color red --zoom 0.8
+# Colour maps: the intensity image in viridis with its colour bar, and the
+# orientation field coloured by angle over a grey image of the same grid.
+canvas_picture intensity-viridis examples/intensity.hqm --zoom 0.7875 \
+    examples/intensity.hqm --method intensity-pixel --colormap viridis --colorbar top-right
+"$build/tools/hqmgen" intensity --grid 32x32 >"$tmp/grey32.hqm"
+canvas_picture orientation-by-angle "$tmp/grey32.hqm examples/orientation.hqm" --zoom 0.775 \
+    --segment-length 0.3 "$tmp/grey32.hqm" --method intensity-pixel examples/orientation.hqm \
+    --method orientation-segment --color-by-angle axial --colorbar top-right
