@@ -39,30 +39,11 @@
 
 #include "bench_util.h"
 #include "viewer_command_line.h"
+#include "viewer_loop.h"
 
 namespace {
 
 constexpr char kMovie[] = "movie.mpg";
-
-// Handles every event the server has sent so far.
-void Settle() {
-  for (int round = 0; round < 100; round++) {
-    XSync(fl_display, False);
-    if (!Fl::ready()) break;
-    Fl::check();
-  }
-  Fl::flush();
-  XSync(fl_display, False);
-}
-
-// Shows the frame and runs the loop until the deferred start has drawn.
-bool Show_Main_Window() {
-  main_window_frame->show();
-  for (int i = 0; i < 20000 && big_bang; i++) Fl::wait(0.005);
-  if (big_bang) return false;
-  Settle();
-  return true;
-}
 
 // The remove notice, answered "No": the frame files were removed already.
 int Keep_Old_Frames(const char *, const char *, const char *, const char *) { return 1; }

@@ -10,6 +10,7 @@
 #include "render/render_test_support.h"
 #include "shell/selection_panel.h"
 #include "shell/selection_panel_coloring.h"
+#include "support/coloring_fixture.h"
 
 // After GoogleTest: the X headers define macros that clash with its names.
 #include <FL/Fl.H>
@@ -616,20 +617,6 @@ struct ColoringRefreshCase {
   const char *label;   // the menu button's
   const char *low, *high, *gamma, *center;
 };
-
-FileColoring Make_Coloring(int map, int limits, double low, double high, double center,
-                           double gamma, int angle, int bar) {
-  FileColoring c;
-  c.colormap = map;
-  c.limits_mode = limits;
-  c.low = low;
-  c.high = high;
-  c.center = center;
-  c.gamma = gamma;
-  c.angle_coloring = angle;
-  c.colorbar = bar;
-  return c;
-}
 
 // The first file's Z axis ranges over 0 to 30.
 const ColoringRefreshCase kColoringRefreshCases[] = {

@@ -20,6 +20,7 @@
 #include "render/file_coloring.h"
 #include "render/gui_record.h"
 #include "render/view.h"
+#include "support/coloring_fixture.h"
 #include "support/eps_document.h"
 #include "support/run_process.h"
 #include "support/same_text.h"
@@ -372,52 +373,38 @@ struct ColoringCase {
   std::vector<FileColoring> want;  // per file; none: no block written
 };
 
-FileColoring Coloring(int map, int limits, double low, double high, double center, double gamma,
-                      int angle, int bar) {
-  FileColoring c;
-  c.colormap = map;
-  c.limits_mode = limits;
-  c.low = low;
-  c.high = high;
-  c.center = center;
-  c.gamma = gamma;
-  c.angle_coloring = angle;
-  c.colorbar = bar;
-  return c;
-}
-
 const FileColoring kDefault;
 
 TEST_F(ReduduvConfig, ColoringOptionsReachTheColoringBlock) {
   const ColoringCase cases[] = {
       {{"--colormap", "viridis", "--colorbar", "top-right", "grid.hqm"},
-       {Coloring(COLORMAP_VIRIDIS, LIMITS_Z_RANGE, 0, 1, 0.5, 1, ANGLE_COLOR_FILE,
-                 COLORBAR_TOP_RIGHT)}},
+       {Make_Coloring(COLORMAP_VIRIDIS, LIMITS_Z_RANGE, 0, 1, 0.5, 1, ANGLE_COLOR_FILE,
+                      COLORBAR_TOP_RIGHT)}},
       // A diverging map without a centre is centred in its limits: the
       // manual ones, or the Z axis's range (here x, 0 to 10).
       {{"--colormap", "diverging", "--limits", "-1,3", "grid.hqm"},
-       {Coloring(COLORMAP_DIVERGING, LIMITS_MANUAL, -1, 3, 1, 1, 0, 0)}},
+       {Make_Coloring(COLORMAP_DIVERGING, LIMITS_MANUAL, -1, 3, 1, 1, 0, 0)}},
       {{"--colormap", "diverging", "--axes", "0,1,0", "grid.hqm"},
-       {Coloring(COLORMAP_DIVERGING, LIMITS_Z_RANGE, 0, 1, 5, 1, 0, 0)}},
+       {Make_Coloring(COLORMAP_DIVERGING, LIMITS_Z_RANGE, 0, 1, 5, 1, 0, 0)}},
       {{"--colormap=magma", "--auto-contrast", "--gamma", "2.5", "grid.hqm"},
-       {Coloring(COLORMAP_MAGMA, LIMITS_AUTO, 0, 1, 0.5, 2.5, 0, 0)}},
+       {Make_Coloring(COLORMAP_MAGMA, LIMITS_AUTO, 0, 1, 0.5, 2.5, 0, 0)}},
       // The later of --limits and --auto-contrast wins.
       {{"--limits", "0.2,0.4", "--auto-contrast", "grid.hqm"},
-       {Coloring(COLORMAP_GREY, LIMITS_AUTO, 0, 1, 0.5, 1, 0, 0)}},
+       {Make_Coloring(COLORMAP_GREY, LIMITS_AUTO, 0, 1, 0.5, 1, 0, 0)}},
       {{"--auto-contrast", "--limits=0.2,0.4", "grid.hqm"},
-       {Coloring(COLORMAP_GREY, LIMITS_MANUAL, 0.2, 0.4, 0.5, 1, 0, 0)}},
+       {Make_Coloring(COLORMAP_GREY, LIMITS_MANUAL, 0.2, 0.4, 0.5, 1, 0, 0)}},
       {{"--method", "orientation-arrow", "--color-by-angle", "directed", "grid.hqm"},
-       {Coloring(COLORMAP_GREY, LIMITS_Z_RANGE, 0, 1, 0.5, 1, ANGLE_COLOR_DIRECTED, 0)}},
+       {Make_Coloring(COLORMAP_GREY, LIMITS_Z_RANGE, 0, 1, 0.5, 1, ANGLE_COLOR_DIRECTED, 0)}},
       // Before the first file for every file, after a file for that file;
       // the file's own option wins.
       {{"--colormap", "cividis", "--gamma", "0.1", "grid.hqm", "grid.hqm", "--colormap", "inferno",
         "--colorbar", "bottom_left"},
-       {Coloring(COLORMAP_CIVIDIS, LIMITS_Z_RANGE, 0, 1, 0.5, 0.1, 0, 0),
-        Coloring(COLORMAP_INFERNO, LIMITS_Z_RANGE, 0, 1, 0.5, 0.1, 0, COLORBAR_BOTTOM_LEFT)}},
+       {Make_Coloring(COLORMAP_CIVIDIS, LIMITS_Z_RANGE, 0, 1, 0.5, 0.1, 0, 0),
+        Make_Coloring(COLORMAP_INFERNO, LIMITS_Z_RANGE, 0, 1, 0.5, 0.1, 0, COLORBAR_BOTTOM_LEFT)}},
       {{"grid.hqm", "--colourmap", "Diverging", "--centre", "0.25", "--colour-by-angle", "axial",
         "--colourbar", "Bottom right"},
-       {Coloring(COLORMAP_DIVERGING, LIMITS_Z_RANGE, 0, 1, 0.25, 1, ANGLE_COLOR_AXIAL,
-                 COLORBAR_BOTTOM_RIGHT)}},
+       {Make_Coloring(COLORMAP_DIVERGING, LIMITS_Z_RANGE, 0, 1, 0.25, 1, ANGLE_COLOR_AXIAL,
+                      COLORBAR_BOTTOM_RIGHT)}},
       // Settings that draw what the viewer drew before colourings existed
       // write no block at all.
       {{"--colormap", "gray", "--gamma", "1", "grid.hqm", "grid.hqm"}, {}},
