@@ -1000,7 +1000,9 @@ inline bool EndsToken(const unsigned char *q, const unsigned char *limit) {
 }
 
 // The common form of a value, read in one pass: optional sign and up to nine
-// digits, a whole token. False for anything else, which LeadingInteger reads.
+// digits, a whole token. False for anything else, which LeadingInteger
+// reads. (Loops over the digits beat reading eight bytes at once here: the
+// values of a file tend to have the same length, which the processor learns.)
 inline bool PlainInteger(const unsigned char *p, const unsigned char *limit,
                          const unsigned char **end, int32_t *value) {
   const bool negative = *p == '-';
@@ -1068,12 +1070,15 @@ ChunkParse ParseChunk(const unsigned char *p, const unsigned char *end, const Va
   const unsigned char *limit = PieceLimit(p, end);
   size_t a = 0;
   for (;;) {
-    while (p < limit && char_class[*p] == WHITE) ++p;
-    if (p == limit) {  // the piece ends without a line feed
-      if (limit == end) break;
-      ++out.pieces;
-      limit = PieceLimit(p, end);
-      continue;
+    // Blanks may run on into the next pieces (the zero byte at end stops
+    // them); those pieces end without a line feed.
+    while (char_class[*p] == WHITE) ++p;
+    if (p >= limit) {
+      while (p >= limit && limit < end) {
+        ++out.pieces;
+        limit = PieceLimit(limit, end);
+      }
+      if (p == end) break;
     }
     if (char_class[*p] == LINE_END) {
       const unsigned char *next = p + 1;
@@ -1122,11 +1127,13 @@ ChunkParse ParseChunk(const unsigned char *p, const unsigned char *end, const Va
   return out;
 }
 
-// One chunk's parsed values, waiting for the cursor.
+// One chunk's parsed values on their way into the dataset. Chunk c uses
+// slot c % slots, after chunk c - slots has left it.
 struct ChunkSlot {
-  size_t chunk;  // the chunk it holds; SIZE_MAX when free
-  bool parsed;
+  size_t turn;  // the chunk that uses the slot now or next
+  bool parsed;  // it holds chunk `turn`, parsed
   ChunkParse parse;
+  size_t first_value;  // the number of its first value, once the cursor has passed it
   std::unique_ptr<Coordinate[]> values;
 };
 
@@ -1145,7 +1152,7 @@ struct RecordsOnEveryCore {
   std::condition_variable changed;
   std::vector<ChunkSlot> slots;
   size_t next_chunk;  // the next chunk a thread takes
-  size_t placed;      // the chunks whose values are in the dataset: the cursor
+  size_t cursor;      // the first chunk the cursor has not passed
   size_t next_value;  // the number of the cursor chunk's first value
   long long pieces;   // the pieces before the cursor chunk
   bool stopped;       // the cursor has met a chunk the tokenizer must read
@@ -1188,46 +1195,64 @@ void CopyValues(EVD *evd, size_t first, const Coordinate *values, size_t count) 
   for (size_t a = 0; i < count; ++i, ++a) evd->axis[a].coordinate[point] = values[i];
 }
 
-// Moves the cursor over every parsed chunk that continues the records.
-// Called with job.lock held.
-void PlaceParsedChunks(RecordsOnEveryCore &job) {
+// Moves the cursor over every parsed chunk that continues the records,
+// giving each the number of its first value, and notes their slots in
+// `passed` (returning how many) for the caller to copy. Called with
+// job.lock held.
+size_t MoveCursor(RecordsOnEveryCore &job, size_t *passed) {
   const size_t dims = job.axes.size();
-  while (!job.stopped && job.placed < job.Chunks()) {
-    ChunkSlot &slot = job.slots[job.placed % job.slots.size()];
-    if (slot.chunk != job.placed || !slot.parsed) break;
+  size_t count = 0;
+  while (!job.stopped && job.cursor < job.Chunks()) {
+    const size_t index = job.cursor % job.slots.size();
+    ChunkSlot &slot = job.slots[index];
+    if (slot.turn != job.cursor || !slot.parsed) break;
     const ChunkParse &parse = slot.parse;
     if (parse.stopped || job.next_value % dims != 0 || parse.values > job.values - job.next_value) {
       job.stopped = true;
+      job.changed.notify_all();
       break;
     }
-    CopyValues(job.evd, job.next_value, slot.values.get(), parse.values);
+    slot.first_value = job.next_value;
     job.next_value += parse.values;
     job.pieces += parse.pieces;
-    ++job.placed;
-    slot.chunk = SIZE_MAX;
-    ShowProgress(job.bounds[job.placed]);
+    ++job.cursor;
+    passed[count++] = index;
+    ShowProgress(job.bounds[job.cursor]);
   }
-  job.changed.notify_all();
+  return count;
 }
 
 // One thread's work: chunk after chunk, in file order, while the cursor
-// goes on. A chunk waits for its slot, the one of the chunk SLOTS_PER_THREAD
-// times the threads before it, to be placed.
+// goes on. The thread that moves the cursor past chunks copies their values
+// into the dataset, outside the lock: the copies, and the first touches of
+// the dataset's fresh pages, run on every core.
 void ParseChunks(RecordsOnEveryCore &job, unsigned char *text) {
+  size_t passed[SLOTS_PER_THREAD * MAX_READ_THREADS];
   std::unique_lock<std::mutex> hold(job.lock);
   while (!job.stopped && job.next_chunk < job.Chunks()) {
     const size_t chunk = job.next_chunk++;
     ChunkSlot &slot = job.slots[chunk % job.slots.size()];
-    job.changed.wait(hold, [&] { return job.stopped || job.placed + job.slots.size() > chunk; });
+    job.changed.wait(hold, [&] { return job.stopped || slot.turn == chunk; });
     if (job.stopped) break;
-    slot.chunk = chunk;
-    slot.parsed = false;
     hold.unlock();
     const ChunkParse parse = ParseChunkOfFile(job, chunk, text, slot.values.get());
     hold.lock();
     slot.parse = parse;
     slot.parsed = true;
-    PlaceParsedChunks(job);
+    const size_t count = MoveCursor(job, passed);
+    if (count == 0) continue;
+    hold.unlock();
+    for (size_t i = 0; i < count; ++i) {
+      const ChunkSlot &done = job.slots[passed[i]];
+      CopyValues(job.evd, done.first_value, done.values.get(), done.parse.values);
+    }
+    hold.lock();
+    for (size_t i = 0; i < count; ++i) {
+      ChunkSlot &done = job.slots[passed[i]];
+      done.parsed = false;
+      done.turn += job.slots.size();
+    }
+    job.changed.notify_all();
   }
 }
 
@@ -1321,9 +1346,10 @@ bool ReadValuesOnEveryCore(Reader &r, size_t values, size_t *next) {
     // tokenizer.
     job.slot_capacity = job.max_chunk_bytes / 2 + 1;
     job.slots.resize(SLOTS_PER_THREAD * threads);
-    for (ChunkSlot &slot : job.slots) {
-      slot.chunk = SIZE_MAX;
-      slot.values.reset(new Coordinate[job.slot_capacity]);
+    for (size_t i = 0; i < job.slots.size(); ++i) {
+      job.slots[i].turn = i;
+      job.slots[i].parsed = false;
+      job.slots[i].values.reset(new Coordinate[job.slot_capacity]);
     }
     for (size_t t = 0; t < threads; ++t)
       texts.emplace_back(new unsigned char[job.max_chunk_bytes + 1]);
@@ -1332,7 +1358,7 @@ bool ReadValuesOnEveryCore(Reader &r, size_t values, size_t *next) {
     return ResumeTokenizer(r.fp, begin, line_count);
   }
   job.next_chunk = 0;
-  job.placed = 0;
+  job.cursor = 0;
   job.next_value = *next;
   job.pieces = line_count;
   job.stopped = false;
@@ -1348,7 +1374,7 @@ bool ReadValuesOnEveryCore(Reader &r, size_t values, size_t *next) {
   for (std::thread &helper : helpers) helper.join();
 
   *next = job.next_value;
-  return ResumeTokenizer(r.fp, job.bounds[job.placed], job.pieces);
+  return ResumeTokenizer(r.fp, job.bounds[job.cursor], job.pieces);
 }
 
 // Stores the value [begin, end) as value `point` of `axis`, after checking
