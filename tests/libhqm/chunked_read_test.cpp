@@ -395,20 +395,28 @@ size_t ThreadCount() {
   return count;
 }
 
+// Reads `text` from a file in 16 chunks; returns the result.
+int ReadInSixteenChunks(const std::string &text) {
+  ForcedChunks forced(16);
+  FILE *file = FileStream(text);
+  ScopedEVD evd;
+  const int result = ReadCapturing(file, evd.get()).result;
+  fclose(file);
+  return result;
+}
+
 TEST(ChunkedRead, NoThreadOutlivesARead) {
-  const size_t before = ThreadCount();
-  ASSERT_GT(before, 0u);
   const std::string good = NarrowDataset(2000, {});
   const std::string bad = NarrowDataset(2000, {1000});
-  for (const std::string *text : {&good, &bad}) {
-    ForcedChunks forced(16);
-    FILE *file = FileStream(*text);
-    ScopedEVD evd;
-    const ReadOutcome out = ReadCapturing(file, evd.get());
-    fclose(file);
-    EXPECT_EQ(out.result, text == &good ? 1 : 0);
-    EXPECT_EQ(ThreadCount(), before);
-  }
+  // A sanitizer starts a thread of its own with the first thread: count
+  // after one read.
+  ASSERT_EQ(ReadInSixteenChunks(good), 1);
+  const size_t before = ThreadCount();
+  ASSERT_GT(before, 0u);
+  EXPECT_EQ(ReadInSixteenChunks(good), 1);
+  EXPECT_EQ(ThreadCount(), before);
+  EXPECT_EQ(ReadInSixteenChunks(bad), 0);
+  EXPECT_EQ(ThreadCount(), before);
 }
 
 TEST(ChunkedRead, LargeFilesReadAsPieceByPieceInTheReadersOwnChunks) {
