@@ -952,12 +952,14 @@ int forced_read_chunks = 0;
 // Below this much text starting threads costs more than it saves.
 enum : long long { PARALLEL_MIN_BYTES = 1 << 20 };
 // A chunk's text and its values stay in the processor's caches while the
-// chunk is parsed and copied; many chunks a thread share the work evenly
-// also when other programs take turns on the cores.
-enum : size_t { CHUNK_BYTES = 1 << 20, MAX_READ_THREADS = 16, SLOTS_PER_THREAD = 2 };
-// How far before a chunk's nominal start a line start is looked for; a
-// chunk without one is joined to the chunk before it.
-enum : size_t { LINE_START_SEARCH = 64 << 10 };
+// chunk is parsed and copied, and its buffers add little to the memory a
+// read needs; many chunks a thread share the work evenly also when other
+// programs take turns on the cores.
+enum : size_t { CHUNK_BYTES = 256 << 10, MAX_READ_THREADS = 16, SLOTS_PER_THREAD = 2 };
+// How far before a chunk's nominal start a line start is looked for: first
+// a few lines' worth, then further; a chunk without one is joined to the
+// chunk before it.
+enum : size_t { LINE_START_FIRST_SEARCH = 4 << 10, LINE_START_SEARCH = 64 << 10 };
 
 // A value's axis as the chunk parser needs it: the conversion and the box.
 struct ValueAxis {
@@ -1256,15 +1258,18 @@ void ParseChunks(RecordsOnEveryCore &job, unsigned char *text) {
   }
 }
 
-// The offset just after the last line feed in [from, to), or -1.
+// The offset just after the last line feed in [from, to), or -1, looked
+// for at most LINE_START_SEARCH bytes back from `to`.
 long long LineStartBefore(int fd, long long from, long long to, unsigned char *buffer) {
-  if (to - from > static_cast<long long>(LINE_START_SEARCH))
-    from = to - static_cast<long long>(LINE_START_SEARCH);
-  const size_t length = static_cast<size_t>(to - from);
-  if (length == 0 || !ReadAt(fd, buffer, length, from)) return -1;
-  const void *line_feed = memrchr(buffer, '\n', length);
-  if (line_feed == nullptr) return -1;
-  return from + (static_cast<const unsigned char *>(line_feed) - buffer) + 1;
+  for (size_t window = LINE_START_FIRST_SEARCH;; window = LINE_START_SEARCH) {
+    const long long start = to - from > static_cast<long long>(window) ? to - window : from;
+    const size_t length = static_cast<size_t>(to - start);
+    if (length == 0 || !ReadAt(fd, buffer, length, start)) return -1;
+    const void *line_feed = memrchr(buffer, '\n', length);
+    if (line_feed != nullptr)
+      return start + (static_cast<const unsigned char *>(line_feed) - buffer) + 1;
+    if (start == from || window == LINE_START_SEARCH) return -1;
+  }
 }
 
 // Cuts [begin, end) into `chunks` chunks of about equal size, each starting
