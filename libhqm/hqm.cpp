@@ -1060,14 +1060,16 @@ struct ChunkParse {
 };
 
 // Parses the text [p, end) of one chunk, which starts a piece and has a zero
-// byte at end, into values (room for `capacity`), its first value being the
-// first axis's. It is the tokenizer's loop with the pieces cut where the
-// tokenizer cuts them: at a line feed, at LINE_SIZE - 1 bytes, and a comment
+// byte at end, its first value being the first axis's, into `columns`: one
+// column of `column_size` values per axis, point after point. It is the tokenizer's loop with the
+// pieces cut where the tokenizer cuts them: at a line feed, at LINE_SIZE - 1 bytes, and a comment
 // or zero byte ending a piece's tokens.
 ChunkParse ParseChunk(const unsigned char *p, const unsigned char *end, const ValueAxis *axes,
-                      size_t dims, Coordinate *values, size_t capacity) {
+                      size_t dims, Coordinate *columns, size_t column_size) {
   ChunkParse out{0, 0, false};
   if (p >= end) return out;
+  Coordinate *column = columns;  // the column of axis a
+  size_t point = 0;
   out.pieces = 1;
   const unsigned char *limit = PieceLimit(p, end);
   size_t a = 0;
@@ -1094,7 +1096,7 @@ ChunkParse ParseChunk(const unsigned char *p, const unsigned char *end, const Va
       limit = PieceLimit(p, end);
       continue;
     }
-    if (out.values == capacity) {
+    if (point == column_size) {
       out.stopped = true;
       break;
     }
@@ -1122,9 +1124,15 @@ ChunkParse ParseChunk(const unsigned char *p, const unsigned char *end, const Va
         break;
       }
     }
-    values[out.values++] = value;
+    column[point] = value;
+    ++out.values;
     p = token_end;
-    if (++a == dims) a = 0;
+    column += column_size;
+    if (++a == dims) {
+      a = 0;
+      column = columns;
+      ++point;
+    }
   }
   return out;
 }
@@ -1147,7 +1155,7 @@ struct RecordsOnEveryCore {
   EVD *evd;
   size_t values;           // the values of all records
   size_t max_chunk_bytes;  // a longer chunk is left to the tokenizer
-  size_t slot_capacity;    // values a slot holds
+  size_t column_size;      // values of one axis a slot holds
 
   // Shared by the threads, under `lock`.
   std::mutex lock;
@@ -1182,19 +1190,19 @@ ChunkParse ParseChunkOfFile(const RecordsOnEveryCore &job, size_t chunk, unsigne
   const size_t length = static_cast<size_t>(job.bounds[chunk + 1] - begin);
   if (length > job.max_chunk_bytes || !ReadAt(job.fd, text, length, begin)) return unread;
   text[length] = '\0';
-  return ParseChunk(text, text + length, job.axes.data(), job.axes.size(), values,
-                    job.slot_capacity);
+  return ParseChunk(text, text + length, job.axes.data(), job.axes.size(), values, job.column_size);
 }
 
-// Copies `count` values, the first of them value number `first` (of the
-// first axis), from record order into the dataset's arrays.
-void CopyValues(EVD *evd, size_t first, const Coordinate *values, size_t count) {
+// Copies `count` values from a slot's columns into the dataset's arrays,
+// the first of them value number `first` (of the first axis).
+void CopyValues(EVD *evd, size_t first, const Coordinate *columns, size_t column_size,
+                size_t count) {
   const size_t dims = static_cast<size_t>(evd->num_of_dimensions);
-  size_t point = first / dims;
-  size_t i = 0;
-  for (; i + dims <= count; i += dims, ++point)
-    for (size_t a = 0; a < dims; ++a) evd->axis[a].coordinate[point] = values[i + a];
-  for (size_t a = 0; i < count; ++i, ++a) evd->axis[a].coordinate[point] = values[i];
+  const size_t points = count / dims;
+  for (size_t a = 0; a < dims; ++a, columns += column_size) {
+    const size_t n = points + (a < count % dims ? 1 : 0);
+    memcpy(evd->axis[a].coordinate + first / dims, columns, n * sizeof(Coordinate));
+  }
 }
 
 // Moves the cursor over every parsed chunk that continues the records,
@@ -1246,7 +1254,7 @@ void ParseChunks(RecordsOnEveryCore &job, unsigned char *text) {
     hold.unlock();
     for (size_t i = 0; i < count; ++i) {
       const ChunkSlot &done = job.slots[passed[i]];
-      CopyValues(job.evd, done.first_value, done.values.get(), done.parse.values);
+      CopyValues(job.evd, done.first_value, done.values.get(), job.column_size, done.parse.values);
     }
     hold.lock();
     for (size_t i = 0; i < count; ++i) {
@@ -1349,12 +1357,12 @@ bool ReadValuesOnEveryCore(Reader &r, size_t values, size_t *next) {
     // Every token but a chunk's last is followed by a separator, unless
     // single-token characters stand together; a chunk of those goes to the
     // tokenizer.
-    job.slot_capacity = job.max_chunk_bytes / 2 + 1;
+    job.column_size = (job.max_chunk_bytes / 2 + 1) / job.axes.size() + 1;
     job.slots.resize(SLOTS_PER_THREAD * threads);
     for (size_t i = 0; i < job.slots.size(); ++i) {
       job.slots[i].turn = i;
       job.slots[i].parsed = false;
-      job.slots[i].values.reset(new Coordinate[job.slot_capacity]);
+      job.slots[i].values.reset(new Coordinate[job.column_size * job.axes.size()]);
     }
     for (size_t t = 0; t < threads; ++t)
       texts.emplace_back(new unsigned char[job.max_chunk_bytes + 1]);
