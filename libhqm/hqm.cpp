@@ -954,11 +954,14 @@ enum : long long { PARALLEL_MIN_BYTES = 1 << 20 };
 // A chunk's text and its values stay in the processor's caches while the
 // chunk is parsed and copied, and its buffers add little to the memory a
 // read needs; many chunks a thread share the work evenly also when other
-// programs take turns on the cores.
-enum : size_t { CHUNK_BYTES = 256 << 10, MAX_READ_THREADS = 16, SLOTS_PER_THREAD = 2 };
+// programs take turns on the cores. Chunks wait in slots to be copied in
+// file order: with several slots a thread, one thread may fall behind for
+// a time slice of the system's while the others go on.
+enum : size_t { CHUNK_BYTES = 256 << 10, MAX_READ_THREADS = 16, SLOTS_PER_THREAD = 8 };
 // How far before a chunk's nominal start a line start is looked for: first
-// a few lines' worth, then further; a chunk without one is joined to the
-// chunk before it.
+// a few lines' worth, then further. A chunk without one is joined to the
+// chunk before it; a chunk grown to more than twice its size (a file of
+// very long lines) is left to the tokenizer.
 enum : size_t { LINE_START_FIRST_SEARCH = 4 << 10, LINE_START_SEARCH = 64 << 10 };
 
 // A value's axis as the chunk parser needs it: the conversion and the box.
@@ -1337,9 +1340,9 @@ bool ReadValuesOnEveryCore(Reader &r, size_t values, size_t *next) {
   current_input = current_line;
   const long long begin = BlockOffset(block.begin);
   const long long length = file_end > begin ? file_end - begin : 0;
-  size_t chunks = forced_read_chunks > 0
-                      ? static_cast<size_t>(forced_read_chunks)
-                      : static_cast<size_t>(length / static_cast<long long>(CHUNK_BYTES)) + 1;
+  const size_t chunks = forced_read_chunks > 0
+                            ? static_cast<size_t>(forced_read_chunks)
+                            : static_cast<size_t>(length / static_cast<long long>(CHUNK_BYTES)) + 1;
   const size_t threads = std::min(threads_available, chunks);
 
   RecordsOnEveryCore job;
@@ -1378,6 +1381,7 @@ bool ReadValuesOnEveryCore(Reader &r, size_t values, size_t *next) {
 
   for (size_t t = 1; t < threads; ++t) {
     try {
+      helpers.reserve(threads - 1);
       helpers.emplace_back(ParseChunks, std::ref(job), texts[t].get());
     } catch (const std::exception &) {
       break;  // fewer threads do the same work
