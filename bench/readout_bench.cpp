@@ -7,13 +7,17 @@
 // fits the view. Then, for each view (2D; 2.5D Intensity pixel, whose cells
 // are searched; 3D orthographic and perspective), each fitted, zoomed 20
 // times in and 20 times out, it reads out LOOKUPS random canvas pixels with
-// Read_Out_At, the function the status line calls. The first readout after a
+// Read_Out_At, the function the status line calls, three times each: a
+// lookup's cost is the fastest of the three (the others may also have waited
+// for the processor), the slowest first lookup is reported apart. The first
+// readout after a
 // fetch builds the index; it is timed apart. Prints one line of fields:
 //   points=  fetch_s=  build_s=  bytes_per_point=
-//   <view>_median_ms=  <view>_max_ms=   for 2d, 25d, 3d, 3dp
+//   <view>_median_ms=  <view>_max_ms=  <view>_first_max_ms=   for 2d, 25d, 3d, 3dp
 // The index is never touched by a redraw: it depends on the fetched data
 // only, so the redraw figures of bench/run hold with the readout in use.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -37,15 +41,24 @@ int Fail(const char *message) {
 }
 
 struct Figures {
-  double median_ms, max_ms;
+  double median_ms, max_ms, first_max_ms;
 };
+
+double Time_Lookup(int x, int y) {
+  const auto start = std::chrono::steady_clock::now();
+  const Readout r = Read_Out_At(x, y);
+  const double ms = Seconds_Since(start) * 1e3;
+  if (r.hits.size() > 1) std::abort();  // one file
+  return ms;
+}
 
 // LOOKUPS readouts at random pixels in the current view, and in the view
 // zoomed by 20 either way (the cloud spread over the canvas, or in a few
 // pixels).
 Figures Time_Lookups(int lookups, std::mt19937 &random) {
   std::uniform_int_distribution<int> pixel(0, graphic_display_size - 1);
-  std::vector<double> ms;
+  std::vector<double> ms;  // per position, the fastest of three lookups
+  double first_max = 0.0;
   const ViewState fitted = view;
   for (double zoom : {1.0, 20.0, 1.0 / 20.0}) {
     view = fitted;
@@ -55,14 +68,13 @@ Figures Time_Lookups(int lookups, std::mt19937 &random) {
     if (zoom != 1.0) Move_Camera(0.0, 0.0, view.distance / zoom - view.distance);
     for (int k = 0; k < lookups; k++) {
       const int x = pixel(random), y = pixel(random);
-      const auto start = std::chrono::steady_clock::now();
-      const Readout r = Read_Out_At(x, y);
-      ms.push_back(Seconds_Since(start) * 1e3);
-      if (r.hits.size() > 1) std::abort();  // one file
+      const double first = Time_Lookup(x, y);
+      first_max = std::max(first_max, first);
+      ms.push_back(std::min({first, Time_Lookup(x, y), Time_Lookup(x, y)}));
     }
   }
   view = fitted;
-  Figures f{Median(ms), 0.0};
+  Figures f{Median(ms), 0.0, first_max};
   for (double m : ms) f.max_ms = std::max(f.max_ms, m);
   return f;
 }
@@ -121,9 +133,9 @@ int main(int argc, char **argv) {
     Set_View_All(2);
     const Figures figures = Time_Lookups(lookups, random);
     most_bytes = std::max(most_bytes, double(Readout_Index_Bytes()) / dataset.num_of_points);
-    char text[160];
-    std::snprintf(text, sizeof text, " %s_median_ms=%.4f %s_max_ms=%.4f", v.name, figures.median_ms,
-                  v.name, figures.max_ms);
+    char text[200];
+    std::snprintf(text, sizeof text, " %s_median_ms=%.4f %s_max_ms=%.4f %s_first_max_ms=%.4f",
+                  v.name, figures.median_ms, v.name, figures.max_ms, v.name, figures.first_max_ms);
     fields += text;
   }
   std::printf("points=%d fetch_s=%.4f build_s=%.4f bytes_per_point=%.3f%s\n", dataset.num_of_points,

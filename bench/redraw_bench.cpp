@@ -1,6 +1,6 @@
 // redraw_bench: how long one interactive redraw of the viewer takes.
 //
-//   redraw_bench RUNS [reduduv arguments: -c CONFIG, -d SIZE, FILE...]
+//   redraw_bench RUNS [--vary limits|gamma] [reduduv arguments: -c CONFIG, -d SIZE, FILE...]
 //
 // Builds the main window on the display of DISPLAY exactly as the viewer
 // does, shows it and lets the first canvas event perform the deferred start
@@ -8,6 +8,9 @@
 // the configuration RUNS times, each time as a user action does
 // (Update_Display: render, copy the picture to the canvas window, flush)
 // followed by XSync, so that the time includes the X server's drawing.
+// With --vary, the first file is drawn in viridis and before each redraw
+// its manual limits (limits) or its gamma (gamma) change, as a user's
+// setting does: the redraw then also makes the file's new colour scale.
 // Prints one line
 //   median_s=<seconds> points=<all points> mode=<view mode> runs=<RUNS>
 // on standard output (after the log's BEL bytes); bench/run parses it.
@@ -20,6 +23,7 @@
 #include "app/command_line.h"
 #include "app/globals.h"
 #include "base/palette.h"
+#include "render/gui_record.h"
 #include "render/view.h"
 #include "shell/main_window.h"
 #include "shell/mmi.h"
@@ -54,6 +58,22 @@ bool Show_Main_Window() {
   return true;
 }
 
+enum Vary { VARY_NOTHING, VARY_LIMITS, VARY_GAMMA };
+
+// The first file's colouring for redraw number k: every redraw a new one.
+void Change_Coloring(Vary vary, int k) {
+  if (vary == VARY_NOTHING || !gui || number_of_hqms < 1) return;
+  FileColoring &c = gui[0].coloring;
+  c.colormap = COLORMAP_VIRIDIS;
+  if (vary == VARY_LIMITS) {
+    c.limits_mode = LIMITS_MANUAL;
+    c.low = 0.01 * (k % 10);
+    c.high = 1.0 - 0.01 * (k % 7);
+  } else {
+    c.gamma = k % 2 ? 0.8 + 0.01 * (k % 10) : 1.25 + 0.01 * (k % 10);
+  }
+}
+
 double Timed_Redraw() {
   const auto start = std::chrono::steady_clock::now();
   Update_Display();
@@ -75,8 +95,17 @@ int main(int argc, char **argv) {
   }
   const int runs = Parse_Runs(argv[1]);
   if (runs < 1) return Fail("RUNS must be a positive number");
+  int first = 2;
+  Vary vary = VARY_NOTHING;
+  if (std::string(argv[first]) == "--vary") {
+    if (argc < first + 3) return Fail("--vary needs limits or gamma, then the viewer's arguments");
+    const std::string what = argv[first + 1];
+    if (what != "limits" && what != "gamma") return Fail("--vary takes limits or gamma");
+    vary = what == "limits" ? VARY_LIMITS : VARY_GAMMA;
+    first += 2;
+  }
 
-  if (!Load_Viewer_Command_Line(argc, argv, 2)) return 1;
+  if (!Load_Viewer_Command_Line(argc, argv, first)) return 1;
   if (batch_on) return Fail("give no -p or -P: the redraw needs the window");
 
   long points = 0;
@@ -90,9 +119,13 @@ int main(int argc, char **argv) {
   }
   if (!Show_Main_Window()) return Fail("the first canvas event never came");
 
+  Change_Coloring(vary, 0);
   Timed_Redraw();  // warms the caches and the server's pixmap
   std::vector<double> seconds;
-  for (int r = 0; r < runs; r++) seconds.push_back(Timed_Redraw());
+  for (int r = 0; r < runs; r++) {
+    Change_Coloring(vary, r + 1);
+    seconds.push_back(Timed_Redraw());
+  }
 
   std::printf("median_s=%.6f points=%ld mode=%d runs=%d\n", Median(seconds), points, view.mode,
               runs);

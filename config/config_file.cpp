@@ -4,12 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "app/globals.h"
 #include "base/file_replacement.h"
 #include "base/log.h"
+#include "config/coloring_block.h"
 #include "config/configuration.h"
 #include "config/record_codec.h"
 #include "render/gui_record.h"
@@ -49,6 +55,87 @@ FILE *Open_Regular_File(const char *path) {
   return f;
 }
 
+// Bytes of the file that follow some already read: those at the start of
+// what turned out to be the colouring block.
+struct File_Bytes {
+  FILE *f;
+  const uint8_t *pending;
+  size_t pending_size;
+
+  size_t operator()(uint8_t *out, size_t size) {
+    const size_t from_pending = std::min(size, pending_size);
+    std::memcpy(out, pending, from_pending);
+    pending += from_pending;
+    pending_size -= from_pending;
+    if (from_pending == size) return size;
+    return from_pending + std::fread(out + from_pending, 1, size - from_pending, f);
+  }
+};
+
+// What the last read found wrong with its colouring block; empty when the
+// block was sound or absent.
+std::string coloring_damage;
+
+// The files whose selections were taken take their colourings from the
+// block, or the defaults when it holds none for them: a file written
+// without the block was written when every colouring was the default.
+void Take_Colorings(const std::vector<FileColoring> &colorings, int taken) {
+  for (int i = 0; i < taken; i++)
+    gui[i].coloring = static_cast<size_t>(i) < colorings.size() ? colorings[i] : FileColoring();
+}
+
+// Reads the colouring block whose first `got` bytes are at `start`; a
+// damaged block is never trusted.
+void Take_Coloring_Block(FILE *f, const uint8_t *start, size_t got, int taken) {
+  File_Bytes bytes{f, start, got};
+  std::vector<FileColoring> colorings;
+  if (!Read_Coloring_Block(std::ref(bytes), &colorings, &coloring_damage)) colorings.clear();
+  Take_Colorings(colorings, taken);
+}
+
+// No run shows so many files (the selection panel could not hold them): a
+// file with more blocks than this is not searched on to its end, which
+// for some large file named by mistake would take long.
+const int kMostBlocksSkipped = 1 << 16;
+
+// Past the selections this run needs: the selection blocks of files beyond
+// this run's count, if any, then perhaps the colouring block.
+void Find_Coloring_Block(FILE *f, int taken) {
+  for (int skipped = 0; skipped <= kMostBlocksSkipped; skipped++) {
+    uint8_t block[SELECTION_BLOCK_SIZE];
+    if (!Read_Block(f, block, COLORING_BLOCK_MARKER_SIZE)) break;
+    if (Is_Coloring_Block_Marker(block)) {
+      Take_Coloring_Block(f, block, COLORING_BLOCK_MARKER_SIZE, taken);
+      return;
+    }
+    if (!Read_Block(f, block + COLORING_BLOCK_MARKER_SIZE,
+                    SELECTION_BLOCK_SIZE - COLORING_BLOCK_MARKER_SIZE))
+      break;
+  }
+  Take_Colorings({}, taken);
+}
+
+int Read_Selections(FILE *f) {
+  for (int i = 0; gui && i < number_of_hqms; i++) {
+    uint8_t selection_block[SELECTION_BLOCK_SIZE];
+    const size_t got = std::fread(selection_block, 1, sizeof selection_block, f);
+    // The writing run had fewer files than this one: its colouring block
+    // stands where this file's selection block would. The selections end
+    // here, as at the end of a short file.
+    if (got >= COLORING_BLOCK_MARKER_SIZE && Is_Coloring_Block_Marker(selection_block)) {
+      Take_Coloring_Block(f, selection_block, got, i);
+      return CONFIG_READ_SELECTION_BLOCK;
+    }
+    if (got < sizeof selection_block) {
+      Take_Colorings({}, i);
+      return CONFIG_READ_SELECTION_BLOCK;
+    }
+    Decode_Selection_Block(selection_block, &gui[i]);
+  }
+  if (gui) Find_Coloring_Block(f, number_of_hqms);
+  return CONFIG_READ_OK;
+}
+
 int Read_Blocks(FILE *f) {
   uint8_t conf_block[CONFIGURATION_BLOCK_SIZE];
   if (!Read_Block(f, conf_block, sizeof conf_block)) return CONFIG_READ_CONFIG_BLOCK;
@@ -62,13 +149,8 @@ int Read_Blocks(FILE *f) {
   if (!Read_Block(f, view_block, sizeof view_block)) return CONFIG_READ_VIEW_BLOCK;
   Decode_View_State(view_block, &view);
 
-  for (int i = 0; gui && i < number_of_hqms; i++) {
-    uint8_t selection_block[SELECTION_BLOCK_SIZE];
-    if (!Read_Block(f, selection_block, sizeof selection_block)) return CONFIG_READ_SELECTION_BLOCK;
-    Decode_Selection_Block(selection_block, &gui[i]);
-  }
   // Blocks of files beyond this run's count are ignored.
-  return CONFIG_READ_OK;
+  return Read_Selections(f);
 }
 
 bool Write_Blocks(FILE *f) {
@@ -85,15 +167,22 @@ bool Write_Blocks(FILE *f) {
     Encode_Selection_Block(gui[i], selection_block);
     if (!Write_Block(f, selection_block, sizeof selection_block)) return false;
   }
-  return true;
+  // Only when a colouring is set: with the defaults the file keeps the
+  // layout it had before colourings existed, byte for byte.
+  if (!gui || !Any_Coloring_Set(gui, number_of_hqms)) return true;
+  const std::vector<uint8_t> coloring_block = Encode_Coloring_Block(gui, number_of_hqms);
+  return Write_Block(f, coloring_block.data(), coloring_block.size());
 }
 
 // Reads the file and, unless in a batch run, logs the outcome under the name
-// the user knows the file by.
+// the user knows the file by; a damaged colouring block is reported even in
+// a batch run, since the document would silently lose its colours.
 int Read_And_Report(const char *path, const char *name) {
   const int result = Read_Configuration_From_File(path);
   Configuration_Read_Error(result, name, log_msg);
   if (!batch_on) LogMessage(log_msg);
+  char warning[LOG_MSG_SIZE];
+  if (Configuration_Coloring_Warning(name, warning)) LogMessage(warning);
   return result;
 }
 
@@ -107,6 +196,7 @@ void Report_Named_File_In_Batch(int result) {
 }  // namespace
 
 int Read_Configuration_From_File(const char *path) {
+  coloring_damage.clear();
   if (!path) return CONFIG_READ_OPEN_FAILED;
   FILE *f = Open_Regular_File(path);
   if (!f) return CONFIG_READ_OPEN_FAILED;
@@ -154,6 +244,17 @@ void Configuration_Read_Error(int code, const char *file_name, char *buffer) {
   // A name too long for the log buffer is cut; the line still ends with its
   // line feed so that the next log line starts on a line of its own.
   if (length >= LOG_MSG_SIZE) buffer[LOG_MSG_SIZE - 2] = '\n';
+}
+
+int Configuration_Coloring_Warning(const char *file_name, char *buffer) {
+  if (coloring_damage.empty()) return 0;
+  const int length =
+      std::snprintf(buffer, LOG_MSG_SIZE,
+                    "Warning: colour settings of configuration file %s are damaged (%s); using the "
+                    "defaults\n",
+                    file_name ? file_name : "", coloring_damage.c_str());
+  if (length >= LOG_MSG_SIZE) buffer[LOG_MSG_SIZE - 2] = '\n';
+  return 1;
 }
 
 void Initialize_Configuration() {

@@ -1,6 +1,8 @@
 // The binary configuration file: the configuration block (148 bytes), the
-// view block (268 bytes) and one 88-byte selection block per input file, all
-// little-endian; and the start-up choice of configuration.
+// view block (268 bytes), one 88-byte selection block per input file and,
+// when some file's colouring is not the default, the colouring block
+// (coloring_block.h), all little-endian; and the start-up choice of
+// configuration.
 #ifndef REDUDUV_CONFIG_CONFIG_FILE_H
 #define REDUDUV_CONFIG_CONFIG_FILE_H
 
@@ -30,6 +32,13 @@ int Read_Configuration_From_File(const char *path);
 // kept as it was.
 int Write_Configuration_To_File(const char *path);
 void Configuration_Read_Error(int code, const char *file_name, char *buffer);
+
+// A read takes each file's colouring along with its selection: from the
+// colouring block, or the defaults when the file has none. A damaged block
+// gives the defaults too; then this formats the one line that says so into
+// buffer (LOG_MSG_SIZE bytes) and returns 1. It returns 0 when the last
+// Read_Configuration_From_File found no damage.
+int Configuration_Coloring_Warning(const char *file_name, char *buffer);
 
 // Chooses the start-up configuration: the -c file, else ./.vozaderaz, else
 // the defaults. An interactive caller refreshes its windows afterwards.

@@ -186,6 +186,7 @@ void CB_Configure_Load(Fl_Widget *) {
   const int result = Read_Configuration_From_File(name);
   Configuration_Read_Error(result, name, log_msg);
   LogMessage(log_msg);
+  if (Configuration_Coloring_Warning(name, log_msg)) LogMessage(log_msg);
   Update_Configuration_Window();
   Refresh_Selection_Panel();
   Set_View_Mode_Choice(view.mode);

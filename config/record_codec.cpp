@@ -76,6 +76,19 @@ enum {
 };
 static_assert(SEL_WORDS * 4 == SELECTION_BLOCK_SIZE, "selection block layout");
 
+// Offsets in a file's colouring record.
+enum {
+  COL_COLORMAP = 0,
+  COL_LIMITS_MODE = 4,
+  COL_LOW = 8,
+  COL_HIGH = 16,
+  COL_CENTER = 24,
+  COL_GAMMA = 32,
+  COL_ANGLE_COLORING = 40,
+  COL_COLORBAR = 44
+};
+static_assert(COL_COLORBAR + 4 == COLORING_RECORD_SIZE, "colouring record layout");
+
 // --- little-endian fields -------------------------------------------------
 
 void Put_U64(uint8_t *p, uint64_t v, int bytes) {
@@ -303,3 +316,33 @@ void Decode_Selection_Block(const uint8_t in[SELECTION_BLOCK_SIZE], GuiRecord *g
   g->color_index = color_index;
   g->color_choice = color_choice;
 }
+
+// --- colouring record -----------------------------------------------------
+
+void Encode_Coloring(const FileColoring &c, uint8_t out[COLORING_RECORD_SIZE]) {
+  Put_Int(out, COL_COLORMAP, c.colormap);
+  Put_Int(out, COL_LIMITS_MODE, c.limits_mode);
+  Put_Double(out, COL_LOW, c.low);
+  Put_Double(out, COL_HIGH, c.high);
+  Put_Double(out, COL_CENTER, c.center);
+  Put_Double(out, COL_GAMMA, c.gamma);
+  Put_Int(out, COL_ANGLE_COLORING, c.angle_coloring);
+  Put_Int(out, COL_COLORBAR, c.colorbar);
+}
+
+void Decode_Coloring(const uint8_t in[COLORING_RECORD_SIZE], FileColoring *c) {
+  FileColoring r;
+  r.colormap = Get_Int(in, COL_COLORMAP);
+  r.limits_mode = Get_Int(in, COL_LIMITS_MODE);
+  r.low = Get_Double(in, COL_LOW);
+  r.high = Get_Double(in, COL_HIGH);
+  r.center = Get_Double(in, COL_CENTER);
+  r.gamma = Get_Double(in, COL_GAMMA);
+  r.angle_coloring = Get_Int(in, COL_ANGLE_COLORING);
+  r.colorbar = Get_Int(in, COL_COLORBAR);
+  *c = r;
+}
+
+uint32_t Get_Word32(const uint8_t *p) { return static_cast<uint32_t>(Get_U64(p, 4)); }
+
+void Put_Word32(uint8_t *p, uint32_t v) { Put_U64(p, v, 4); }

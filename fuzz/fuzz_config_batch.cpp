@@ -9,7 +9,8 @@
 //
 // Whatever the bytes, the live records must hold only values the program
 // can use (every enumeration in range, labels terminated, scales finite and
-// positive, axis indices inside each dataset, colour indices on the map),
+// positive, axis indices inside each dataset, colour indices on the map,
+// colourings that Coloring_Is_Valid accepts),
 // and the document must be complete. Memory errors, leaks and undefined
 // behaviour are the sanitizers' to catch; a hang is libFuzzer's.
 #include <fcntl.h>
@@ -154,6 +155,7 @@ void Check_Records() {
     Check(g.method_choice >= 0 && g.method_choice < METHOD_CHOICES);
     Check(Is_Valid_Color_Index(g.color_index));
     Check(g.color_choice >= 0 && g.color_choice < COLOR_CHOICES);
+    Check(Coloring_Is_Valid(g.coloring, nullptr));
   }
 }
 

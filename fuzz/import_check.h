@@ -36,7 +36,7 @@ inline void Read_And_Check(const uint8_t *data, size_t size, ImportKind kind,
   Import_Check(evd.num_of_dimensions > 0 && evd.num_of_dimensions <= IMPORT_MAX_AXES, "axes");
   Import_Check(evd.num_of_points >= 0, "points");
   if (report.is_image)
-    Import_Check(evd.num_of_points <= IMPORT_MAX_PIXELS, "pixels within the bound");
+    Import_Check(evd.num_of_points <= options.max_pixels, "pixels within the bound");
   for (int a = 0; a < evd.num_of_dimensions; a++) {
     const AxisSpec &axis = evd.axis[a];
     Import_Check(

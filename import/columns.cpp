@@ -257,16 +257,16 @@ void Fill_Pixel_Positions(ColumnSet *set, long long width, long long height) {
   set->Know_Range(1, 0, static_cast<double>(height - 1));
 }
 
-long long Checked_Pixel_Count(long long width, long long height, ImportReport *report) {
+long long Checked_Pixel_Count(long long width, long long height, long long max_pixels,
+                              ImportReport *report) {
   if (width <= 0 || height <= 0) {
     report->error = "an image of " + std::to_string(width) + " x " + std::to_string(height) +
                     " pixels has no pixel";
     return -1;
   }
-  if (width > IMPORT_MAX_PIXELS || height > IMPORT_MAX_PIXELS ||
-      width * height > IMPORT_MAX_PIXELS) {
+  if (width > max_pixels || height > max_pixels || width * height > max_pixels) {
     report->error = "an image of " + std::to_string(width) + " x " + std::to_string(height) +
-                    " pixels is larger than the " + std::to_string(IMPORT_MAX_PIXELS) +
+                    " pixels is larger than the " + std::to_string(max_pixels) +
                     " pixels reduduv opens";
     return -1;
   }

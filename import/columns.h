@@ -83,7 +83,8 @@ void Fill_Pixel_Positions(ColumnSet *set, long long width, long long height);
 
 // Pixel count of a width x height image, or -1 (with the report's error)
 // when it is empty or larger than the readers accept.
-long long Checked_Pixel_Count(long long width, long long height, ImportReport *report);
+long long Checked_Pixel_Count(long long width, long long height, long long max_pixels,
+                              ImportReport *report);
 
 // The axes of an image with the given channel kind: x, y and value, or red,
 // green, blue (channels == 3), or c0, c1, ... (names set).
@@ -94,10 +95,13 @@ std::vector<ColumnSpec> Image_Columns(int channels, ColumnKind kind, bool number
 // error set.
 bool Read_Npy(ByteSource *source, const ImportOptions &options, EVD *evd, ImportReport *report);
 bool Read_Table(const unsigned char *data, size_t size, EVD *evd, ImportReport *report);
-bool Read_Pnm(const unsigned char *data, size_t size, EVD *evd, ImportReport *report);
-bool Read_Png(const unsigned char *data, size_t size, EVD *evd, ImportReport *report);
+bool Read_Pnm(const unsigned char *data, size_t size, const ImportOptions &options, EVD *evd,
+              ImportReport *report);
+bool Read_Png(const unsigned char *data, size_t size, const ImportOptions &options, EVD *evd,
+              ImportReport *report);
 bool Read_Tiff(const unsigned char *data, size_t size, const ImportOptions &options, EVD *evd,
                ImportReport *report);
-bool Read_Jpeg(const unsigned char *data, size_t size, EVD *evd, ImportReport *report);
+bool Read_Jpeg(const unsigned char *data, size_t size, const ImportOptions &options, EVD *evd,
+               ImportReport *report);
 
 #endif

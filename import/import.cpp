@@ -146,13 +146,13 @@ bool Read_Kind(ByteSource *source, ImportKind kind, const ImportOptions &options
   }
   switch (kind) {
     case IMPORT_PNG:
-      return Read_Png(data, size, evd, report);
+      return Read_Png(data, size, options, evd, report);
     case IMPORT_TIFF:
       return Read_Tiff(data, size, options, evd, report);
     case IMPORT_JPEG:
-      return Read_Jpeg(data, size, evd, report);
+      return Read_Jpeg(data, size, options, evd, report);
     case IMPORT_PNM:
-      return Read_Pnm(data, size, evd, report);
+      return Read_Pnm(data, size, options, evd, report);
     case IMPORT_TABLE:
       return Read_Table(data, size, evd, report);
     default:

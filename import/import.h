@@ -24,10 +24,19 @@ enum ImportKind {
 
 enum NpyLayout { NPY_BY_SHAPE = 0, NPY_AS_POINTS = 1, NPY_AS_IMAGE = 2 };
 
+// Largest image the readers accept, in pixels, and the most axes of a table
+// or of a channel list: bounds that keep a hostile header from asking for
+// memory without limit.
+enum : long long { IMPORT_MAX_PIXELS = 1LL << 28 };
+enum { IMPORT_MAX_AXES = 256 };
+
 struct ImportOptions {
   bool as_table = false;         // read as a delimited table whatever the name
   int page = 1;                  // page of a multi-page TIFF, from 1
   NpyLayout npy = NPY_BY_SHAPE;  // how a 2-D .npy array is read
+  // Largest image accepted, in pixels: IMPORT_MAX_PIXELS, or less where a
+  // caller (the fuzzers) cannot afford the memory of the largest one.
+  long long max_pixels = IMPORT_MAX_PIXELS;
 };
 
 // What a read says besides the dataset: notes for the log (each said once)
@@ -37,12 +46,6 @@ struct ImportReport {
   std::string error;
   bool is_image = false;  // the dataset holds one record per pixel
 };
-
-// Largest image the readers accept, in pixels, and the most axes of a table
-// or of a channel list: bounds that keep a hostile header from asking for
-// memory without limit.
-enum : long long { IMPORT_MAX_PIXELS = 1LL << 28 };
-enum { IMPORT_MAX_AXES = 256 };
 
 // The kind of a file from its first bytes and its name. head holds the
 // first head_size bytes of the file (fewer when the file is shorter).

@@ -39,7 +39,8 @@ void On_Message(j_common_ptr info, int level) {
 
 }  // namespace
 
-bool Read_Jpeg(const unsigned char *data, size_t size, EVD *evd, ImportReport *report) {
+bool Read_Jpeg(const unsigned char *data, size_t size, const ImportOptions &options, EVD *evd,
+               ImportReport *report) {
   jpeg_decompress_struct info;
   JpegError error;
   std::memset(&info, 0, sizeof info);
@@ -58,7 +59,8 @@ bool Read_Jpeg(const unsigned char *data, size_t size, EVD *evd, ImportReport *r
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
   jpeg_read_header(&info, TRUE);
-  const long long pixels = Checked_Pixel_Count(info.image_width, info.image_height, report);
+  const long long pixels =
+      Checked_Pixel_Count(info.image_width, info.image_height, options.max_pixels, report);
   int channels = 0;
   if (pixels >= 0) {
     if (info.jpeg_color_space == JCS_GRAYSCALE) {

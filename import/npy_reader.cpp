@@ -489,8 +489,8 @@ bool Read_Npy(ByteSource *source, const ImportOptions &options, EVD *evd, Import
                     " channels, not " + std::to_string(C);
     return false;
   }
-  const long long pixels =
-      Checked_Pixel_Count(static_cast<long long>(W), static_cast<long long>(H), report);
+  const long long pixels = Checked_Pixel_Count(static_cast<long long>(W), static_cast<long long>(H),
+                                               options.max_pixels, report);
   if (pixels < 0) return false;
   if (!set.Allocate(Image_Columns(static_cast<int>(C), kind, shape.size() == 3), pixels, report))
     return false;

@@ -51,7 +51,8 @@ struct PngState {
 
 }  // namespace
 
-bool Read_Png(const unsigned char *data, size_t size, EVD *evd, ImportReport *report) {
+bool Read_Png(const unsigned char *data, size_t size, const ImportOptions &options, EVD *evd,
+              ImportReport *report) {
   PngSource source{data, size, 0, ""};
   PngState state;
   state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, On_Error, On_Warning);
@@ -78,7 +79,7 @@ bool Read_Png(const unsigned char *data, size_t size, EVD *evd, ImportReport *re
   const png_uint_32 height = png_get_image_height(state.png, state.info);
   const int color_type = png_get_color_type(state.png, state.info);
   const int bit_depth = png_get_bit_depth(state.png, state.info);
-  const long long pixels = Checked_Pixel_Count(width, height, report);
+  const long long pixels = Checked_Pixel_Count(width, height, options.max_pixels, report);
   if (pixels < 0) {
     delete set;
     return false;

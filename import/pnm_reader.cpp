@@ -42,7 +42,8 @@ class PnmHeader {
 
 }  // namespace
 
-bool Read_Pnm(const unsigned char *data, size_t size, EVD *evd, ImportReport *report) {
+bool Read_Pnm(const unsigned char *data, size_t size, const ImportOptions &options, EVD *evd,
+              ImportReport *report) {
   if (size < 3 || data[0] != 'P') {
     report->error = "not a PGM/PPM file";
     return false;
@@ -60,7 +61,7 @@ bool Read_Pnm(const unsigned char *data, size_t size, EVD *evd, ImportReport *re
     report->error = "the largest value " + std::to_string(maxval) + " is not within 1..65535";
     return false;
   }
-  const long long pixels = Checked_Pixel_Count(width, height, report);
+  const long long pixels = Checked_Pixel_Count(width, height, options.max_pixels, report);
   if (pixels < 0) return false;
   const long long samples = pixels * channels;
   const int bytes_per_sample = maxval > 255 ? 2 : 1;

@@ -229,7 +229,7 @@ bool Read_Tiff(const unsigned char *data, size_t size, const ImportOptions &opti
     TIFFSetField(h.tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
     l.photometric = PHOTOMETRIC_RGB;
   }
-  const long long pixels = Checked_Pixel_Count(l.width, l.height, report);
+  const long long pixels = Checked_Pixel_Count(l.width, l.height, options.max_pixels, report);
   if (pixels < 0) return false;
   const bool bits_ok = (l.format == SAMPLEFORMAT_IEEEFP && (l.bps == 32 || l.bps == 64)) ||
                        ((l.format == SAMPLEFORMAT_UINT || l.format == SAMPLEFORMAT_INT) &&

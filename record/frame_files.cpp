@@ -14,15 +14,17 @@
 #include "base/file_copy.h"
 #include "base/file_replacement.h"
 
-void Frame_File_Name(int k, char name[FRAME_FILE_NAME_SIZE]) {
-  std::snprintf(name, FRAME_FILE_NAME_SIZE, ".%04d.ps", k);
+const char *Frame_File_Suffix(FrameFormat format) { return format == FRAMES_PNG ? ".png" : ".ps"; }
+
+void Frame_File_Name(int k, char name[FRAME_FILE_NAME_SIZE], FrameFormat format) {
+  std::snprintf(name, FRAME_FILE_NAME_SIZE, ".%04d%s", k, Frame_File_Suffix(format));
 }
 
 bool Is_Frame_File_Name(const char *name) {
-  if (std::strlen(name) != 8 || name[0] != '.') return false;
+  if (name[0] != '.') return false;
   for (int k = 1; k <= 4; k++)
     if (!std::isdigit(static_cast<unsigned char>(name[k]))) return false;
-  return std::strcmp(name + 5, ".ps") == 0;
+  return std::strcmp(name + 5, ".ps") == 0 || std::strcmp(name + 5, ".png") == 0;
 }
 
 int Remove_Frame_Files(const char *directory) {
@@ -43,11 +45,23 @@ int Remove_Frame_Files(const char *directory) {
   return removed;
 }
 
-int Write_Frame_File(int document, const char *name) {
-  struct stat st;
+int Write_Frame_File_With(const char *name, bool (*write)(FILE *, const void *), const void *what) {
   File_Replacement frame;
-  const bool copied = fstat(document, &st) == 0 && S_ISREG(st.st_mode) && frame.Open(name) &&
-                      Copy_Whole_File(document, frame.stream());
+  const bool written = frame.Open(name) && write(frame.stream(), what);
   // Without a commit the replacement removes its temporary file.
-  return copied && frame.Commit() ? 1 : 0;
+  return written && frame.Commit() ? 1 : 0;
+}
+
+namespace {
+
+bool Copy_Document(FILE *stream, const void *document) {
+  const int fd = *static_cast<const int *>(document);
+  struct stat st;
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && Copy_Whole_File(fd, stream);
+}
+
+}  // namespace
+
+int Write_Frame_File(int document, const char *name) {
+  return Write_Frame_File_With(name, Copy_Document, &document);
 }

@@ -1,15 +1,24 @@
-// Frame files: the exported frames of a marked section, one EPS document per
-// frame in the current directory, named ".<nnnn>.ps" after its frame number
-// (hidden, so that they do not clutter a listing).
+// Frame files: the exported frames of a marked section, one file per frame
+// in the current directory, named ".<nnnn>.ps" (an EPS document) or
+// ".<nnnn>.png" (a picture) after its frame number (hidden, so that they do
+// not clutter a listing).
 #ifndef REDUDUV_RECORD_FRAME_FILES_H
 #define REDUDUV_RECORD_FRAME_FILES_H
 
+#include <cstdio>
+
 enum { FRAME_FILE_NAME_SIZE = 16 };
 
-// ".%04d.ps" of frame k: ".0001.ps" ... ".0499.ps".
-void Frame_File_Name(int k, char name[FRAME_FILE_NAME_SIZE]);
+// What the frames are saved as: the record window's "Frames as: ".
+enum FrameFormat { FRAMES_EPS = 0, FRAMES_PNG = 1 };
 
-// True for exactly a dot, four digits and ".ps".
+// ".ps" or ".png".
+const char *Frame_File_Suffix(FrameFormat format);
+
+// ".%04d.ps" of frame k: ".0001.ps" ... ".0499.ps"; ".%04d.png" for PNG.
+void Frame_File_Name(int k, char name[FRAME_FILE_NAME_SIZE], FrameFormat format = FRAMES_EPS);
+
+// True for exactly a dot, four digits and ".ps" or ".png".
 bool Is_Frame_File_Name(const char *name);
 
 // Writes the whole document open at descriptor document (the temporary
@@ -21,10 +30,15 @@ bool Is_Frame_File_Name(const char *name);
 // this write left behind and whatever had the name as it was.
 int Write_Frame_File(int document, const char *name);
 
-// Deletes every file in directory whose name is a frame file name, without
-// a shell; what cannot be deleted (a directory of such a name, a file of
-// someone else) stays. Returns how many were deleted, -1 when the directory
-// cannot be read.
+// Writes the frame file name as Write_Frame_File does, its content made by
+// write(stream, what) (a picture drawn in memory), which returns false when
+// it failed.
+int Write_Frame_File_With(const char *name, bool (*write)(FILE *, const void *), const void *what);
+
+// Deletes every file in directory whose name is a frame file name (of
+// either format), without a shell; what cannot be deleted (a directory of
+// such a name, a file of someone else) stays. Returns how many were deleted,
+// -1 when the directory cannot be read.
 int Remove_Frame_Files(const char *directory);
 
 #endif

@@ -5,8 +5,8 @@
 
 #include "record/frame_files.h"
 
-// reduduv-convert takes convert's arguments and rasterises the EPS frames
-// itself first: ImageMagick's usual security policy refuses EPS input.
+// reduduv-convert takes convert's arguments and rasterises EPS frames itself
+// first: ImageMagick's usual security policy refuses EPS input.
 #define INITIAL_TEMPLATE "reduduv-convert -delay %delay %frames %format:%movie"
 #define INITIAL_MOVIE "Noname.mpg"
 
@@ -16,6 +16,7 @@ const char DEFAULT_MOVIE_FILENAME[] = INITIAL_MOVIE;
 char record_command_template[MOVIE_TEXT_SIZE] = INITIAL_TEMPLATE;
 char movie_filename[MOVIE_TEXT_SIZE] = INITIAL_MOVIE;
 int movie_format = MOVIE_FORMAT_MPEG;
+FrameFormat frames_as = FRAMES_EPS;
 
 void Set_Movie_Text(char setting[MOVIE_TEXT_SIZE], const char *text) {
   std::snprintf(setting, MOVIE_TEXT_SIZE, "%s", text ? text : "");
@@ -25,6 +26,7 @@ void Reset_Movie_Settings() {
   Set_Movie_Text(record_command_template, DEFAULT_RECORD_COMMAND_TEMPLATE);
   Set_Movie_Text(movie_filename, DEFAULT_MOVIE_FILENAME);
   movie_format = MOVIE_FORMAT_MPEG;
+  frames_as = FRAMES_EPS;
 }
 
 namespace {
@@ -98,7 +100,8 @@ bool Append_Shell_Word(const char *text, char *out, size_t size) {
 }
 
 int Expand_Conversion_Command(const char *template_text, int fps, int first, int last, int format,
-                              const char *movie, char command[CONVERSION_COMMAND_SIZE]) {
+                              const char *movie, char command[CONVERSION_COMMAND_SIZE],
+                              FrameFormat frames) {
   command[0] = '\0';
   Command c{command, CONVERSION_COMMAND_SIZE, 0, false};
   const char *p = template_text;
@@ -123,7 +126,7 @@ int Expand_Conversion_Command(const char *template_text, int fps, int first, int
       case FRAMES:
         for (int k = first; k <= last && !c.too_long; k++) {
           char name[FRAME_FILE_NAME_SIZE];
-          Frame_File_Name(k, name);
+          Frame_File_Name(k, name, frames);
           c.Append(name);
           c.Append(" ");
         }

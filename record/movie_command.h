@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "record/frame_files.h"
+
 enum { MOVIE_TEXT_SIZE = 256 };  // up to 255 characters and the NUL
 
 enum { MOVIE_FORMAT_MPEG = 0, MOVIE_FORMAT_GIF = 1 };
@@ -14,9 +16,11 @@ extern const char DEFAULT_MOVIE_FILENAME[];           // "Noname.mpg"
 
 extern char record_command_template[MOVIE_TEXT_SIZE];
 extern char movie_filename[MOVIE_TEXT_SIZE];
-extern int movie_format;  // MOVIE_FORMAT_MPEG or MOVIE_FORMAT_GIF
+extern int movie_format;       // MOVIE_FORMAT_MPEG or MOVIE_FORMAT_GIF
+extern FrameFormat frames_as;  // what the frame files are: EPS at first
 
-// Template, movie name and format back to their initial values.
+// Template, movie name, movie format and frame format back to their
+// initial values.
 void Reset_Movie_Settings();
 
 // Copies text into one of the 256-byte settings, cut at 255 characters.
@@ -36,13 +40,15 @@ enum {
 // name the text begins with is replaced:
 //   %delay   100 / fps, the pause between frames in hundredths of a second
 //   %fps     fps
-//   %frames  ".%04d.ps " for every frame first..last
+//   %frames  ".%04d.ps " for every frame first..last (".%04d.png " when
+//            frames is FRAMES_PNG)
 //   %format  "MPG" (format 0), "GIF" (format 1), nothing otherwise
 //   %movie   movie as one single-quoted shell word; the command ends there
 // Returns COMMAND_EXPANDED, or one of the failures with command holding
 // whatever was expanded before it (always terminated, never overrun).
 int Expand_Conversion_Command(const char *template_text, int fps, int first, int last, int format,
-                              const char *movie, char command[CONVERSION_COMMAND_SIZE]);
+                              const char *movie, char command[CONVERSION_COMMAND_SIZE],
+                              FrameFormat frames = FRAMES_EPS);
 
 // text as one word for the POSIX shell: enclosed in single quotes, every
 // single quote inside written as '\''. Appended to out (size bytes in all,

@@ -30,6 +30,7 @@ Fl_Box *record_output_filename_text_label = nullptr;
 Fl_Input *record_output_filename_text = nullptr;
 Fl_Choice *record_output_format_menu = nullptr;
 Fl_Choice *record_fps_menu = nullptr;
+Fl_Choice *record_frames_as_menu = nullptr;
 Fl_Button *record_record_button = nullptr;
 Fl_Button *record_stop_button = nullptr;
 Fl_Button *record_pause_button = nullptr;
@@ -61,6 +62,7 @@ constexpr int kSliderWidth = 300;
 
 const char *const kMovieFormats[] = {"MPEG", "Animated GIF"};
 const char *const kFrameRates[] = {"2", "3", "4", "5", "6", "7", "8", "9", "10"};
+const char *const kFrameFormats[] = {"EPS", "PNG"};
 
 // A field that hands its text over at every change, as typed.
 Fl_Input *Add_Movie_Field(ItemRows &rows, const char *text, Fl_Callback *callback) {
@@ -83,7 +85,8 @@ Fl_Value_Slider *Add_Frame_Slider(ItemRows &rows, int value) {
   return Add_Slider(rows, nullptr, kSliderWidth, 1, TAPE_SLOTS, value, CB_Record_Window_Set_Mark);
 }
 
-// Rows 1 to 3: the converter, the movie's name, its format and the rate.
+// Rows 1 to 3: the converter, the movie's name, its format, the rate and
+// what the frames are saved as.
 void Create_Movie_Rows(ItemRows &rows) {
   record_convertor_text_label = Add_Message(rows, "Frames-to-movie convertor: ", FL_HELVETICA_BOLD);
   record_convertor_text =
@@ -98,6 +101,8 @@ void Create_Movie_Rows(ItemRows &rows) {
                                          CB_Record_Window_Set_Output_Format);
   record_fps_menu = Add_Choice(rows, "Frames/Second: ", kFrameRates, record_fps - MIN_RECORD_FPS,
                                CB_Record_Window_Set_FPS);
+  record_frames_as_menu =
+      Add_Choice(rows, "Frames as: ", kFrameFormats, frames_as, CB_Record_Window_Set_Frames_As);
   rows.New_Row();
 }
 
@@ -227,7 +232,7 @@ void Destroy_Record_Window() {
   record_window_panel = nullptr;
   record_convertor_text_label = record_output_filename_text_label = nullptr;
   record_convertor_text = record_output_filename_text = nullptr;
-  record_output_format_menu = record_fps_menu = nullptr;
+  record_output_format_menu = record_fps_menu = record_frames_as_menu = nullptr;
   record_record_button = record_stop_button = record_pause_button = nullptr;
   record_play_button = record_left1_button = record_right1_button = nullptr;
   record_head_position_slider_label = record_left_mark_slider_label = nullptr;

@@ -23,6 +23,7 @@ extern Fl_Box *record_output_filename_text_label;
 extern Fl_Input *record_output_filename_text;
 extern Fl_Choice *record_output_format_menu;
 extern Fl_Choice *record_fps_menu;
+extern Fl_Choice *record_frames_as_menu;  // "Frames as: " EPS or PNG
 extern Fl_Button *record_record_button;
 extern Fl_Button *record_stop_button;
 extern Fl_Button *record_pause_button;
@@ -79,6 +80,7 @@ void CB_Record_Window_Set_Convertor(Fl_Widget *item, void *);
 void CB_Record_Window_Set_Output_Filename(Fl_Widget *item, void *);
 void CB_Record_Window_Set_Output_Format(Fl_Widget *item, void *);
 void CB_Record_Window_Set_FPS(Fl_Widget *item, void *);
+void CB_Record_Window_Set_Frames_As(Fl_Widget *item, void *);
 void CB_Record_Window_Record(Fl_Widget *item, void *);
 // Also called by the recorder's steps at the end of the tape or section.
 void CB_Record_Window_Stop(Fl_Widget *item, void *);

@@ -68,6 +68,10 @@ void CB_Record_Window_Set_Output_Format(Fl_Widget *item, void *) {
   movie_format = static_cast<Fl_Choice *>(item)->value();
 }
 
+void CB_Record_Window_Set_Frames_As(Fl_Widget *item, void *) {
+  frames_as = static_cast<Fl_Choice *>(item)->value() == FRAMES_PNG ? FRAMES_PNG : FRAMES_EPS;
+}
+
 // "OK, proceed." is the default (Return); closing the notice cancels.
 void CB_Record_Window_Set_FPS(Fl_Widget *item, void *) {
   Fl_Choice *choice = static_cast<Fl_Choice *>(item);

@@ -60,7 +60,7 @@ void UpdateTapeParameters() {
   Announce(tape_changed);
 }
 
-int PlayNumberedFrame(int k) {
+void Restore_Frame(int k) {
   const std::vector<int> extracted = Extraction_Key();
   Load_Frame(k);
   Announce(frame_restored);
@@ -69,6 +69,10 @@ int PlayNumberedFrame(int k) {
   // recomputes the box fields of the view, from the same ranges that gave
   // the recorded ones.
   if (Extraction_Key() != extracted) Fetch_Points_To_Display();
+}
+
+int PlayNumberedFrame(int k) {
+  Restore_Frame(k);
   if (record_mode == RECORD_SAVING) return Create_Tmp_Print_File();
   Update_Display();
   return 1;

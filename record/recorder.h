@@ -19,6 +19,10 @@ int PlaybackFrame();
 // made.
 int PlayNumberedFrame(int k);
 
+// Restores frame k and announces it as PlayNumberedFrame does, without
+// drawing it anywhere: for a frame then drawn in memory.
+void Restore_Frame(int k);
+
 // Re-establishes the tape's invariants and announces the tape's change.
 void UpdateTapeParameters();
 

@@ -15,6 +15,11 @@ static_assert(CONFIGURATION_BLOCK_SIZE + VIEW_BLOCK_SIZE == FRAME_HEADER_SIZE,
 int frame_size = FRAME_HEADER_SIZE;
 uint8_t *tape = nullptr;
 
+// Each frame's colourings, one record per file, live behind the 500 frames
+// in the same allocation: the frames keep the layout of the configuration
+// file's blocks, byte for byte as before colourings existed.
+static long coloring_frame_size = 0;
+
 int next_unrecorded_frame = 1;
 int record_head_position = 1;
 int record_left_mark = 1;
@@ -40,8 +45,10 @@ int Allocate_Tape() {
   // wrong; such a run simply has no tape.
   if (size > 0x7fffffffL / TAPE_SLOTS) return 0;
   frame_size = static_cast<int>(size);
+  coloring_frame_size = long(COLORING_RECORD_SIZE) * files;
   // Zeroed, so that nothing is ever read from memory never written.
-  tape = static_cast<uint8_t *>(std::calloc(TAPE_SLOTS, static_cast<size_t>(frame_size)));
+  tape = static_cast<uint8_t *>(
+      std::calloc(TAPE_SLOTS, static_cast<size_t>(frame_size + coloring_frame_size)));
   return tape ? 1 : 0;
 }
 
@@ -57,13 +64,28 @@ static uint8_t *Slot(int k) {
   return tape + static_cast<size_t>(k) * static_cast<size_t>(frame_size);
 }
 
+// Frame k's colouring record of file i.
+static uint8_t *Coloring_Slot(int k, int i) {
+  return tape + size_t(TAPE_SLOTS) * size_t(frame_size) + size_t(k) * size_t(coloring_frame_size) +
+         size_t(COLORING_RECORD_SIZE) * size_t(i);
+}
+
 void Store_Frame(int k) {
   uint8_t *slot = Slot(k);
   if (!slot) return;
   Encode_Configuration(configuration, slot);
   Encode_View_State(view, slot + CONFIGURATION_BLOCK_SIZE);
-  for (int i = 0; gui && i < number_of_hqms; i++)
+  for (int i = 0; gui && i < number_of_hqms; i++) {
     Encode_Selection_Block(gui[i], slot + FRAME_HEADER_SIZE + SELECTION_BLOCK_SIZE * i);
+    Encode_Coloring(gui[i].coloring, Coloring_Slot(k, i));
+  }
+}
+
+// A slot never recorded holds zeros, which are no valid colouring (gamma 0):
+// such a frame, like any record that fails the test, shows the defaults.
+static void Load_Coloring(const uint8_t *record, FileColoring *coloring) {
+  Decode_Coloring(record, coloring);
+  if (!Coloring_Is_Valid(*coloring, nullptr)) *coloring = FileColoring();
 }
 
 void Load_Frame(int k) {
@@ -71,8 +93,10 @@ void Load_Frame(int k) {
   if (!slot) return;
   Decode_Configuration(slot, &configuration);
   Decode_View_State(slot + CONFIGURATION_BLOCK_SIZE, &view);
-  for (int i = 0; gui && i < number_of_hqms; i++)
+  for (int i = 0; gui && i < number_of_hqms; i++) {
     Decode_Selection_Block(slot + FRAME_HEADER_SIZE + SELECTION_BLOCK_SIZE * i, &gui[i]);
+    Load_Coloring(Coloring_Slot(k, i), &gui[i].coloring);
+  }
 }
 
 void Keep_Tape_Invariants() {

@@ -22,7 +22,9 @@ enum {
 };
 
 extern int frame_size;  // FRAME_HEADER_SIZE + 88 per input file
-extern uint8_t *tape;   // TAPE_SLOTS x frame_size bytes; null when not allocated
+// TAPE_SLOTS x frame_size bytes of frames, followed by each frame's
+// colourings (COLORING_RECORD_SIZE per file); null when not allocated.
+extern uint8_t *tape;
 
 extern int next_unrecorded_frame;    // frames 1 .. next_unrecorded_frame - 1 exist
 extern int record_head_position;     // frame written / read by the next step
@@ -42,10 +44,11 @@ void Reset_Recorder_State();
 int Allocate_Tape();
 void Free_Tape();
 
-// The tape's size in bytes: TAPE_SLOTS x frame_size.
+// The size in bytes of the tape's frames: TAPE_SLOTS x frame_size.
 long Tape_Bytes();
 
-// Copies configuration, view and every gui selection into slot k, and back.
+// Copies configuration, view and every gui selection and colouring into
+// slot k, and back.
 // Only frames 1..TAPE_SLOTS-1 of an allocated tape are touched; other k do
 // nothing. Loading keeps the live fields of each gui record (dataset,
 // buffers, items) and validates what it takes.

@@ -41,6 +41,49 @@ void Plane_Inverse(const PlaneProjection &p, double x, double y, double *dx, dou
 
 double Coordinate(const Point3D &p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
+// Least canvas distance from (x, y) of the perspective images of a ball.
+// The view maps a point q to canvas X - x = Nx(q) / D(q), Y - y = Ny(q) / D(q)
+// with Nx, Ny and D linear in q (D is the depth before the camera, times the
+// pixel size). Over a ball of radius rho, |Nx| is at least |Nx(c)| less rho
+// times its gradient's length and |D| at most |D(c)| plus rho times its own:
+// bounds that hold for whatever frame the view's axes form.
+struct PerspectiveBound {
+  const SpaceProjection *view;
+  Point3D gradient_x, gradient_y;
+  double offset_x, offset_y;  // what the pointer adds to the numerators per unit of depth
+  bool near_canvas_origin;    // a point in the camera's own plane shows at (0, 0)
+
+  PerspectiveBound(const SpaceProjection &p, double x, double y, double radius) : view(&p) {
+    const Point3D back = {p.camera.x - p.center.x, p.camera.y - p.center.y,
+                          p.camera.z - p.center.z};
+    offset_x = Dot3D(&back, &p.right) + p.pixel_size * (p.origin - x);
+    offset_y = -Dot3D(&back, &p.up) + p.pixel_size * (p.origin - y);
+    const double f = p.focal_length;
+    const Point3D &d = p.direction;
+    gradient_x = {f * p.right.x + offset_x * d.x, f * p.right.y + offset_x * d.y,
+                  f * p.right.z + offset_x * d.z};
+    gradient_y = {-f * p.up.x + offset_y * d.x, -f * p.up.y + offset_y * d.y,
+                  -f * p.up.z + offset_y * d.z};
+    near_canvas_origin = std::hypot(x, y) <= radius + 1.0;
+  }
+
+  // q: the ball's centre, stretched as the view stretches.
+  double operator()(const Point3D &q, double rho) const {
+    const SpaceProjection &p = *view;
+    const Point3D from_camera = {q.x - p.camera.x, q.y - p.camera.y, q.z - p.camera.z};
+    const Point3D from_center = {q.x - p.center.x, q.y - p.center.y, q.z - p.center.z};
+    const double depth = Dot3D(&from_camera, &p.direction);
+    // A ball crossing the camera's own plane may hold a point shown at (0, 0).
+    if (near_canvas_origin && std::fabs(depth) <= rho) return 0.0;
+    const double nx = p.focal_length * Dot3D(&from_center, &p.right) + offset_x * depth;
+    const double ny = -p.focal_length * Dot3D(&from_center, &p.up) + offset_y * depth;
+    const double least_x = std::max(0.0, std::fabs(nx) - Length3D(&gradient_x) * rho);
+    const double least_y = std::max(0.0, std::fabs(ny) - Length3D(&gradient_y) * rho);
+    const double most_d = (std::fabs(depth) + rho) * std::fabs(p.pixel_size);
+    return std::hypot(least_x, least_y) / most_d;
+  }
+};
+
 }  // namespace
 
 void PointIndex::Clear() {
@@ -244,14 +287,13 @@ int PointIndex::Nearest_In_Space(const SpaceProjection &project, double x, doubl
   const double sy = std::fabs(project.stretch_y), sz = std::fabs(project.stretch_z);
   const double ex = cell_[0], ey = cell_[1] * sy, ez = cell_[2] * sz;
   const double rho = 0.5 * (1.0 + kCellSlack) * std::sqrt(ex * ex + ey * ey + ez * ez);
-  const double pixels_per_unit =
-      perspective ? std::fabs(project.focal_length / project.pixel_size) : std::fabs(project.scale);
 
   // First every cell's least distance from (x, y) on the canvas, and the
-  // cell whose centre shows nearest.
+  // cell most likely to hold the nearest point.
   bounds_.resize(voxels_);
   int seed = -1;
   double seed_distance = kInfinity;
+  const PerspectiveBound perspective_bound(project, x, y, radius);
   const size_t stride = size_t(voxels_) + 1;
   for (int v = 0; v < voxels_; v++) {
     bool empty = true;
@@ -264,24 +306,17 @@ int PointIndex::Nearest_In_Space(const SpaceProjection &project, double x, doubl
     const int iz = v % cells_[2], iy = v / cells_[2] % cells_[1], ix = v / cells_[2] / cells_[1];
     const double c[3] = {origin_[0] + (ix + 0.5) * cell_[0], origin_[1] + (iy + 0.5) * cell_[1],
                          origin_[2] + (iz + 0.5) * cell_[2]};
-    double cx, cy;
-    project(c[0], c[1], c[2], &cx, &cy);
-    const double distance = std::hypot(cx - x, cy - y);
-    double reach = rho * pixels_per_unit;
+    double bound, distance;
     if (perspective) {
-      // Seen from the camera at depth t, the sphere's points show within
-      // rho / (|t| - rho) of its centre's direction, and the centre's
-      // direction itself moves by up to lateral * rho / (|t| (|t| - rho)).
-      const Point3D q = {c[0] - project.camera.x, c[1] * project.stretch_y - project.camera.y,
-                         c[2] * project.stretch_z - project.camera.z};
-      const double t = Dot3D(&q, &project.direction);
-      const Point3D side = {q.x - t * project.direction.x, q.y - t * project.direction.y,
-                            q.z - t * project.direction.z};
-      const double depth = std::fabs(t);
-      reach = depth > rho ? pixels_per_unit * rho / (depth - rho) * (1.0 + Length3D(&side) / depth)
-                          : kInfinity;  // the camera is inside: anywhere
+      const Point3D q = {c[0], c[1] * project.stretch_y, c[2] * project.stretch_z};
+      bound = perspective_bound(q, rho);
+      distance = bound;
+    } else {
+      double cx, cy;
+      project(c[0], c[1], c[2], &cx, &cy);
+      distance = std::hypot(cx - x, cy - y);
+      bound = distance - rho * std::fabs(project.scale);
     }
-    const double bound = distance - reach;
     // Kept a little short: the float must not round the bound up.
     bounds_[v] = std::isnan(bound) ? 0.0f : float(std::max(bound, 0.0) * 0.999);
     if (distance < seed_distance) {

@@ -6,7 +6,9 @@
 #include "base/log.h"
 #include "base/palette.h"
 #include "config/configuration.h"
+#include "render/color_bar.h"
 #include "render/draw_layer.h"
+#include "render/file_color_scale.h"
 #include "render/gui_record.h"
 #include "render/view.h"
 #include "render/visualize.h"
@@ -16,11 +18,10 @@ int last_log = -1;
 
 enum { LOG_PIXEL_UNDEFINED = 2, LOG_DISK_UNDEFINED = 3 };
 
-// Grey index of a Z value: its place in the axis's declared range. An empty
-// range gives no intensity; its points are drawn at the low end, black.
-static int Gray_Of(const FileStyle &f, double z) {
-  return Gray_Index(f.zrange != 0.0 ? (z - f.zmin) / f.zrange : 0.0);
-}
+// The file's intensities: by default the grey ramp over the Z axis's
+// declared range (an empty range gives no intensity: the low end, black).
+// The renderers never run twice at once, so one scale serves every file.
+static ColorScale file_scale;
 
 // NaN and infinite values have no place on the ramp or the canvas: such a
 // point is drawn as nothing rather than at an end of the ramp.
@@ -45,7 +46,7 @@ static void Draw_Intensity_Points(const FileStyle &f) {
     if (!Finite_Point(p)) continue;
     double xc, yc;
     f.project(p.x, p.y, &xc, &yc);
-    Draw_Color_Point(Gray_Of(f, p.z), To_Canvas_Coordinate(xc), To_Canvas_Coordinate(yc));
+    Draw_Color_Point(f.scale->Index(p.z), To_Canvas_Coordinate(xc), To_Canvas_Coordinate(yc));
   }
 }
 
@@ -61,10 +62,10 @@ static void Draw_Intensity_Cells(const FileStyle &f, bool disks) {
     f.project(p.x + f.px, p.y + f.py, &x2, &y2);
     const double w = x2 - x1 + extra, h = y2 - y1 + extra;
     if (disks)
-      Draw_Color_Ellipse(Gray_Of(f, p.z), To_Canvas_Coordinate(x1), To_Canvas_Coordinate(y1),
+      Draw_Color_Ellipse(f.scale->Index(p.z), To_Canvas_Coordinate(x1), To_Canvas_Coordinate(y1),
                          To_Canvas_Coordinate(w), To_Canvas_Coordinate(h));
     else
-      Draw_Color_Box(Gray_Of(f, p.z), To_Canvas_Coordinate(x1), To_Canvas_Coordinate(y1),
+      Draw_Color_Box(f.scale->Index(p.z), To_Canvas_Coordinate(x1), To_Canvas_Coordinate(y1),
                      To_Canvas_Coordinate(w), To_Canvas_Coordinate(h));
   }
 }
@@ -82,14 +83,15 @@ static void Draw_File_25D(const GuiRecord *r) {
   const int dims = ds->num_of_dimensions;
   const AxisSpec &ax = ds->axis[Valid_Axis_Index(r->X_axis, dims)];
   const AxisSpec &ay = ds->axis[Valid_Axis_Index(r->Y_axis, dims)];
-  const AxisSpec &az = ds->axis[Valid_Axis_Index(r->Z_axis, dims)];
 
   FileStyle f;
   f.points = r->points;
   f.n = Record_Point_Count(r);
   f.color = r->color_index;
-  f.zmin = az.range_min;
-  f.zrange = static_cast<double>(az.range_max) - static_cast<double>(az.range_min);
+  const FileColoring coloring = Drawn_Coloring(r);
+  f.angle_coloring = coloring.angle_coloring;
+  if (Is_Intensity_Method(r->method)) File_Color_Scale(r, &file_scale);
+  f.scale = &file_scale;
   f.px = ax.voronoi_r;
   f.py = configuration.frame_type_2D == FRAME_TYPE_UP_RIGHT ? -ay.voronoi_r : ay.voronoi_r;
   f.project = Current_Plane_Projection();
@@ -132,7 +134,20 @@ static void Draw_File_25D(const GuiRecord *r) {
   }
 }
 
+// The maps the shown files draw with: on a screen of few colour cells they
+// share the cells, so they are declared before anything is drawn.
+static void Declare_Maps() {
+  unsigned maps = 0;
+  for (int i = 0; gui && i < number_of_hqms; i++) {
+    if (!gui[i].show) continue;
+    const int map = File_Palette_Map(&gui[i]);
+    if (map >= 0) maps |= 1u << map;
+  }
+  Use_Palette_Maps(maps);
+}
+
 void Visualize_25D() {
+  Declare_Maps();
   Draw_Clear();
   if (configuration.frame_mode <= FRAME_BOUNDED_AXES) Draw2DBB(COLOR_BLACK);
   if (!gui) return;
@@ -142,4 +157,5 @@ void Visualize_25D() {
     const int i = configuration.order_25D == ORDER_BOTTOM_UP ? n - 1 - k : k;
     if (gui[i].show) Draw_File_25D(&gui[i]);
   }
+  Draw_Color_Bars();
 }

@@ -4,6 +4,7 @@
 
 #include "app/vector.h"
 #include "base/canvas_coords.h"
+#include "render/color_scale.h"
 #include "render/view.h"
 
 // What one file's points need beyond their coordinates.
@@ -11,9 +12,10 @@ struct FileStyle {
   const Point3D *points;
   int n;
   int color;
-  double zmin, zrange;  // declared range of the Z axis
-  double px, py;        // half-size of a data cell; py signed for the frame type
+  double px, py;  // half-size of a data cell; py signed for the frame type
   PlaneProjection project;
+  const ColorScale *scale;  // of the intensity methods
+  int angle_coloring;       // of the orientation methods (AngleColoring)
 };
 
 // The orientation methods: the Z value is an angle in degrees,

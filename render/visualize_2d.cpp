@@ -76,6 +76,7 @@ void Draw2DBB(int color) {
 }
 
 void Visualize_20D() {
+  Use_Palette_Maps(0);  // no colour map here: the greys have their cells
   Draw_Clear();
   if (configuration.frame_mode <= FRAME_BOUNDED_AXES) Draw2DBB(COLOR_BLACK);
   if (!gui) return;

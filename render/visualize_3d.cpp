@@ -101,6 +101,7 @@ void Draw3DBB(int color) {
 }
 
 void Visualize_30D() {
+  Use_Palette_Maps(0);  // no colour map here: the greys have their cells
   Draw_Clear();
   if (configuration.frame_mode <= FRAME_BOUNDED_AXES) Draw3DBB(COLOR_BLACK);
   if (!gui) return;

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "config/configuration.h"
+#include "render/color_scale.h"
 #include "render/draw_layer.h"
 #include "render/lanes.h"
 #include "render/visualize_25d_file.h"
@@ -152,6 +153,30 @@ void Frame_Lanes(const PlaneProjection &project, const Point3D *points, int coun
   }
 }
 
+bool By_Angle(const FileStyle &f) { return f.angle_coloring != 0; }
+
+// The colour of each of the points[0 .. count - 1] by its angle.
+int block_colors[BLOCK];
+
+void Angle_Colors(const FileStyle &f, const Point3D *points, int count) {
+  const bool axial = f.angle_coloring == 1;
+  for (int j = 0; j < count; j++) {
+    const double z = points[j].z;
+    block_colors[j] = std::isfinite(z) ? Angle_Color_Index(z, axial) : f.color;
+  }
+}
+
+// The block's lines, line j in block_colors[j], each run of one colour as
+// one call of the draw layer.
+void Draw_Lines_By_Color(const CanvasSegment *lines, int count) {
+  for (int start = 0; start < count;) {
+    int end = start + 1;
+    while (end < count && block_colors[end] == block_colors[start]) end++;
+    Draw_Color_Lines(block_colors[start], lines + start, end - start, 1);
+    start = end;
+  }
+}
+
 }  // namespace
 
 // A segment of length 2R through each point at its angle.
@@ -166,19 +191,28 @@ void Draw_Orientation_Segments(const FileStyle &f) {
         directions.Direction(points[j].z, &step_cos[j], &step_sin[j]);
       Segment_Lanes(f.project, points, step_count, block_lines + step);
     }
-    Draw_Color_Lines(f.color, block_lines, count, 1);
+    if (By_Angle(f)) {
+      Angle_Colors(f, f.points + first, count);
+      Draw_Lines_By_Color(block_lines, count);
+    } else {
+      Draw_Color_Lines(f.color, block_lines, count, 1);
+    }
   }
 }
 
 // An arrow of length R from each point at its angle, its head two strokes of
-// 0.4 R at 10 degrees either side of the shaft.
+// 0.4 R at 10 degrees either side of the shaft. Coloured by angle, each run
+// of arrows of one colour follows its own colour.
 void Draw_Orientation_Arrows(const FileStyle &f) {
   DirectionCache directions(DirectionCache::RADIANS);
+  const bool by_angle = By_Angle(f);
+  int current = f.color;
   Draw_Set_Color(f.color);
   for (int first = 0; first < f.n; first += BLOCK) {
     const int count = std::min(BLOCK, f.n - first);
     Frame_Lanes(f.project, f.points + first, count);
-    CanvasSegment *line = block_lines;
+    if (by_angle) Angle_Colors(f, f.points + first, count);
+    CanvasSegment *line = block_lines, *run = block_lines;
     const auto add = [&line](int x1, int y1, int x2, int y2) {
       *line++ = CanvasSegment{static_cast<int16_t>(x1), static_cast<int16_t>(y1),
                               static_cast<int16_t>(x2), static_cast<int16_t>(y2)};
@@ -189,6 +223,12 @@ void Draw_Orientation_Arrows(const FileStyle &f) {
       // An undefined angle has no arrow (its shaft would run from the point
       // to wherever the undefined tip is taken to be).
       if (!std::isfinite(theta)) continue;
+      if (by_angle && block_colors[j] != current) {
+        Draw_Lines(run, static_cast<int>(line - run), 1);
+        run = line;
+        current = block_colors[j];
+        Draw_Set_Color(current);
+      }
       directions.Direction(theta, &cos_theta, &sin_theta);
       const double xc = block_xc[j], yc = block_yc[j], r = block_r[j];
       const double tx = xc + r * cos_theta, ty = yc - r * sin_theta;
@@ -203,6 +243,6 @@ void Draw_Orientation_Arrows(const FileStyle &f) {
             To_Canvas_Coordinate(tx + h * cos_a), To_Canvas_Coordinate(ty - h * sin_a));
       }
     }
-    Draw_Lines(block_lines, static_cast<int>(line - block_lines), 1);
+    Draw_Lines(run, static_cast<int>(line - run), 1);
   }
 }

@@ -95,10 +95,17 @@ void Image_Canvas::Clear() {
 }
 
 void Image_Canvas::Set_Foreground(int color_index) {
-  if (color_set_ && color_index == color_index_) return;
+  // Compared by pixel: on a screen of few colour cells an index changes its
+  // cell when the colour maps in use change.
+  const unsigned long pixel = Color_Pixel(color_index);
+  if (color_set_ && pixel == set_pixel_) {
+    color_index_ = color_index;
+    return;
+  }
   color_index_ = color_index;
   color_set_ = true;
-  pixels_->Set_Pixel(Color_Pixel(color_index));
+  set_pixel_ = pixel;
+  pixels_->Set_Pixel(pixel);
 }
 
 void Image_Canvas::Draw_Points(const CanvasPoint *points, int n) {

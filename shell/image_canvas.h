@@ -63,6 +63,7 @@ class Image_Canvas : public X_Canvas {
   // The colour of the elements; until the first Set_Foreground they take
   // the GC's, as on X_Canvas.
   int color_index_ = 0;
+  unsigned long set_pixel_ = 0;
   bool color_set_ = false;
 
   // Brings the picture into the image, for a memory element.

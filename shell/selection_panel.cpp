@@ -22,6 +22,7 @@
 #include "render/gui_record.h"
 #include "render/view.h"
 #include "shell/mmi.h"
+#include "shell/selection_panel_coloring.h"
 #include "shell/selection_panel_origin.h"
 
 Fl_Box *X_title = nullptr;
@@ -176,8 +177,12 @@ void Create_File_Items(int i, int x, int y, int panel_w, const ItemSizes &s,
       New_Text_Field(x, y, s.name_w, s.control_h, name, length > 0 ? length : 15));
   // The filler only continues the file row; the panel does not clip its
   // items, so it never reaches past the panel's right edge.
-  r.filler_item = static_cast<Fl_Widget *>(
-      New_Text_Field(x, y, std::min(s.filler_w, panel_w), s.control_h, "", 0));
+  Fl_Input *filler = New_Text_Field(x, y, std::min(s.filler_w, panel_w), s.control_h, "", 0);
+  // The colouring items lie on the filler: it takes no events, so it never
+  // takes the focus and redraws itself over them.
+  filler->set_output();
+  r.filler_item = static_cast<Fl_Widget *>(filler);
+  Create_Coloring_Items(i, x, y, kFontSize, s.control_h);
   for (int j = 0; j < r.num_of_axes; j++) {
     *next_owner = {i, j};
     ItemOwner *owner = next_owner++;
@@ -278,6 +283,7 @@ int Create_Selection_Panel() {
   size_t owners = static_cast<size_t>(number_of_hqms);
   for (int i = 0; i < number_of_hqms; i++) owners += static_cast<size_t>(gui[i].num_of_axes);
   item_owners.assign(owners, ItemOwner{0, 0});
+  Start_Coloring_Items(number_of_hqms);
   ItemOwner *next_owner = item_owners.data();
   for (int i = 0; i < number_of_hqms; i++)
     Create_File_Items(i, o.x, o.y, panel_w, sizes, next_owner);
@@ -286,7 +292,10 @@ int Create_Selection_Panel() {
 
 void Refresh_Selection_Panel() {
   if (!gui) return;
-  for (int i = 0; i < number_of_hqms; i++) Refresh_File(gui[i], view.mode);
+  for (int i = 0; i < number_of_hqms; i++) {
+    Refresh_File(gui[i], view.mode);
+    Refresh_Coloring_Items(i, view.mode);
+  }
 }
 
 void CB_Change_File_Selection(Fl_Widget *item) {

@@ -1,6 +1,6 @@
 // Placement of the selection panel's items: five columns under their titles
 // with equal horizontal gaps, one row per file and per axis with a vertical
-// gap of at most 5 pixels.
+// gap of at most 5 pixels; a file's colouring items on its file row.
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Widget.H>
 
@@ -10,6 +10,7 @@
 #include "app/globals.h"
 #include "render/gui_record.h"
 #include "shell/selection_panel.h"
+#include "shell/selection_panel_coloring.h"
 #include "shell/selection_panel_origin.h"
 
 namespace {
@@ -82,9 +83,22 @@ Columns Place_Titles(const Placer &place, int N, int G, int wV, int wC) {
   return c;
 }
 
+// The file row's width: the check box, the name and the colouring items,
+// with the panel's 5-pixel margins. The names' fields all show 15
+// characters, so the widest file row is that of any file.
+long long File_Row_Width() {
+  long long widest = 0;
+  for (int i = 0; i < number_of_hqms; i++)
+    widest = std::max<long long>(widest,
+                                 5 + Width(gui[i].file_toggle) + Width(gui[i].name_item) +
+                                     (Coloring_Items_Of(i) ? 5 + Coloring_Items_Width() : 0) + 5);
+  return widest;
+}
+
 // Places one file's block starting at y; returns the y after it.
-double Place_File(const Placer &place, const GuiRecord &r, const Columns &c, double y, int h,
-                  double v, int panel_w) {
+double Place_File(const Placer &place, int file, const Columns &c, double y, int h, double v,
+                  int panel_w) {
+  const GuiRecord &r = gui[file];
   place(r.file_toggle, 5, static_cast<int>(y) - 5);
   const int name_x = Width(r.file_toggle) + 5;
   place(r.name_item, name_x, static_cast<int>(y));
@@ -95,6 +109,7 @@ double Place_File(const Placer &place, const GuiRecord &r, const Columns &c, dou
     Fl_Widget *filler = Widget(r.filler_item);
     filler->size(std::max(0, panel_w - filler_x), filler->h());
   }
+  Place_Coloring_Items(file, filler_x + 5, static_cast<int>(y), place.origin.x, place.origin.y);
   for (int j = 0; j < r.num_of_axes; j++) {
     y = y + h + v;
     place(r.axis_name_items[j], 5, static_cast<int>(y));
@@ -126,13 +141,16 @@ int Reposition_Selection_Items() {
     wC = std::max(wC, Width(first->color_items[0]));
   }
   const long long total = N + 10LL + Width(X_title) + Width(Y_title) + Width(Z_title) + wV + wC;
+  // The columns share out the width left beside the axis rows; the file
+  // rows, which hold the colouring items, must fit as well.
+  const long long needed = std::max(total, File_Row_Width());
   const double g = (W - total) / 6.0;
-  if (g < 0) {
+  if (W < needed) {
     std::fputs(kSqueezeError, stderr);
     std::fprintf(stderr,
                  "               Use -s to increase selection panel size to at least %lld "
                  "pixels\n",
-                 total);
+                 needed);
     return 0;
   }
 
@@ -163,6 +181,6 @@ int Reposition_Selection_Items() {
   const Placer place{Selection_Panel_Origin(X_title)};
   const Columns columns = Place_Titles(place, N, static_cast<int>(g), wV, wC);
   double y = 5 + Height(X_title) + 2 * v;
-  for (int i = 0; i < number_of_hqms; i++) y = Place_File(place, gui[i], columns, y, h, v, W);
+  for (int i = 0; i < number_of_hqms; i++) y = Place_File(place, i, columns, y, h, v, W);
   return 1;
 }

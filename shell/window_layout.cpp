@@ -141,6 +141,13 @@ Fl_Input *Add_Entry_Field(ItemRows &rows, const char *label, const char *text, i
   return field;
 }
 
+Fl_Input *New_Entry_Field(int x, int y, int w, int h, Fl_Callback *callback, void *data) {
+  Fl_Input *field = new Entry_Field(x, y, w, h);
+  field->when(FL_WHEN_ENTER_KEY);
+  field->callback(callback, data);
+  return field;
+}
+
 Fl_Value_Slider *Add_Slider(ItemRows &rows, const char *label, int w, double minimum,
                             double maximum, double value, Fl_Callback *callback) {
   Fl_Value_Slider *slider =

@@ -114,6 +114,10 @@ Fl_Input *Add_Text_Field(ItemRows &rows, const char *label, const char *text, in
 Fl_Input *Add_Entry_Field(ItemRows &rows, const char *label, const char *text, int columns,
                           int max_size, Fl_Callback *callback, int padding = kFieldPadding);
 
+// An entry field that behaves as Add_Entry_Field's, at (x, y) and w x h,
+// for panels that place their items themselves; data goes to callback.
+Fl_Input *New_Entry_Field(int x, int y, int w, int h, Fl_Callback *callback, void *data);
+
 // A horizontal slider w wide, the value shown left of the bar, of whole
 // steps from minimum to maximum; label (none when null) on its left.
 Fl_Value_Slider *Add_Slider(ItemRows &rows, const char *label, int w, double minimum,

@@ -7,8 +7,9 @@
 // set up, the choices are applied, the points are fetched and the view of
 // the chosen mode is fitted to the data (View All, data filling the canvas).
 // Only then are the view-only choices (camera angles, zoom) applied, since a
-// fit would undo them, and the three blocks are written with
-// Write_Configuration_To_File.
+// fit would undo them, and the blocks are written with
+// Write_Configuration_To_File (the colouring block only when some file's
+// colouring is not the default).
 //
 // The command line is checked completely before any file is read, and the
 // per-file choices again once the files are loaded (axis indices and labels
@@ -29,6 +30,8 @@
 #include "config/configuration.h"
 #include "hqm.h"
 #include "import/import.h"
+#include "render/coloring_settings.h"
+#include "render/file_coloring.h"
 #include "render/gui_record.h"
 #include "render/view.h"
 
@@ -91,6 +94,21 @@ const char HELP[] =
     "  --axes X,Y,Z             axes shown as X, Y and Z: indices from 0 or axis\n"
     "                           labels (default 0,1,2)\n"
     "  --hide                   do not draw the file (it keeps its place)\n"
+    "  --colormap MAP           colour map of the intensity methods: grey (default),\n"
+    "                           viridis, cividis, magma, inferno, diverging\n"
+    "  --limits LOW,HIGH        values drawn with the map's end colours, LOW below\n"
+    "                           HIGH (default: the Z axis's range)\n"
+    "  --auto-contrast          limits that leave out the lowest and highest 0.1 %\n"
+    "                           of the shown values\n"
+    "  --gamma G                gamma of the map, 0.1..10 (default 1)\n"
+    "  --center V               the diverging map's centre, within the limits\n"
+    "                           (default their middle)\n"
+    "  --color-by-angle axial|directed\n"
+    "                           orientation methods: colour by angle on a cyclic\n"
+    "                           map, theta and theta + 180 alike (axial) or the full\n"
+    "                           circle (directed), instead of the file's colour\n"
+    "  --colorbar CORNER        draw the file's colour bar in top-left, top-right,\n"
+    "                           bottom-left or bottom-right (default none)\n"
     "\n"
     "  -h, --help               this text\n"
     "\n"
@@ -110,6 +128,19 @@ const char *const METHOD_NAMES[METHOD_CHOICES] = {
 const char *const COLOR_NAMES[COLOR_CHOICES] = {"black",  "red",    "green", "blue",
                                                 "yellow", "purple", "cyan",  "white"};
 
+// Colouring names, in the order of their values (ColorMapId, AngleColoring
+// from ANGLE_COLOR_AXIAL, ColorBarCorner from COLORBAR_TOP_LEFT).
+const char *const COLORMAP_NAMES[COLORMAP_COUNT] = {"grey",  "viridis", "cividis",
+                                                    "magma", "inferno", "diverging"};
+const char *const ANGLE_NAMES[] = {"axial", "directed"};
+const char *const CORNER_NAMES[] = {"top-left", "top-right", "bottom-left", "bottom-right"};
+
+// Manual or automatic limits, as asked for.
+struct Limits {
+  int mode;
+  double low, high;
+};
+
 // What the options ask of one file; unset fields keep what the viewer gives
 // a new file.
 struct Selection {
@@ -117,6 +148,12 @@ struct Selection {
   std::optional<int> color_choice;
   std::optional<std::vector<std::string>> axes;  // three indices or labels
   bool hide = false;
+  std::optional<int> colormap;
+  std::optional<Limits> limits;
+  std::optional<double> gamma;
+  std::optional<double> center;
+  std::optional<int> angle_coloring;
+  std::optional<int> colorbar;
 };
 
 struct FileRequest {
@@ -281,6 +318,42 @@ int Parse_Method(const std::string &word) {
   return choice;
 }
 
+// Any finite number, the whole word.
+double Finite_Real(const std::string &option, const std::string &word) {
+  char *end = nullptr;
+  double value = std::strtod(word.c_str(), &end);
+  if (word.empty() || *end != '\0' || !std::isfinite(value))
+    Refuse(option + " needs a finite number, not " + Quoted(word));
+  return value;
+}
+
+int Parse_Named(const std::string &option, const std::string &word, const char *const *names,
+                int count) {
+  int choice = Find_Name(word, names, count);
+  if (choice < 0)
+    Refuse(option + " needs one of " + Name_List(names, count) + ", not " + Quoted(word));
+  return choice;
+}
+
+int Parse_Colormap(const std::string &option, const std::string &word) {
+  if (Normalized_Name(word) == "gray") return COLORMAP_GREY;
+  return Parse_Named(option, word, COLORMAP_NAMES, COLORMAP_COUNT);
+}
+
+Limits Parse_Limits(const std::string &word) {
+  std::vector<std::string> fields = Split_Commas(word);
+  if (fields.size() != 2) Refuse("--limits needs two numbers LOW,HIGH, not " + Quoted(word));
+  char *end = nullptr;
+  double low = std::strtod(fields[0].c_str(), &end);
+  const bool low_ok = !fields[0].empty() && *end == '\0' && std::isfinite(low);
+  double high = std::strtod(fields[1].c_str(), &end);
+  const bool high_ok = !fields[1].empty() && *end == '\0' && std::isfinite(high);
+  if (!low_ok || !high_ok)
+    Refuse("--limits needs two finite numbers LOW,HIGH, not " + Quoted(word));
+  if (!(low < high)) Refuse("--limits needs LOW below HIGH, not " + Quoted(word));
+  return Limits{LIMITS_MANUAL, low, high};
+}
+
 std::vector<std::string> Parse_Axes(const std::string &word) {
   std::vector<std::string> axes = Split_Commas(word);
   if (axes.size() != 3) Refuse("--axes needs three axes X,Y,Z, not " + Quoted(word));
@@ -294,6 +367,44 @@ int Parse_Display_Size(const std::string &word) {
   if (!size || *size < 1 || *size > MAX_DISPLAY_SIZE)
     Refuse("-d needs a size from 1 to 32767 pixels, not " + Quoted(word));
   return static_cast<int>(*size);
+}
+
+// The colouring the options give one file: every file's options, then the
+// file's own, over what a new file has.
+FileColoring Requested_Coloring(const Selection &every_file, const Selection &own,
+                                FileColoring coloring) {
+  for (const Selection *s : {&every_file, &own}) {
+    if (s->colormap) coloring.colormap = *s->colormap;
+    if (s->limits) {
+      coloring.limits_mode = s->limits->mode;
+      if (s->limits->mode == LIMITS_MANUAL) {
+        coloring.low = s->limits->low;
+        coloring.high = s->limits->high;
+      }
+    }
+    if (s->gamma) coloring.gamma = *s->gamma;
+    if (s->center) coloring.center = *s->center;
+    if (s->angle_coloring) coloring.angle_coloring = *s->angle_coloring;
+    if (s->colorbar) coloring.colorbar = *s->colorbar;
+  }
+  return coloring;
+}
+
+bool Center_Given(const Selection &every_file, const Selection &own) {
+  return every_file.center || own.center;
+}
+
+// Settings that contradict each other are refused before any file is read.
+// The diverging map's centre, when not given, goes to the middle of the
+// limits, so only a given centre can lie outside manual limits.
+void Check_Coloring(const Selection &every_file, const FileRequest &file) {
+  FileColoring coloring = Requested_Coloring(every_file, file.selection, FileColoring());
+  if (!Center_Given(every_file, file.selection))
+    coloring.center = coloring.low + (coloring.high - coloring.low) / 2;
+  const char *reason = nullptr;
+  if (!Coloring_Is_Valid(coloring, &reason))
+    Refuse(file.path + ": " + reason + " (--center " + Number_Text(coloring.center) +
+           ", --limits " + Number_Text(coloring.low) + "," + Number_Text(coloring.high) + ")");
 }
 
 // Reads the words left to right. Options may be written "--name value" or
@@ -374,6 +485,22 @@ Request Parse_Command_Line(int argc, char **argv) {
     } else if (name == "--hide") {
       flag();
       selection.hide = true;
+    } else if (name == "--colormap" || name == "--colourmap") {
+      selection.colormap = Parse_Colormap(name, value());
+    } else if (name == "--limits") {
+      selection.limits = Parse_Limits(value());
+    } else if (name == "--auto-contrast") {
+      flag();
+      selection.limits = Limits{LIMITS_AUTO, 0.0, 1.0};
+    } else if (name == "--gamma") {
+      selection.gamma =
+          Real_In_Range(name, value(), MIN_GAMMA_TENTHS / 10.0, MAX_GAMMA_TENTHS / 10.0);
+    } else if (name == "--center" || name == "--centre") {
+      selection.center = Finite_Real(name, value());
+    } else if (name == "--color-by-angle" || name == "--colour-by-angle") {
+      selection.angle_coloring = ANGLE_COLOR_AXIAL + Parse_Named(name, value(), ANGLE_NAMES, 2);
+    } else if (name == "--colorbar" || name == "--colourbar") {
+      selection.colorbar = COLORBAR_TOP_LEFT + Parse_Named(name, value(), CORNER_NAMES, 4);
     } else {
       Refuse("unknown option " + Quoted(word));
     }
@@ -385,6 +512,7 @@ Request Parse_Command_Line(int argc, char **argv) {
   for (const FileRequest &file : request.files)
     any_shown = any_shown || !(file.selection.hide || request.every_file.hide);
   if (!any_shown) Refuse("every file is hidden: the view would be empty");
+  for (const FileRequest &file : request.files) Check_Coloring(request.every_file, file);
   return request;
 }
 
@@ -452,6 +580,24 @@ void Apply_Selection(const Selection &selection, const FileRequest &file, GuiRec
     record->Z_axis = Resolve_Axis(axes[2], *record->dataset, file.path);
   }
   if (selection.hide) record->show = 0;
+}
+
+// The file's colouring, once its axes are chosen: a diverging map's centre
+// must lie within the Z range when that range is the limits.
+void Apply_Coloring(const Request &request, const FileRequest &file, GuiRecord *record) {
+  FileColoring coloring = Requested_Coloring(request.every_file, file.selection, record->coloring);
+  const bool center_given = Center_Given(request.every_file, file.selection);
+  double low, high;
+  if (!center_given) {
+    if (coloring.colormap == COLORMAP_DIVERGING && Known_Limits(*record, coloring, &low, &high))
+      coloring.center = low + (high - low) / 2;
+  } else if (coloring.colormap == COLORMAP_DIVERGING && coloring.limits_mode == LIMITS_Z_RANGE) {
+    if (Z_Range_Of(*record, &low, &high) && !(coloring.center >= low && coloring.center <= high))
+      Refuse("--center: " + Number_Text(coloring.center) + " is outside the Z range " +
+                 Number_Text(low) + " to " + Number_Text(high) + " of " + file.path,
+             false);
+  }
+  record->coloring = coloring;
 }
 
 // The view-only choices, applied to the fitted view.
@@ -557,6 +703,7 @@ int main(int argc, char **argv) {
   for (int i = 0; i < number_of_hqms; i++) {
     Apply_Selection(request.every_file, request.files[i], &gui[i]);
     Apply_Selection(request.files[i].selection, request.files[i], &gui[i]);
+    Apply_Coloring(request, request.files[i], &gui[i]);
   }
 
   image_origin = graphic_display_size / 2;

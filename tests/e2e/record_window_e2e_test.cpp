@@ -1,7 +1,8 @@
 // The recorder driven as a person drives it: the real viewer on a virtual X
 // server of the test's own, "Record..." opened from the control row, a drag
 // recorded, the marked section played back and exported as frame files and
-// as MPEG and GIF movies through the default converter command.
+// as MPEG and GIF movies through the default converter command, from EPS
+// and from PNG frames.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -32,30 +33,33 @@ void Pause_For(double seconds) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-// A frame file's name: a dot, four digits, ".ps".
-bool Frame_Name(const std::string &name) {
-  return name.size() == 8 && name[0] == '.' && std::isdigit(static_cast<unsigned char>(name[1])) &&
+// A frame file's name: a dot, four digits, suffix (".ps" or ".png").
+bool Frame_Name(const std::string &name, const std::string &suffix) {
+  return name.size() == 5 + suffix.size() && name[0] == '.' &&
+         std::isdigit(static_cast<unsigned char>(name[1])) &&
          std::isdigit(static_cast<unsigned char>(name[2])) &&
          std::isdigit(static_cast<unsigned char>(name[3])) &&
-         std::isdigit(static_cast<unsigned char>(name[4])) && name.compare(5, 3, ".ps") == 0;
+         std::isdigit(static_cast<unsigned char>(name[4])) &&
+         name.compare(5, suffix.size(), suffix) == 0;
 }
 
-// The frame files in dir.
-std::set<std::string> Frame_Files(const fs::path &dir) {
+// The frame files in dir with that suffix.
+std::set<std::string> Frame_Files(const fs::path &dir, const std::string &suffix = ".ps") {
   std::set<std::string> names;
   for (const fs::directory_entry &entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
-    if (Frame_Name(name)) names.insert(name);
+    if (Frame_Name(name, suffix)) names.insert(name);
   }
   return names;
 }
 
 // "reduduv-convert -delay 20 .0001.ps … .000n.ps  MPG:'Noname.mpg'"
-std::string Default_Command(int frames, const std::string &format, const std::string &quoted) {
+std::string Default_Command(int frames, const std::string &format, const std::string &quoted,
+                            const char *suffix = ".ps") {
   std::string command = "reduduv-convert -delay 20 ";
   char name[16];
   for (int k = 1; k <= frames; k++) {
-    std::snprintf(name, sizeof name, ".%04d.ps ", k);
+    std::snprintf(name, sizeof name, ".%04d%s ", k, suffix);
     command += name;
   }
   return command + " " + format + ":" + quoted;
@@ -194,7 +198,7 @@ TEST_F(RecordWindowRun, RecordPlayBackAndExportMovies) {
   Xdotool({"key", "ctrl+a"});
   Xdotool({"type", "--delay", "20", name});
   const std::vector<std::pair<int, int>> choices = Items_On_Row(Picture(window), Row_Top(3));
-  ASSERT_EQ(choices.size(), 2u) << "\"Movie format: \" and \"Frames/Second: \"";
+  ASSERT_EQ(choices.size(), 3u) << "\"Movie format: \", \"Frames/Second: \" and \"Frames as: \"";
   Click(window, Middle(choices[0]), Row_Top(3) + 12);
   Pause_For(0.5);
   Xdotool({"key", "Down"});
@@ -207,6 +211,33 @@ TEST_F(RecordWindowRun, RecordPlayBackAndExportMovies) {
   EXPECT_EQ(Frame_Files(dir.path()), frames) << ".0499.ps removed, the marked frames written again";
   EXPECT_TRUE(fs::exists(dir / ".keep.ps"));
   EXPECT_FALSE(fs::exists(dir / "pwned"));
+
+  // PNG frames: "Frames as: PNG" and "Movie format: MPEG" again, under a
+  // name of its own; "Yes. Remove!!" takes the EPS frames, and the movie is
+  // made from the PNG frames, one picture each.
+  Click(window, Middle(choices[2]), Row_Top(3) + 12);
+  Pause_For(0.5);
+  Xdotool({"key", "Down"});
+  Xdotool({"key", "Return"});
+  Pause_For(0.5);
+  Click(window, Middle(choices[0]), Row_Top(3) + 12);
+  Pause_For(0.5);
+  Xdotool({"key", "Up"});
+  Xdotool({"key", "Return"});
+  Pause_For(0.5);
+  Click(window, Middle(field_row.back()), kNameFieldY);
+  Xdotool({"key", "ctrl+a"});
+  Xdotool({"type", "--delay", "20", "frames.mpg"});
+  ASSERT_NO_FATAL_FAILURE(Save(viewer, window, save_row, 1, 0));
+  ASSERT_TRUE(Eventually([&] { return fs::exists(dir / "frames.mpg"); }, 60)) << viewer.err();
+  EXPECT_EQ(Frame_Files(dir.path()), std::set<std::string>()) << "the EPS frames removed";
+  const std::set<std::string> pictures = Frame_Files(dir.path(), ".png");
+  EXPECT_EQ(static_cast<int>(pictures.size()), n);
+  EXPECT_NE(
+      viewer.err().find("command: " + Default_Command(n, "MPG", "'frames.mpg'", ".png") + "\n"),
+      std::string::npos)
+      << viewer.err();
+  EXPECT_EQ(Movie_Frames_Mpeg(ffprobe, dir / "frames.mpg"), n);
   EXPECT_TRUE(viewer.running());
 }
 

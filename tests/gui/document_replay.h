@@ -76,9 +76,10 @@ class Document_Replay {
   }
 
   // The document names colours by their fractions; the colour table says
-  // which entry they are.
+  // which entry they are (among those with a colour cell of their own).
   void Set_Color(double r, double g, double b) {
-    for (int j = 0; j < num_of_colors; j++) {
+    for (int j = 0; j < RGB_ENTRIES; j++) {
+      if (j >= GRAY_BASE && !Is_Map_Level_Index(j)) continue;
       auto same = [](double f, unsigned char byte) {
         char a[16], e[16];
         std::snprintf(a, sizeof a, "%5.4lf", f);
@@ -130,6 +131,8 @@ class Document_Replay {
 // Screen colours, so that two indices of the same colour count as equal.
 inline std::map<unsigned long, int> Colour_Of_Pixel() {
   std::map<unsigned long, int> rgb;
+  for (int j = RGB_ENTRIES - 1; j >= MAP_BASE; j--)
+    if (Is_Map_Level_Index(j)) rgb[color[j]] = RGB[j][0] << 16 | RGB[j][1] << 8 | RGB[j][2];
   for (int j = num_of_colors - 1; j >= 0; j--)
     rgb[color[j]] = RGB[j][0] << 16 | RGB[j][1] << 8 | RGB[j][2];
   return rgb;

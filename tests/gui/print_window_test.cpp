@@ -4,6 +4,7 @@
 // Preview, the slider settings in the next document, and the temporary
 // document's refusal to follow a link planted at its fixed path.
 #include "gui/main_window_fixture.h"
+#include "support/png_pixels.h"
 #include "support/run_process.h"
 #include "support/same_text.h"
 
@@ -19,8 +20,6 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Value_Slider.H>
-
-#include <png.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -365,20 +364,6 @@ std::vector<unsigned char> Canvas_Rgb(int *side) {
   return rgb;
 }
 
-std::vector<unsigned char> Png_Rgb(const std::string &path, int *width, int *height) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  std::vector<unsigned char> rgb;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return rgb;
-  image.format = PNG_FORMAT_RGB;
-  rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) rgb.clear();
-  *width = int(image.width);
-  *height = int(image.height);
-  return rgb;
-}
-
 // "Format:" picks what "To File:" writes: the EPS document as before, the
 // canvas as a PNG pixel for pixel, a PDF or an SVG document; "Compact"
 // leaves out what is painted over again. The printer keeps getting EPS.
@@ -421,12 +406,12 @@ TEST_F(PrintWindowTest, FormatChoiceSetsWhatTheFileHolds) {
   EXPECT_FALSE(print_compact_check_mark->active()) << "a picture has nothing to leave out";
   EXPECT_LE(Read_File(dir / "compact.eps").size(), eps.size());
 
-  int side = 0, width = 0, height = 0;
+  int side = 0;
   const std::vector<unsigned char> canvas = Canvas_Rgb(&side);
-  const std::vector<unsigned char> png = Png_Rgb(dir / "view.png", &width, &height);
-  EXPECT_EQ(width, side);
-  EXPECT_EQ(height, side);
-  EXPECT_TRUE(png == canvas) << "the PNG is the canvas, pixel for pixel";
+  const PngPixels png = Read_Png_Pixels(dir / "view.png");
+  EXPECT_EQ(png.width, side);
+  EXPECT_EQ(png.height, side);
+  EXPECT_TRUE(png.rgb == canvas) << "the PNG is the canvas, pixel for pixel";
 }
 
 // A PNG written without the X server, as a batch run writes it, against the
@@ -445,7 +430,7 @@ TEST_F(PrintWindowTest, PictureDrawnInMemoryIsTheCanvas) {
     gui[0].method = c.method;
     configuration.frame_mode = c.frame_mode;
     Update_Display();
-    int side = 0, width = 0, height = 0;
+    int side = 0;
     const std::vector<unsigned char> canvas = Canvas_Rgb(&side);
     FILE *stream = std::fopen((dir / "memory.png").c_str(), "w");
     ASSERT_NE(stream, nullptr);
@@ -453,8 +438,9 @@ TEST_F(PrintWindowTest, PictureDrawnInMemoryIsTheCanvas) {
     options.format = DOCUMENT_PNG;
     EXPECT_TRUE(Write_Document(stream, Render_Current_View, options));
     std::fclose(stream);
-    const std::vector<unsigned char> png = Png_Rgb(dir / "memory.png", &width, &height);
-    ASSERT_EQ(width, side);
+    const PngPixels picture = Read_Png_Pixels(dir / "memory.png");
+    ASSERT_EQ(picture.width, side);
+    const std::vector<unsigned char> &png = picture.rgb;
     ASSERT_EQ(png.size(), canvas.size());
     size_t same = 0;
     for (size_t p = 0; p < png.size(); p += 3) same += std::equal(&png[p], &png[p] + 3, &canvas[p]);

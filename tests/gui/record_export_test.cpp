@@ -1,8 +1,8 @@
 // Export of a marked section: frame files written from the frames, old ones
 // removed only when asked, the converter's command run (and its failures
 // reported as failures), names that reach the converter as one word,
-// failures to write a frame, and a whole tape of three files recorded,
-// played and saved.
+// failures to write a frame, a whole tape of three files recorded, played
+// and saved, and frames saved as PNG pictures.
 #include "gui/record_fixture.h"
 #include "support/run_process.h"
 #include "support/same_text.h"
@@ -13,7 +13,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
+#include "config/config_file.h"
 #include "gui/tmp_print_file_lock.h"
 #include "print/eps.h"
 #include "print/tmp_document.h"
@@ -21,6 +23,7 @@
 #include "shell/control_panel.h"
 #include "shell/log_window.h"
 #include "shell/view_commands.h"
+#include "support/png_pixels.h"
 
 namespace {
 
@@ -69,7 +72,7 @@ class RecordExportTest : public RecordTest {
                "#!/bin/sh\n"
                ": > args\n"
                "for a in \"$@\"; do printf '%s\\n' \"$a\" >> args; done\n"
-               "ls -a | grep '^\\.[0-9][0-9][0-9][0-9]\\.ps$' > found\n"
+               "ls -a | grep -E '^\\.[0-9]{4}\\.(ps|png)$' > found\n"
                "exit " +
                    std::to_string(status) + "\n");
     EXPECT_EQ(chmod(path.c_str(), 0755), 0);
@@ -97,10 +100,26 @@ class RecordExportTest : public RecordTest {
     Press(button);
   }
 
-  std::string Frame(int k) const {
+  // Records frames 1..n of the data in view, frame k moved 25 (k - 1)
+  // pixels to the left, and stops.
+  void Record_Moving_Frames(int n) {
+    Change_View_Mode(VIEW_2D);
+    const Point2D center = view.center_2D, scale = view.scale_2D;
+    Record_Session(n, [=](int k) { view.center_2D.x = center.x + 25.0 * k / scale.x; });
+  }
+
+  std::string Frame(int k, FrameFormat format = FRAMES_EPS) const {
     char name[16];
-    std::snprintf(name, sizeof name, ".%04d.ps", k);
+    std::snprintf(name, sizeof name, ".%04d.%s", k, format == FRAMES_PNG ? "png" : "ps");
     return dir / name;
+  }
+
+  // "Frames as: " chosen as a person chooses it.
+  static void Choose_Frames_As(FrameFormat format) {
+    ASSERT_TRUE(record_frames_as_menu->active());
+    record_frames_as_menu->value(format);
+    record_frames_as_menu->do_callback();
+    ASSERT_EQ(frames_as, format);
   }
 };
 
@@ -444,6 +463,174 @@ TEST_F(RecordExportTest, WholeTapeOfThreeFilesIsRecordedPlayedAndSaved) {
   EXPECT_FALSE(Exists(Frame(500)));
   const std::string last = Read_File(Frame(499));
   EXPECT_TRUE(Ends_With(last, "end grestore showpage\n%%Trailer\n"));
+}
+
+// Frames saved as PNG are drawn in memory: each is, pixel for pixel, the
+// picture a batch run makes of the same frame (its state handed over as a
+// configuration file), and no EPS frame is written. The canvas shows the
+// last saved frame afterwards, as after EPS frames.
+TEST_F(RecordExportTest, PngFramesAreTheBatchPicturesOfTheirFrames) {
+  Start();
+  Record_Moving_Frames(4);
+  std::vector<PngPixels> batch(5);
+  for (int k = 2; k <= 3; k++) {
+    PlayNumberedFrame(k);
+    const std::string config = dir / ("frame" + std::to_string(k) + ".cnf");
+    const std::string picture = dir / ("batch" + std::to_string(k) + ".png");
+    ASSERT_EQ(Write_Configuration_To_File(config.c_str()), CONFIG_WRITE_OK);
+    const ProcessResult r = Run_Reduduv({"-c", config, "-p", picture, Example("surface.hqm")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    batch[k] = Read_Png_Pixels(picture);
+    ASSERT_EQ(batch[k].width, 512);
+  }
+  ASSERT_NE(batch[2].rgb, batch[3].rgb) << "frames that differ";
+  const ViewState last_saved = view;
+  Slide(record_left_mark_slider, 2);
+  Slide(record_right_mark_slider, 3);
+  Slide(record_head_position_slider, 1);
+  Choose_Frames_As(FRAMES_PNG);
+
+  const size_t mark = Log_Window_Text().size();
+  Save(record_save_frames_button, NO);
+  EXPECT_EQ(Log_Since(mark), std::string(kSaving) + "Frame files created successfully. Done.\n");
+  for (int k = 2; k <= 3; k++) {
+    const PngPixels frame = Read_Png_Pixels(Frame(k, FRAMES_PNG));
+    EXPECT_EQ(frame.width, 512) << k;
+    EXPECT_EQ(frame.height, 512) << k;
+    EXPECT_TRUE(frame.rgb == batch[k].rgb) << "frame " << k << " is its batch picture";
+    EXPECT_FALSE(Exists(Frame(k))) << "no EPS frame " << k;
+  }
+  EXPECT_FALSE(Exists(Frame(1, FRAMES_PNG)));
+  EXPECT_FALSE(Exists(Frame(4, FRAMES_PNG)));
+  EXPECT_FALSE(Exists(kTmp)) << "no temporary document";
+  EXPECT_EQ(view.center_2D.x, last_saved.center_2D.x);
+  EXPECT_EQ(record_head_position, 1);
+  EXPECT_EQ(record_mode, RECORD_IDLE);
+}
+
+// "Yes. Remove!!" removes the old frame files of both formats, whichever
+// the frames are saved as, and nothing else.
+TEST_F(RecordExportTest, RemovalTakesOldFramesOfBothFormats) {
+  Start();
+  Record_Distinct_Frames(2);
+  Slide(record_right_mark_slider, 1);
+  for (FrameFormat format : {FRAMES_PNG, FRAMES_EPS}) {
+    SCOPED_TRACE(format);
+    Choose_Frames_As(format);
+    const FrameFormat other = format == FRAMES_PNG ? FRAMES_EPS : FRAMES_PNG;
+    for (const std::string &old : {Frame(5), Frame(6, FRAMES_PNG), Frame(1, other)})
+      Write_File(old, "old frame");
+    for (const char *keep : {".0001.png.bak", "0002.png", ".0003.PNG"})
+      Write_File(dir / keep, "keep");
+    Save(record_save_frames_button, YES_REMOVE);
+    for (const std::string &old : {Frame(5), Frame(6, FRAMES_PNG), Frame(1, other)})
+      EXPECT_FALSE(Exists(old)) << old;
+    for (const char *keep : {".0001.png.bak", "0002.png", ".0003.PNG"})
+      EXPECT_SAME_TEXT(Read_File(dir / keep), "keep") << keep;
+    EXPECT_TRUE(Exists(Frame(1, format)));
+  }
+}
+
+// With PNG frames "%frames" names the PNG files, which are all written
+// before the converter runs, and the messages name them too.
+TEST_F(RecordExportTest, PngFramesReachTheConverterByTheirNames) {
+  Start();
+  Record_Distinct_Frames(3);
+  Slide(record_right_mark_slider, 2);
+  Choose_Frames_As(FRAMES_PNG);
+  Set_Movie_Text(record_command_template,
+                 (Converter() + " -delay %delay %frames %format:%movie").c_str());
+
+  testing::internal::CaptureStderr();
+  size_t mark = Log_Window_Text().size();
+  Save(record_save_marked_button, NO);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_SAME_TEXT(Read_File(dir / "args"), "-delay\n20\n.0001.png\n.0002.png\nMPG:Noname.mpg\n");
+  EXPECT_SAME_TEXT(Read_File(dir / "found"), ".0001.png\n.0002.png\n");
+  EXPECT_EQ(
+      err, "command: " + dir / "convert.sh" + " -delay 20 .0001.png .0002.png  MPG:'Noname.mpg'\n");
+  EXPECT_EQ(Log_Since(mark), std::string(kSaving) + kConverting +
+                                 "Movie file 'Noname.mpg' saved successfully!!\n"
+                                 "Note: individual frame files are kept for backup as hidden "
+                                 ".<nnnn>.png files. Remove manually if no longer needed...\n");
+
+  std::filesystem::remove(dir / "args");
+  Set_Movie_Text(record_command_template, (Converter() + " %frames %size %movie").c_str());
+  mark = Log_Window_Text().size();
+  Save(record_save_marked_button, NO);
+  EXPECT_EQ(Log_Since(mark), std::string(kSaving) + kConverting +
+                                 "Undefined directive in conversion command. Saving terminated "
+                                 "but frame files .<nnnn>.png are left for backup...\n");
+  EXPECT_FALSE(Exists(dir / "args"));
+  EXPECT_TRUE(Exists(Frame(2, FRAMES_PNG)));
+  EXPECT_EQ(record_mode, RECORD_IDLE);
+}
+
+// A PNG frame that cannot be written (a folder has its name) ends the save
+// as an EPS frame does: no movie from missing frames, and the display is
+// left on the frame that failed.
+TEST_F(RecordExportTest, PngFrameThatCannotBeWrittenEndsTheSave) {
+  Start();
+  Record_Moving_Frames(3);
+  Choose_Frames_As(FRAMES_PNG);
+  Set_Movie_Text(record_command_template, (Converter() + " %frames %movie").c_str());
+  ASSERT_EQ(mkdir(Frame(2, FRAMES_PNG).c_str(), 0755), 0);
+  PlayNumberedFrame(2);
+  const double failed_x = view.center_2D.x;
+  PlayNumberedFrame(1);
+  testing::internal::CaptureStdout();
+  const size_t mark = Log_Window_Text().size();
+  Save(record_save_marked_button, NO);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(Log_Since(mark), std::string(kSaving) +
+                                 "ERROR: failed to create frame file .0002.png while saving. "
+                                 "Saving terminated...\n");
+  EXPECT_TRUE(Ends_With(out, "\a\a\a\a")) << "the line's bell and three more";
+  EXPECT_TRUE(Exists(Frame(1, FRAMES_PNG)));
+  EXPECT_FALSE(Exists(Frame(3, FRAMES_PNG)));
+  EXPECT_FALSE(Exists(dir / "args")) << "no movie from missing frames";
+  EXPECT_EQ(view.center_2D.x, failed_x);
+  EXPECT_EQ(record_mode, RECORD_IDLE);
+}
+
+// The whole way from the window to the movie: PNG frames through the
+// default converter command (reduduv-convert, from the build) make an MPEG
+// of one picture per frame, and Ghostscript is never run: a "gs" that
+// would leave a mark stands first on PATH.
+TEST_F(RecordExportTest, PngFramesMakeAMovieWithoutGhostscript) {
+  Start();
+  Record_Distinct_Frames(4);
+  Choose_Frames_As(FRAMES_PNG);
+  ASSERT_STREQ(record_command_template, DEFAULT_RECORD_COMMAND_TEMPLATE);
+  std::filesystem::create_directory(dir / "bin");
+  Write_File(dir / "bin/gs", "#!/bin/sh\ntouch \"$0.ran\"\nexit 1\n");
+  ASSERT_EQ(chmod((dir / "bin/gs").c_str(), 0755), 0);
+  const char *path = std::getenv("PATH");
+  const std::string saved_path = path ? path : "";
+  const std::string converter_folder =
+      std::filesystem::path(REDUDUV_CONVERT_SCRIPT).parent_path().string();
+  setenv("PATH", (dir / "bin:" + converter_folder + ":" + saved_path).c_str(), 1);
+  testing::internal::CaptureStderr();
+  const size_t mark = Log_Window_Text().size();
+  Save(record_save_marked_button, NO);
+  const std::string err = testing::internal::GetCapturedStderr();
+  setenv("PATH", saved_path.c_str(), 1);
+
+  EXPECT_TRUE(Ends_With(Log_Since(mark),
+                        "Movie file 'Noname.mpg' saved successfully!!\n"
+                        "Note: individual frame files are kept for backup as "
+                        "hidden .<nnnn>.png files. Remove manually if no longer "
+                        "needed...\n"))
+      << Log_Since(mark) << err;
+  EXPECT_FALSE(Exists(dir / "bin/gs.ran")) << "Ghostscript ran";
+  const ProcessResult frames =
+      Run_Process("/bin/sh",
+                  {"-c",
+                   "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                   "stream=nb_read_frames -of csv=p=0 file:Noname.mpg"},
+                  "", dir.path());
+  EXPECT_EQ(frames.status, 0) << frames.err;
+  EXPECT_EQ(std::atoi(frames.out.c_str()), 4);
 }
 
 }  // namespace

@@ -157,6 +157,41 @@ TEST_F(RecordWindowTest, IsBuiltHiddenWithItsItems) {
     EXPECT_LE(fl_width(longest), record_save_progress->w()) << longest;
 }
 
+// "Frames as: " follows "Frames/Second: " on the third row, EPS at first,
+// within the width the other rows give the window (which the test above
+// holds to them), and can be chosen in every state of the recorder.
+TEST_F(RecordWindowTest, FramesAsChoiceFollowsTheRate) {
+  Start();
+  ASSERT_NE(record_frames_as_menu, nullptr);
+  EXPECT_STREQ(record_frames_as_menu->label(), "Frames as: ");
+  EXPECT_EQ(record_frames_as_menu->parent(), record_window_panel);
+  ASSERT_EQ(record_frames_as_menu->size(), 3);
+  EXPECT_STREQ(record_frames_as_menu->text(0), "EPS");
+  EXPECT_STREQ(record_frames_as_menu->text(1), "PNG");
+  EXPECT_EQ(record_frames_as_menu->value(), 0);
+  EXPECT_EQ(frames_as, FRAMES_EPS);
+  EXPECT_EQ(record_frames_as_menu->y(), record_fps_menu->y());
+  fl_font(record_frames_as_menu->labelfont(), record_frames_as_menu->labelsize());
+  EXPECT_GT(record_frames_as_menu->x() - fl_width("Frames as: "), Right(record_fps_menu));
+  EXPECT_LE(Right(record_frames_as_menu), record_window_panel->w());
+
+  const std::function<void()> states[] = {[] {},
+                                          [] { Press(record_record_button); },
+                                          [] { Record_Frames(2); },
+                                          [] { Press(record_stop_button); },
+                                          [] { Press(record_play_button); },
+                                          [] { Press(record_stop_button); }};
+  int choice = FRAMES_EPS;
+  for (const auto &enter : states) {
+    enter();
+    choice = choice == FRAMES_EPS ? FRAMES_PNG : FRAMES_EPS;
+    ASSERT_TRUE(record_frames_as_menu->active()) << "mode " << record_mode;
+    record_frames_as_menu->value(choice);
+    record_frames_as_menu->do_callback();
+    EXPECT_EQ(frames_as, choice);
+  }
+}
+
 TEST_F(RecordWindowTest, IsCentredOverTheSelectionPanelAndCanvas) {
   ASSERT_EQ(Build({"-s", "900", "-d", "600", Example("surface.hqm")}), 1);
   const int w = record_window_frame->w(), h = record_window_frame->h();

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "record/tape.h"
 #include "render/render_test_support.h"
 #include "shell/selection_panel.h"
+#include "shell/selection_panel_coloring.h"
 
 // After GoogleTest: the X headers define macros that clash with its names.
 #include <FL/Fl.H>
@@ -16,6 +18,7 @@
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
@@ -551,6 +554,303 @@ TEST_F(SelectionPanelCallbacks, ForeignItemsChangeNoRecord) {
   EXPECT_EQ(gui[0].method_choice, 0);
   EXPECT_EQ(gui[0].color_choice, 0);
   EXPECT_EQ(gui[0].color_index, COLOR_BLACK);
+}
+
+// ------------------------------------------------------------- colouring ----
+
+// The file's colouring items in their row order.
+std::vector<Fl_Widget *> Coloring_Row(int file) {
+  const ColoringItems *c = Coloring_Items_Of(file);
+  if (!c) return {};
+  return {c->menu, c->low, c->high, c->auto_button, c->gamma, c->center};
+}
+
+// They sit on the file row after the name, in order without overlapping,
+// inside the panel, whatever the spare width.
+TEST_P(SelectionPanelLayout, PlacesTheColoringItemsOnTheFileRow) {
+  Build(kTwoFiles);
+  const Needs n = Measure_Needs();
+  selection_panel_width = int(n.total) + GetParam().extra_width;
+  graphic_display_size = int(n.used + GetParam().gap_target * n.gaps);
+  ASSERT_EQ(Reposition_Selection_Items(), 1);
+  for (int i = 0; i < number_of_hqms; i++) {
+    const std::vector<Fl_Widget *> row = Coloring_Row(i);
+    ASSERT_EQ(row.size(), 6u);
+    int right = X(gui[i].name_item) + W_(gui[i].name_item)->w();
+    for (Fl_Widget *item : row) {
+      EXPECT_GT(X(item), right) << i;
+      EXPECT_EQ(Y(item), Y(gui[i].name_item)) << i;
+      EXPECT_EQ(item->h(), W_(gui[i].name_item)->h()) << i;
+      right = X(item) + item->w();
+    }
+    EXPECT_LE(right, selection_panel_width - 5) << i;
+  }
+}
+
+// A panel too narrow for the file row (short names, so the axis rows need
+// less) is refused with the width the file row needs; at that width it fits.
+TEST_F(SelectionPanelTest, TooNarrowForTheFileRowIsRefused) {
+  Build({{"a.hqm", {"x", "y", "z"}, Axes(3)}});
+  const Needs n = Measure_Needs();
+  selection_panel_width = 4000;
+  graphic_display_size = 512;
+  ASSERT_EQ(Reposition_Selection_Items(), 1);
+  const int row_end = X(Coloring_Row(0).back()) + Coloring_Row(0).back()->w() + 5;
+  ASSERT_GT(row_end, n.total) << "the file row is the wider one here";
+  selection_panel_width = row_end - 1;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Reposition_Selection_Items(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "REDUDUV error: can't squeeze all GUI elementsinto display.\n"
+            "               Use -s to increase selection panel size to at least " +
+                std::to_string(row_end) + " pixels\n");
+  selection_panel_width = row_end;
+  EXPECT_EQ(Reposition_Selection_Items(), 1);
+}
+
+struct ColoringRefreshCase {
+  const char *name;
+  int mode, method, show;
+  FileColoring coloring;
+  const char *active;  // menu, low, high, Auto, gamma, centre ('1' active)
+  const char *label;   // the menu button's
+  const char *low, *high, *gamma, *center;
+};
+
+FileColoring Make_Coloring(int map, int limits, double low, double high, double center,
+                           double gamma, int angle, int bar) {
+  FileColoring c;
+  c.colormap = map;
+  c.limits_mode = limits;
+  c.low = low;
+  c.high = high;
+  c.center = center;
+  c.gamma = gamma;
+  c.angle_coloring = angle;
+  c.colorbar = bar;
+  return c;
+}
+
+// The first file's Z axis ranges over 0 to 30.
+const ColoringRefreshCase kColoringRefreshCases[] = {
+    {"grey pixels", 1, METHOD_INTENSITY_PIXEL, 1, FileColoring(), "111110", "Grey", "0", "30", "1",
+     "0.5"},
+    {"diverging, manual limits", 1, METHOD_INTENSITY_DISK, 1,
+     Make_Coloring(COLORMAP_DIVERGING, LIMITS_MANUAL, -1, 3, 1.5, 2.5, 0, 2), "111111", "Diverging",
+     "-1", "3", "2.5", "1.5"},
+    {"automatic limits", 1, METHOD_INTENSITY_POINT, 1,
+     Make_Coloring(COLORMAP_MAGMA, LIMITS_AUTO, -1, 3, 1.5, 1, 0, 0), "111110", "Magma", "", "",
+     "1", "1.5"},
+    {"orientations by angle", 1, METHOD_ORIENTATION_ARROW, 1,
+     Make_Coloring(COLORMAP_VIRIDIS, LIMITS_Z_RANGE, 0, 1, 0.5, 1, ANGLE_COLOR_DIRECTED, 1),
+     "100000", "Directed", "0", "30", "1", "0.5"},
+    {"points", 1, METHOD_POINT, 1, FileColoring(), "100000", "Grey", "0", "30", "1", "0.5"},
+    {"2D", 0, METHOD_INTENSITY_PIXEL, 1, FileColoring(), "000000", "Grey", "0", "30", "1", "0.5"},
+    {"3D", 2, METHOD_INTENSITY_PIXEL, 1, FileColoring(), "000000", "Grey", "0", "30", "1", "0.5"},
+    {"hidden", 1, METHOD_INTENSITY_PIXEL, 0, FileColoring(), "000000", "Grey", "0", "30", "1",
+     "0.5"},
+};
+
+TEST_F(SelectionPanelTest, ColoringItemsShowTheRecordAndEnableWhatTheMethodUses) {
+  Build(kTwoFiles);
+  for (const ColoringRefreshCase &c : kColoringRefreshCases) {
+    SCOPED_TRACE(c.name);
+    GuiRecord &r = gui[0];
+    view.mode = c.mode;
+    r.method = r.method_choice = c.method;
+    r.show = c.show;
+    r.coloring = c.coloring;
+    Refresh_Selection_Panel();
+    const ColoringItems &items = *Coloring_Items_Of(0);
+    std::string active;
+    for (Fl_Widget *item : Coloring_Row(0)) active += item->active() ? '1' : '0';
+    EXPECT_EQ(active, c.active);
+    EXPECT_STREQ(items.menu->label(), c.label);
+    EXPECT_STREQ(items.low->value(), c.low);
+    EXPECT_STREQ(items.high->value(), c.high);
+    EXPECT_STREQ(items.gamma->value(), c.gamma);
+    EXPECT_STREQ(items.center->value(), c.center);
+    // The menu marks one entry in each of its four groups.
+    std::vector<int> marked;
+    for (int e = 0; e < COLORING_ENTRY_COUNT; e++)
+      if (items.menu->menu()[e].value()) marked.push_back(e);
+    EXPECT_EQ(marked, (std::vector<int>{COLORING_ENTRY_MAP + c.coloring.colormap,
+                                        COLORING_ENTRY_Z_RANGE + c.coloring.limits_mode,
+                                        COLORING_ENTRY_FILE_COLOR + c.coloring.angle_coloring,
+                                        COLORING_ENTRY_NO_BAR + c.coloring.colorbar}));
+  }
+  EXPECT_TRUE(Coloring_Is_Default(gui[1].coloring)) << "the other file keeps its own";
+}
+
+class SelectionPanelColoring : public SelectionPanelCallbacks {
+ protected:
+  void SetUp() override {
+    SelectionPanelCallbacks::SetUp();
+    view.mode = VIEW_25D;
+    gui[0].method = gui[0].method_choice = METHOD_INTENSITY_PIXEL;
+    Refresh_Selection_Panel();
+    Logged().clear();
+    canvas.calls.clear();
+  }
+  const ColoringItems &Items() const { return *Coloring_Items_Of(0); }
+  // Types text into a field and ends the entry with Return.
+  void Enter(Fl_Input *field, const char *text) {
+    field->value(text);
+    field->do_callback();
+  }
+  void Pick(int entry) {
+    Items().menu->value(entry);
+    Items().menu->do_callback();
+  }
+};
+
+TEST_F(SelectionPanelColoring, EntriesSetTheFilesColoringAndRedraw) {
+  FileColoring &c = gui[0].coloring;
+  Mark_View();
+  Pick(COLORING_ENTRY_MAP + COLORMAP_VIRIDIS);
+  EXPECT_EQ(c.colormap, COLORMAP_VIRIDIS);
+  EXPECT_STREQ(Items().menu->label(), "Viridis");
+  EXPECT_TRUE(Redrawn());
+
+  canvas.calls.clear();
+  Enter(Items().low, "5");  // the high limit is the shown end of the Z range
+  EXPECT_EQ(c.limits_mode, LIMITS_MANUAL);
+  EXPECT_EQ(c.low, 5.0);
+  EXPECT_EQ(c.high, 30.0);
+  EXPECT_TRUE(Redrawn());
+  Enter(Items().high, " 7.5 ");
+  EXPECT_EQ(c.high, 7.5);
+  EXPECT_EQ(c.low, 5.0);
+  EXPECT_STREQ(Items().high->value(), "7.5");
+
+  Enter(Items().gamma, "0.1");
+  EXPECT_EQ(c.gamma, 0.1);
+  Enter(Items().gamma, "10");
+  EXPECT_EQ(c.gamma, 10.0);
+
+  // A diverging map keeps its centre within the limits: picked with the
+  // centre outside them, it moves to their middle.
+  EXPECT_FALSE(Items().center->active());
+  Pick(COLORING_ENTRY_MAP + COLORMAP_DIVERGING);
+  EXPECT_EQ(c.center, 6.25);
+  EXPECT_TRUE(Items().center->active());
+  Enter(Items().center, "7");
+  EXPECT_EQ(c.center, 7.0);
+
+  canvas.calls.clear();
+  Items().auto_button->do_callback();
+  EXPECT_EQ(c.limits_mode, LIMITS_AUTO);
+  EXPECT_STREQ(Items().low->value(), "");
+  EXPECT_TRUE(Redrawn());
+  Pick(COLORING_ENTRY_Z_RANGE);
+  EXPECT_EQ(c.limits_mode, LIMITS_Z_RANGE);
+  EXPECT_STREQ(Items().low->value(), "0");
+  // "As entered" takes the limits in force as the manual ones.
+  Pick(COLORING_ENTRY_MANUAL);
+  EXPECT_EQ(c.limits_mode, LIMITS_MANUAL);
+  EXPECT_EQ(c.low, 0.0);
+  EXPECT_EQ(c.high, 30.0);
+
+  Pick(COLORING_ENTRY_AXIAL);
+  EXPECT_EQ(c.angle_coloring, ANGLE_COLOR_AXIAL);
+  Pick(COLORING_ENTRY_NO_BAR + COLORBAR_BOTTOM_LEFT);
+  EXPECT_EQ(c.colorbar, COLORBAR_BOTTOM_LEFT);
+  EXPECT_TRUE(Coloring_Is_Default(gui[1].coloring));
+  for (const std::string &line : Logged()) EXPECT_EQ(line.find("ERROR"), std::string::npos);
+  EXPECT_FALSE(Refitted());
+  EXPECT_FALSE(Refetched());
+}
+
+struct ColoringRefusal {
+  const char *field;  // low, high, gamma, centre
+  const char *text;
+  const char *line;  // logged
+};
+
+TEST_F(SelectionPanelColoring, BadEntriesAreRefusedWithALogLine) {
+  const ColoringRefusal refusals[] = {
+      {"low", "abc", "ERROR: low limit \"abc\" for first.hqm refused: not a finite number\n"},
+      {"low", "", "ERROR: low limit \"\" for first.hqm refused: not a finite number\n"},
+      {"low", "30",
+       "ERROR: low limit \"30\" for first.hqm refused: the low limit is not below "
+       "the high limit\n"},
+      {"high", "-2",
+       "ERROR: high limit \"-2\" for first.hqm refused: the low limit is not below "
+       "the high limit\n"},
+      {"high", "nan", "ERROR: high limit \"nan\" for first.hqm refused: not a finite number\n"},
+      {"high", "inf", "ERROR: high limit \"inf\" for first.hqm refused: not a finite number\n"},
+      {"low", "1e999", "ERROR: low limit \"1e999\" for first.hqm refused: not a finite number\n"},
+      {"gamma", "0.09",
+       "ERROR: gamma \"0.09\" for first.hqm refused: gamma is not within 0.1 .. "
+       "10\n"},
+      {"gamma", "11", "ERROR: gamma \"11\" for first.hqm refused: gamma is not within 0.1 .. 10\n"},
+      {"gamma", "2x", "ERROR: gamma \"2x\" for first.hqm refused: not a finite number\n"},
+      {"centre", "31",
+       "ERROR: centre \"31\" for first.hqm refused: the centre is outside the "
+       "limits\n"},
+      {"centre", "-0.5",
+       "ERROR: centre \"-0.5\" for first.hqm refused: the centre is outside "
+       "the limits\n"},
+  };
+  gui[0].coloring.colormap = COLORMAP_DIVERGING;
+  gui[0].coloring.center = 15;
+  gui[0].coloring.gamma = 2;
+  Refresh_Selection_Panel();
+  const FileColoring before = gui[0].coloring;
+  for (const ColoringRefusal &r : refusals) {
+    SCOPED_TRACE(std::string(r.field) + " " + r.text);
+    Logged().clear();
+    canvas.calls.clear();
+    const std::string field = r.field;
+    Fl_Input *item = field == "low"     ? Items().low
+                     : field == "high"  ? Items().high
+                     : field == "gamma" ? Items().gamma
+                                        : Items().center;
+    const std::string shown = item->value();
+    Enter(item, r.text);
+    EXPECT_EQ(Logged(), std::vector<std::string>{r.line});
+    EXPECT_EQ(item->value(), shown) << "the field shows the value in force again";
+    const FileColoring &now = gui[0].coloring;
+    EXPECT_EQ(now.limits_mode, before.limits_mode);
+    EXPECT_EQ(now.low, before.low);
+    EXPECT_EQ(now.high, before.high);
+    EXPECT_EQ(now.gamma, before.gamma);
+    EXPECT_EQ(now.center, before.center);
+    EXPECT_FALSE(Redrawn());
+  }
+}
+
+TEST_F(SelectionPanelColoring, RefusalNamesAFileFromStandardInput) {
+  in_file = nullptr;
+  Enter(Items().gamma, "0");
+  EXPECT_EQ(Logged(), std::vector<std::string>{"ERROR: gamma \"0\" for standard input refused: "
+                                               "gamma is not within 0.1 .. 10\n"});
+}
+
+// A tape frame carries the colouring; restoring it shows it in the panel.
+TEST_F(SelectionPanelColoring, RestoredFrameShowsItsColoring) {
+  ASSERT_EQ(Allocate_Tape(), 1);
+  Pick(COLORING_ENTRY_MAP + COLORMAP_CIVIDIS);
+  Enter(Items().gamma, "3");
+  Store_Frame(1);
+  Pick(COLORING_ENTRY_MAP + COLORMAP_GREY);
+  Enter(Items().gamma, "1");
+  Load_Frame(1);
+  Refresh_Selection_Panel();  // as a restore does
+  EXPECT_EQ(gui[0].coloring.colormap, COLORMAP_CIVIDIS);
+  EXPECT_STREQ(Items().menu->label(), "Cividis");
+  EXPECT_STREQ(Items().gamma->value(), "3");
+  Free_Tape();
+}
+
+TEST_F(SelectionPanelColoring, ForeignItemsChangeNoColoring) {
+  Fl_Input stranger(0, 0, 10, 10);
+  stranger.value("5");
+  CB_Change_Coloring_Number(&stranger);
+  CB_Auto_Contrast(&stranger);
+  CB_Change_Coloring_Menu(nullptr);
+  EXPECT_TRUE(Coloring_Is_Default(gui[0].coloring));
+  EXPECT_TRUE(Logged().empty());
 }
 
 }  // namespace

@@ -769,6 +769,36 @@ TEST(ImportJpeg, GreyAndColourAndTruncation) {
   }
 }
 
+// Every image reader honours a lower pixel limit (the fuzzers lower it), and
+// refuses at the limit's edge by the same rule as at the built-in one.
+TEST(ImportImages, EveryReaderHonoursThePixelLimit) {
+  struct LimitCase {
+    const char *name;
+    std::string bytes;
+    ImportKind kind;
+  };
+  const std::vector<LimitCase> cases = {
+      {"png", Make_Png(3, 2, PNG_COLOR_TYPE_GRAY, 8, {1, 2, 3, 4, 5, 6}), IMPORT_PNG},
+      {"jpeg", Make_Jpeg(3, 2, 1, std::vector<uint8_t>(6, 9)), IMPORT_JPEG},
+      {"pnm", std::string("P5 3 2 255 ") + std::string(6, '\x07'), IMPORT_PNM},
+      {"npy", Npy(Dict("|u1", "(2, 3)"), Raw<uint8_t>({1, 2, 3, 4, 5, 6})), IMPORT_NPY},
+  };
+  for (const LimitCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportOptions options;
+    options.max_pixels = 6;
+    Read_Result fits;
+    Read(c.bytes, c.kind, options, &fits);
+    EXPECT_TRUE(fits.ok) << fits.report.error;
+    options.max_pixels = 5;
+    Read_Result refused;
+    Read(c.bytes, c.kind, options, &refused);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.report.error,
+              "an image of 3 x 2 pixels is larger than the 5 pixels reduduv opens");
+  }
+}
+
 // ---------------------------------------------------------------------------
 // HQM written in full precision reads back the same values.
 

@@ -2,14 +2,12 @@
 // order, rasterised to the same picture (EPS through Ghostscript, PDF through
 // pdftoppm, SVG through rsvg-convert); compact documents keep the picture.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "print/document.h"
 #include "print/eps.h"
 #include "render/draw_layer.h"
+#include "support/png_pixels.h"
 #include "support/run_process.h"
 #include "support/same_text.h"
 
@@ -66,15 +65,10 @@ std::string Write(DocumentFormat format, bool compact, ViewRenderer renderer,
 // Red, green and blue of every pixel of a PNG, averaged over k x k blocks
 // down to side x side.
 std::vector<double> Load_Rgb(const std::string &path, int side, int k) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
+  const PngPixels picture = Read_Png_Pixels(path);
+  const std::vector<unsigned char> &pixels = picture.rgb;
   std::vector<double> grey;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return grey;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return grey;
-  if (int(image.width) != side * k || int(image.height) != side * k) return grey;
+  if (pixels.empty() || picture.width != side * k || picture.height != side * k) return grey;
   grey.assign(size_t(side) * side * 3, 0.0);
   for (int y = 0; y < side * k; y++)
     for (int x = 0; x < side * k; x++)
@@ -103,7 +97,7 @@ Difference Compare(const std::vector<double> &a, const std::vector<double> &b) {
 // the rasterisers then differ only in their rounding of edges.
 const int K = 4;
 
-std::vector<double> Raster(const std::string &path, DocumentFormat format, const TempDir &dir) {
+std::vector<double> Raster(const std::string &path, DocumentFormat format) {
   const std::string png = path + ".png", size = std::to_string(512 * K);
   ProcessResult r{};
   if (format == DOCUMENT_EPS)
@@ -116,7 +110,6 @@ std::vector<double> Raster(const std::string &path, DocumentFormat format, const
     r = Run_Process("/usr/bin/rsvg-convert",
                     {"-b", "white", "-w", size, "-h", size, path, "-o", png});
   EXPECT_EQ(r.status, 0) << r.err;
-  (void)dir;
   return Load_Rgb(png, 512, K);
 }
 
@@ -201,12 +194,12 @@ TEST_F(DocumentFormatsTest, SameElementsAndPictureAsTheEps) {
   if (const char *keep = std::getenv("REDUDUV_KEEP_DOCUMENTS"))
     for (const char *name : {"a.eps", "a.pdf", "a.svg"})
       Write_File(std::string(keep) + "/" + name, Read_File(dir / name));
-  const std::vector<double> reference = Raster(dir / "a.eps", DOCUMENT_EPS, dir);
+  const std::vector<double> reference = Raster(dir / "a.eps", DOCUMENT_EPS);
   ASSERT_EQ(reference.size(), 512u * 512u * 3);
   for (DocumentFormat format : {DOCUMENT_PDF, DOCUMENT_SVG}) {
     SCOPED_TRACE(format);
     const std::vector<double> picture =
-        Raster(dir / (format == DOCUMENT_PDF ? "a.pdf" : "a.svg"), format, dir);
+        Raster(dir / (format == DOCUMENT_PDF ? "a.pdf" : "a.svg"), format);
     ASSERT_EQ(picture.size(), reference.size());
     const Difference d = Compare(picture, reference);
     EXPECT_LE(d.mean, 1.0);
@@ -266,8 +259,8 @@ TEST_F(DocumentFormatsTest, CompactDocumentsKeepThePicture) {
     EXPECT_LT(compact.size() * 2, full.size());
     // Antialiased edges painted twice come out a shade darker than painted
     // once; nothing else may differ.
-    const Difference d = Compare(Raster(dir / (std::string("compact") + ext), format, dir),
-                                 Raster(dir / (std::string("full") + ext), format, dir));
+    const Difference d = Compare(Raster(dir / (std::string("compact") + ext), format),
+                                 Raster(dir / (std::string("full") + ext), format));
     EXPECT_LE(d.mean, 0.25);
     EXPECT_EQ(d.beyond, 0.0);
   }

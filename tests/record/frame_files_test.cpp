@@ -34,16 +34,33 @@ TEST(FrameFiles, NamesAreADotFourDigitsAndPs) {
   EXPECT_TRUE(Is_Frame_File_Name(".9999.ps"));
 }
 
+TEST(FrameFiles, PngFramesAreADotFourDigitsAndPng) {
+  char name[FRAME_FILE_NAME_SIZE];
+  const struct {
+    int k;
+    const char *name;
+  } cases[] = {{1, ".0001.png"}, {42, ".0042.png"}, {499, ".0499.png"}, {9999, ".9999.png"}};
+  for (const auto &c : cases) {
+    Frame_File_Name(c.k, name, FRAMES_PNG);
+    EXPECT_STREQ(name, c.name);
+    EXPECT_TRUE(Is_Frame_File_Name(name)) << name;
+  }
+  for (const char *other : {".0001.png.bak", "0001.png", ".001.png", ".00001.png", ".0001.PNG",
+                            ".0001.pn", ".0001.pngs", ".000a.png", ".0001.", ".0001", "."})
+    EXPECT_FALSE(Is_Frame_File_Name(other)) << other;
+}
+
 TEST(FrameFiles, RemovalDeletesOnlyFrameFiles) {
   TempDir dir;
-  const char *frames[] = {".0001.ps", ".0002.ps", ".0499.ps", ".9999.ps"};
-  const char *others[] = {".vozaderaz", ".0001.ps.bak", "0001.ps",  ".001.ps",
-                          ".abcd.ps",   "movie.mpg",    ".00010.ps"};
+  // Frames of both formats go, whichever the next save writes.
+  const char *frames[] = {".0001.ps", ".0002.ps", ".0499.ps", ".9999.ps", ".0001.png", ".0042.png"};
+  const char *others[] = {".vozaderaz", ".0001.ps.bak", "0001.ps",  ".001.ps",   ".abcd.ps",
+                          "movie.mpg",  ".00010.ps",    "0001.png", ".0001.PNG", ".0001.png.bak"};
   for (const char *name : frames) Write_File(dir / name, "frame");
   for (const char *name : others) Write_File(dir / name, "keep");
   ASSERT_EQ(mkdir((dir / ".0003.ps").c_str(), 0755), 0);  // not a file: stays
 
-  EXPECT_EQ(Remove_Frame_Files(dir.path().c_str()), 4);
+  EXPECT_EQ(Remove_Frame_Files(dir.path().c_str()), 6);
   for (const char *name : frames) EXPECT_NE(access((dir / name).c_str(), F_OK), 0) << name;
   for (const char *name : others) EXPECT_SAME_TEXT(Read_File(dir / name), "keep") << name;
   struct stat st;

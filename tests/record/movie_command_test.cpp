@@ -20,11 +20,11 @@ struct Expansion {
 };
 
 Expansion Expand(const std::string &tmpl, int fps, int first, int last, int format = 0,
-                 const std::string &movie = "Noname.mpg") {
+                 const std::string &movie = "Noname.mpg", FrameFormat frames = FRAMES_EPS) {
   // Guard bytes after the buffer show any write past its end.
   std::vector<char> buffer(CONVERSION_COMMAND_SIZE + 64, '#');
   const int result = Expand_Conversion_Command(tmpl.c_str(), fps, first, last, format,
-                                               movie.c_str(), buffer.data());
+                                               movie.c_str(), buffer.data(), frames);
   for (size_t k = CONVERSION_COMMAND_SIZE; k < buffer.size(); k++)
     EXPECT_EQ(buffer[k], '#') << "written past the buffer at " << k;
   const void *end = std::memchr(buffer.data(), '\0', CONVERSION_COMMAND_SIZE);
@@ -38,6 +38,9 @@ TEST(MovieCommand, StartsWithTheDefaults) {
   EXPECT_STREQ(record_command_template, "reduduv-convert -delay %delay %frames %format:%movie");
   EXPECT_STREQ(movie_filename, "Noname.mpg");
   EXPECT_EQ(movie_format, MOVIE_FORMAT_MPEG);
+  frames_as = FRAMES_PNG;
+  Reset_Movie_Settings();
+  EXPECT_EQ(frames_as, FRAMES_EPS) << "frames are EPS at first";
   // A setting holds 255 characters at most.
   Set_Movie_Text(movie_filename, std::string(300, 'm').c_str());
   EXPECT_EQ(std::strlen(movie_filename), 255u);
@@ -49,6 +52,29 @@ TEST(MovieCommand, DefaultTemplateOfThreeFrames) {
   EXPECT_EQ(e.result, COMMAND_EXPANDED);
   // Two blanks before MPG: one ends the frame list, one is the template's.
   EXPECT_EQ(e.command, "reduduv-convert -delay 20 .0001.ps .0002.ps .0003.ps  MPG:'Noname.mpg'");
+}
+
+// PNG frames: "%frames" names them, nothing else changes.
+TEST(MovieCommand, PngFramesAreListedByTheirNames) {
+  const struct {
+    const char *tmpl;
+    int first, last;
+    const char *command;
+  } cases[] = {
+      {DEFAULT_RECORD_COMMAND_TEMPLATE, 1, 3,
+       "reduduv-convert -delay 20 .0001.png .0002.png .0003.png  MPG:'Noname.mpg'"},
+      {"c %frames", 499, 499, "c .0499.png "},
+      {"c %fpsX %framesY", 9, 10, "c 5X .0009.png .0010.png Y"},
+  };
+  for (const auto &c : cases) {
+    const Expansion e = Expand(c.tmpl, 5, c.first, c.last, 0, "Noname.mpg", FRAMES_PNG);
+    EXPECT_EQ(e.result, COMMAND_EXPANDED) << c.tmpl;
+    EXPECT_EQ(e.command, c.command) << c.tmpl;
+  }
+  // A frame name is one character longer: 9999 characters hold fewer.
+  const std::string tmpl = "c " + std::string(9999 - 2 - 10, 'p') + "%frames";
+  EXPECT_EQ(Expand(tmpl, 5, 1, 1, 0, "m", FRAMES_PNG).result, COMMAND_EXPANDED);
+  EXPECT_EQ(Expand("p" + tmpl, 5, 1, 1, 0, "m", FRAMES_PNG).result, COMMAND_TOO_LONG);
 }
 
 TEST(MovieCommand, DirectivesAreReplaced) {

@@ -140,6 +140,58 @@ TEST_F(TapeTest, SlotsOutsideTheTapeAreNeverTouched) {
   EXPECT_EQ(State(), state);
 }
 
+// Each frame holds every file's colouring beside the frame's own bytes:
+// playback restores the colour maps, limits and bars, and the frame keeps
+// the layout of the configuration file's first blocks.
+TEST_F(TapeTest, FramesCarryEachFilesColoring) {
+  std::vector<std::vector<FileColoring>> colorings;
+  std::vector<Bytes> states;
+  for (int k = 1; k <= 3; k++) {
+    Change_State(k);
+    for (size_t i = 0; i < records.size(); i++) {
+      FileColoring &c = records[i].coloring;
+      c.colormap = (k + int(i)) % COLORMAP_COUNT;
+      c.limits_mode = LIMITS_MANUAL;
+      c.low = -k;
+      c.high = k + 0.5 * i;
+      c.center = 0.0;
+      c.gamma = 0.1 * (k + 1);
+      c.angle_coloring = k % 3;
+      c.colorbar = (k + int(i)) % 5;
+    }
+    colorings.push_back({});
+    for (const GuiRecord &r : records) colorings.back().push_back(r.coloring);
+    states.push_back(State());
+    Store_Frame(k);
+  }
+  for (int k = 1; k <= 3; k++) EXPECT_EQ(Slot(k), states[k - 1]) << k;
+  for (int k : {2, 3, 1}) {
+    for (GuiRecord &r : records) r.coloring = FileColoring();
+    Load_Frame(k);
+    for (size_t i = 0; i < records.size(); i++) {
+      const FileColoring &want = colorings[k - 1][i], &got = records[i].coloring;
+      EXPECT_EQ(got.colormap, want.colormap) << k << " " << i;
+      EXPECT_EQ(got.limits_mode, want.limits_mode);
+      EXPECT_EQ(got.low, want.low);
+      EXPECT_EQ(got.high, want.high);
+      EXPECT_EQ(got.center, want.center);
+      EXPECT_EQ(got.gamma, want.gamma);
+      EXPECT_EQ(got.angle_coloring, want.angle_coloring);
+      EXPECT_EQ(got.colorbar, want.colorbar);
+    }
+    EXPECT_EQ(State(), states[k - 1]);
+  }
+}
+
+// A slot never recorded holds no colouring: it restores the defaults.
+TEST_F(TapeTest, UnrecordedFrameRestoresDefaultColorings) {
+  records[1].coloring.colormap = COLORMAP_INFERNO;
+  records[1].coloring.gamma = 3.0;
+  Load_Frame(42);
+  EXPECT_TRUE(Coloring_Is_Default(records[1].coloring));
+  EXPECT_EQ(records[1].coloring.gamma, 1.0);
+}
+
 struct InvariantCase {
   int next, head, left, right;           // before
   int want_head, want_left, want_right;  // after

@@ -140,18 +140,39 @@ TEST(PointIndex, NearestInSpaceIsThePlainSearchs) {
     }
   }
 
-  // A camera inside the cloud: points behind it are projected too.
+  // Cameras inside the cloud: points behind them are projected too. The
+  // view's own frame is not square when the camera looks along +x (its
+  // right vector then leans on the direction): the search must not assume
+  // it is. A point in the camera's own plane shows at (0, 0).
   SpaceProjection inside = Space(PROJECTION_PERSPECTIVE, -1.0, 0.35, 1.0);
   inside.camera = {50.0, 25.0, 15.0};
-  inside.center = {inside.camera.x + inside.direction.x, inside.camera.y + inside.direction.y,
-                   inside.camera.z + inside.direction.z};
-  const auto project = [&](const Point3D &p, double *x, double *y) { inside(p.x, p.y, p.z, x, y); };
-  for (int k = 0; k < 100; k++) {
-    const int x = pixel(random), y = pixel(random);
-    ASSERT_EQ(index.Nearest_In_Space(inside, x, y, 5.0),
-              Nearest_By_Search(points, x, y, 5.0, project))
-        << "camera inside, at " << x << ", " << y;
+  SpaceProjection leaning = inside;
+  leaning.direction = {0.8, 0.36, -0.48};
+  const double r = std::hypot(leaning.direction.x, leaning.direction.y);
+  const double a = leaning.direction.y / r;
+  leaning.right = {a, std::sqrt(1.0 - a * a), 0.0};
+  Cross3D(&leaning.right, &leaning.direction, &leaning.up);
+  SpaceProjection along_x = inside;
+  along_x.direction = {1.0, 0.0, 0.0};
+  along_x.right = {0.0, 1.0, 0.0};
+  along_x.up = {0.0, 0.0, 1.0};
+  along_x.focal_length = 0.3;
+  points.push_back({50.0, 20.0, 4.0});  // in along_x's camera plane
+  index.Build(points.data(), int(points.size()));
+  SpaceProjection *cameras[] = {&inside, &leaning, &along_x};
+  for (int c = 0; c < 3; c++) {
+    SpaceProjection &v = *cameras[c];
+    v.center = {v.camera.x + v.direction.x * v.focal_length,
+                v.camera.y + v.direction.y * v.focal_length,
+                v.camera.z + v.direction.z * v.focal_length};
+    const auto project = [&](const Point3D &p, double *x, double *y) { v(p.x, p.y, p.z, x, y); };
+    for (int k = 0; k < 150; k++) {
+      const int x = k < 10 ? k % 4 : pixel(random), y = k < 10 ? k / 4 : pixel(random);
+      ASSERT_EQ(index.Nearest_In_Space(v, x, y, 5.0), Nearest_By_Search(points, x, y, 5.0, project))
+          << "camera inside, frame " << c << ", at " << x << ", " << y;
+    }
   }
+  EXPECT_EQ(index.Nearest_In_Space(along_x, 0, 0, 5.0), int(points.size()) - 1);
 }
 
 TEST(PointIndex, CellHoldingThePixelIsThePlainSearchs) {

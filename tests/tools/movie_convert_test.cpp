@@ -1,6 +1,7 @@
-// reduduv-convert turns the viewer's EPS frame files into a movie, run exactly
-// as the record window runs its default converter command: through /bin/sh,
-// found on the PATH the viewer extends with its own folder.
+// reduduv-convert turns the viewer's frame files (EPS, or PNG without
+// Ghostscript) into a movie, run exactly as the record window runs its
+// default converter command: through /bin/sh, found on the PATH the viewer
+// extends with its own folder.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char *const FRAMES[] = {".0001.ps", ".0002.ps", ".0003.ps"};
+const char *const PNG_FRAMES[] = {".0001.png", ".0002.png", ".0003.png"};
 
 // The record window's expansion of its default template
 // "reduduv-convert -delay %delay %frames %format:%movie": the movie name is
@@ -61,8 +63,9 @@ std::set<std::string> Names_In(const std::string &dir) {
   return names;
 }
 
-// Three distinct frames of one size, written by batch runs of the viewer, and
-// the search path and temporary folder every conversion below runs with.
+// Three distinct frames of one size in each format, written by batch runs of
+// the viewer, and the search path and temporary folder every conversion
+// below runs with.
 class MovieConvert : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -70,8 +73,10 @@ class MovieConvert : public ::testing::Test {
     const char *datasets[] = {"intensity.hqm", "orientation.hqm", "cloud.hqm"};
     for (int k = 0; k < 3; k++) {
       std::string dataset = std::string(REDUDUV_SOURCE_DIR) + "/examples/" + datasets[k];
-      ProcessResult r = Run_Reduduv({"-p", FRAMES[k], dataset}, "", frames_dir_->path());
-      ASSERT_EQ(r.status, 0) << r.err;
+      for (const char *frame : {FRAMES[k], PNG_FRAMES[k]}) {
+        ProcessResult r = Run_Reduduv({"-p", frame, dataset}, "", frames_dir_->path());
+        ASSERT_EQ(r.status, 0) << r.err;
+      }
     }
     // The viewer appends its own folder to PATH; the wrapper sits there.
     const char *path = std::getenv("PATH");
@@ -101,9 +106,9 @@ class MovieConvert : public ::testing::Test {
   void SetUp() override { Fresh_Work_Folder(); }
 
   // A fresh folder holding the three frames, as the record window leaves it.
-  void Fresh_Work_Folder() {
+  void Fresh_Work_Folder(const char *const (&frames)[3] = FRAMES) {
     work_ = std::make_unique<TempDir>();
-    for (const char *frame : FRAMES) fs::copy_file(*frames_dir_ / frame, *work_ / frame);
+    for (const char *frame : frames) fs::copy_file(*frames_dir_ / frame, *work_ / frame);
   }
 
   // Runs the command in the work folder; the wrapper's private folder must
@@ -250,6 +255,61 @@ TEST_F(MovieConvert, NoFramesIsAnError) {
     EXPECT_NE(r.status, 0) << format;
     EXPECT_NE(r.err.find("reduduv-convert: "), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(*work_ / "movie")) << format;
+  }
+}
+
+// PNG frames need no Ghostscript: with a "gs" first on PATH that leaves a
+// mark and fails, they still make movies of one picture per frame under
+// the typed name, however hostile, and the mark never appears.
+TEST_F(MovieConvert, PngFramesMakeMoviesWithoutGhostscript) {
+  const std::string bin = *frames_dir_ / "no-gs";
+  fs::create_directories(bin);
+  Write_File(bin + "/gs", "#!/bin/sh\ntouch \"$0.ran\"\nexit 1\n");
+  fs::permissions(bin + "/gs", fs::perms::owner_all);
+  const struct {
+    int fps;
+    const char *format;
+    const char *movie;
+  } cases[] = {
+      {5, "MPG", "Noname.mpg"},
+      {5, "GIF", "Noname.gif"},
+      {3, "MPG", "-n pipe:1 %d $(touch pwned) `touch pwned`.mpg"},
+      {10, "GIF", "-pipe:1 %d [0].gif"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " " + c.movie);
+    Fresh_Work_Folder(PNG_FRAMES);
+    const std::string command =
+        Recorder_Command(c.fps, {PNG_FRAMES[0], PNG_FRAMES[1], PNG_FRAMES[2]}, c.format, c.movie);
+    ProcessResult r = Convert("PATH='" + bin + "':\"$PATH\" " + command);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::set<std::string> expected = {PNG_FRAMES[0], PNG_FRAMES[1], PNG_FRAMES[2], c.movie};
+    EXPECT_EQ(Names_In(work_->path()), expected);
+    std::string movie = *work_ / c.movie;
+    EXPECT_EQ(std::string(c.format) == "GIF" ? Gif_Frames(movie) : Mpeg_Frames(movie), 3);
+    EXPECT_FALSE(fs::exists(bin + "/gs.ran")) << "Ghostscript ran";
+  }
+}
+
+// A PNG frame cut short, or a file that is neither PNG nor EPS among PNG
+// frames, fails the conversion with one message and no movie.
+TEST_F(MovieConvert, ABadPngFrameFailsWithoutAMovie) {
+  const std::string png = Read_File(*frames_dir_ / PNG_FRAMES[1]);
+  const std::string contents[] = {png.substr(0, png.size() / 2), "\x89PNG\r\n\x1a\n garbage",
+                                  "garbage\n"};
+  for (const std::string &frame : contents) {
+    for (const char *format : {"MPG", "GIF"}) {
+      SCOPED_TRACE(std::string(format) + " " + std::to_string(frame.size()) + " bytes");
+      Fresh_Work_Folder(PNG_FRAMES);
+      Write_File(*work_ / PNG_FRAMES[1], frame);
+      std::set<std::string> before = Names_In(work_->path());
+      ProcessResult r = Convert(
+          Recorder_Command(5, {PNG_FRAMES[0], PNG_FRAMES[1], PNG_FRAMES[2]}, format, "movie"));
+      EXPECT_NE(r.status, 0);
+      EXPECT_NE(r.err.find("reduduv-convert: "), std::string::npos) << r.err;
+      EXPECT_EQ(Names_In(work_->path()), before);
+    }
   }
 }
 

@@ -12,8 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "app/globals.h"
+#include "base/palette.h"
+#include "config/config_file.h"
 #include "config/configuration.h"
 #include "config/record_codec.h"
+#include "render/file_coloring.h"
 #include "render/gui_record.h"
 #include "render/view.h"
 #include "support/eps_document.h"
@@ -345,5 +349,178 @@ INSTANTIATE_TEST_SUITE_P(
                      "reduduv-config: can't open full for writing: not a regular file\n"},
         FailedOutput{"stdout", true, true, "",
                      "reduduv-config: can't open stdout for writing: not a regular file\n"}));
+
+// ------------------------------------------------------------ colouring ----
+
+// The colourings of the block after the n selection blocks; none when the
+// file ends with them.
+std::vector<FileColoring> Colorings_Of(const std::string &bytes, int files) {
+  const size_t at = CONFIGURATION_BLOCK_SIZE + VIEW_BLOCK_SIZE + SELECTION_BLOCK_SIZE * files;
+  std::vector<FileColoring> colorings;
+  const size_t records = at + 24;  // marker, version, length, checksum, count
+  for (int i = 0; i < files && records + COLORING_RECORD_SIZE * (i + 1) <= bytes.size(); i++) {
+    colorings.emplace_back();
+    Decode_Coloring(
+        reinterpret_cast<const uint8_t *>(bytes.data()) + records + COLORING_RECORD_SIZE * i,
+        &colorings.back());
+  }
+  return colorings;
+}
+
+struct ColoringCase {
+  std::vector<std::string> args;
+  std::vector<FileColoring> want;  // per file; none: no block written
+};
+
+FileColoring Coloring(int map, int limits, double low, double high, double center, double gamma,
+                      int angle, int bar) {
+  FileColoring c;
+  c.colormap = map;
+  c.limits_mode = limits;
+  c.low = low;
+  c.high = high;
+  c.center = center;
+  c.gamma = gamma;
+  c.angle_coloring = angle;
+  c.colorbar = bar;
+  return c;
+}
+
+const FileColoring kDefault;
+
+TEST_F(ReduduvConfig, ColoringOptionsReachTheColoringBlock) {
+  const ColoringCase cases[] = {
+      {{"--colormap", "viridis", "--colorbar", "top-right", "grid.hqm"},
+       {Coloring(COLORMAP_VIRIDIS, LIMITS_Z_RANGE, 0, 1, 0.5, 1, ANGLE_COLOR_FILE,
+                 COLORBAR_TOP_RIGHT)}},
+      // A diverging map without a centre is centred in its limits: the
+      // manual ones, or the Z axis's range (here x, 0 to 10).
+      {{"--colormap", "diverging", "--limits", "-1,3", "grid.hqm"},
+       {Coloring(COLORMAP_DIVERGING, LIMITS_MANUAL, -1, 3, 1, 1, 0, 0)}},
+      {{"--colormap", "diverging", "--axes", "0,1,0", "grid.hqm"},
+       {Coloring(COLORMAP_DIVERGING, LIMITS_Z_RANGE, 0, 1, 5, 1, 0, 0)}},
+      {{"--colormap=magma", "--auto-contrast", "--gamma", "2.5", "grid.hqm"},
+       {Coloring(COLORMAP_MAGMA, LIMITS_AUTO, 0, 1, 0.5, 2.5, 0, 0)}},
+      // The later of --limits and --auto-contrast wins.
+      {{"--limits", "0.2,0.4", "--auto-contrast", "grid.hqm"},
+       {Coloring(COLORMAP_GREY, LIMITS_AUTO, 0, 1, 0.5, 1, 0, 0)}},
+      {{"--auto-contrast", "--limits=0.2,0.4", "grid.hqm"},
+       {Coloring(COLORMAP_GREY, LIMITS_MANUAL, 0.2, 0.4, 0.5, 1, 0, 0)}},
+      {{"--method", "orientation-arrow", "--color-by-angle", "directed", "grid.hqm"},
+       {Coloring(COLORMAP_GREY, LIMITS_Z_RANGE, 0, 1, 0.5, 1, ANGLE_COLOR_DIRECTED, 0)}},
+      // Before the first file for every file, after a file for that file;
+      // the file's own option wins.
+      {{"--colormap", "cividis", "--gamma", "0.1", "grid.hqm", "grid.hqm", "--colormap", "inferno",
+        "--colorbar", "bottom_left"},
+       {Coloring(COLORMAP_CIVIDIS, LIMITS_Z_RANGE, 0, 1, 0.5, 0.1, 0, 0),
+        Coloring(COLORMAP_INFERNO, LIMITS_Z_RANGE, 0, 1, 0.5, 0.1, 0, COLORBAR_BOTTOM_LEFT)}},
+      {{"grid.hqm", "--colourmap", "Diverging", "--centre", "0.25", "--colour-by-angle", "axial",
+        "--colourbar", "Bottom right"},
+       {Coloring(COLORMAP_DIVERGING, LIMITS_Z_RANGE, 0, 1, 0.25, 1, ANGLE_COLOR_AXIAL,
+                 COLORBAR_BOTTOM_RIGHT)}},
+      // Settings that draw what the viewer drew before colourings existed
+      // write no block at all.
+      {{"--colormap", "gray", "--gamma", "1", "grid.hqm", "grid.hqm"}, {}},
+  };
+  for (const ColoringCase &c : cases) {
+    std::string trace;
+    for (const std::string &arg : c.args) trace += arg + " ";
+    SCOPED_TRACE(trace);
+    ProcessResult made = Config(c.args);
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.err, "");
+    const std::string bytes = Read_File(dir / ".vozaderaz");
+    const int files = Count(trace, ".hqm ");
+    const size_t plain = 416 + 88 * size_t(files);
+    if (c.want.empty()) {
+      EXPECT_EQ(bytes.size(), plain);
+      continue;
+    }
+    EXPECT_EQ(bytes.size(), plain + 24 + 48 * size_t(files));
+    const std::vector<FileColoring> got = Colorings_Of(bytes, files);
+    ASSERT_EQ(got.size(), c.want.size());
+    for (size_t i = 0; i < got.size(); i++) {
+      const FileColoring &g = got[i], &w = c.want[i];
+      EXPECT_EQ(g.colormap, w.colormap) << i;
+      EXPECT_EQ(g.limits_mode, w.limits_mode) << i;
+      EXPECT_EQ(g.low, w.low) << i;
+      EXPECT_EQ(g.high, w.high) << i;
+      EXPECT_EQ(g.center, w.center) << i;
+      EXPECT_EQ(g.gamma, w.gamma) << i;
+      EXPECT_EQ(g.angle_coloring, w.angle_coloring) << i;
+      EXPECT_EQ(g.colorbar, w.colorbar) << i;
+    }
+  }
+}
+
+TEST_F(ReduduvConfig, RefusesBadColoringsWithoutWritingAnything) {
+  const Refusal refusals[] = {
+      {{"--limits", "5,1", "grid.hqm"}, "--limits needs LOW below HIGH, not '5,1'"},
+      {{"grid.hqm", "--limits", "1,1"}, "--limits needs LOW below HIGH, not '1,1'"},
+      {{"--limits", "nan,1", "grid.hqm"},
+       "--limits needs two finite numbers LOW,HIGH, not 'nan,1'"},
+      {{"--limits", "0,inf", "grid.hqm"},
+       "--limits needs two finite numbers LOW,HIGH, not '0,inf'"},
+      {{"--limits", "0,1x", "grid.hqm"}, "--limits needs two finite numbers LOW,HIGH, not '0,1x'"},
+      {{"--limits", "0", "grid.hqm"}, "--limits needs two numbers LOW,HIGH, not '0'"},
+      {{"--limits", "0,1,2", "grid.hqm"}, "--limits needs two numbers LOW,HIGH, not '0,1,2'"},
+      {{"--gamma", "0.05", "grid.hqm"}, "--gamma needs a number from 0.1 to 10, not '0.05'"},
+      {{"--gamma", "10.5", "grid.hqm"}, "--gamma needs a number from 0.1 to 10, not '10.5'"},
+      {{"--gamma", "nan", "grid.hqm"}, "--gamma needs a number from 0.1 to 10, not 'nan'"},
+      {{"--center", "-inf", "grid.hqm"}, "--center needs a finite number, not '-inf'"},
+      {{"--colormap", "diverging", "--limits", "0,1", "grid.hqm", "--center", "5"},
+       "grid.hqm: the centre is outside the limits"},
+      {{"--colormap", "diverging", "--center", "2", "grid.hqm"},
+       "--center: 2 is outside the Z range 0 to 1 of grid.hqm"},
+      {{"--colormap", "jet", "grid.hqm"},
+       "--colormap needs one of grey, viridis, cividis, magma, inferno, diverging, not 'jet'"},
+      {{"--color-by-angle", "sideways", "grid.hqm"},
+       "--color-by-angle needs one of axial, directed, not 'sideways'"},
+      {{"--colorbar", "middle", "grid.hqm"},
+       "--colorbar needs one of top-left, top-right, bottom-left, bottom-right, not 'middle'"},
+      {{"--auto-contrast=yes", "grid.hqm"}, "--auto-contrast takes no value"},
+      {{"--colormaps", "viridis", "grid.hqm"}, "unknown option '--colormaps'"},
+      {{"--color-by", "axial", "grid.hqm"}, "unknown option '--color-by'"},
+      {{"grid.hqm", "--colorbar"}, "--colorbar needs a value"},
+  };
+  for (const Refusal &refusal : refusals) {
+    SCOPED_TRACE(refusal.message);
+    ProcessResult r = Config(refusal.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("reduduv-config: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(refusal.message), std::string::npos) << r.err;
+    EXPECT_SAME_TEXT(Read_File(dir / ".vozaderaz"), "");
+  }
+}
+
+// The whole path of a batch user: reduduv-config writes the colouring, the
+// batch run takes the file without complaint, and the viewer's reader puts
+// the colouring into the file's record.
+TEST_F(ReduduvConfig, ColoringReachesTheBatchRunsRecords) {
+  ProcessResult made = Config({"--method", "intensity-pixel", "--colormap", "viridis", "--colorbar",
+                               "top-right", "-o", "c.cnf", "grid.hqm"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  ProcessResult r = Run_Reduduv({"-c", "c.cnf", "-p", "out.eps", "grid.hqm"}, "", dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "INFO : Running in batch mode with OutFile=out.eps\n"
+            "INFO : Output created successfully\n")
+      << "no damaged block, no unusable file";
+  EXPECT_NE(Read_File(dir / "out.eps"), "");
+
+  Fill_Color_Table();
+  graphic_display_size = 512;
+  std::vector<GuiRecord> records(1, GuiRecord{});
+  records[0].num_of_axes = 3;
+  gui = records.data();
+  number_of_hqms = 1;
+  EXPECT_EQ(Read_Configuration_From_File((dir / "c.cnf").c_str()), CONFIG_READ_OK);
+  EXPECT_EQ(records[0].method, METHOD_INTENSITY_PIXEL);
+  EXPECT_EQ(records[0].coloring.colormap, COLORMAP_VIRIDIS);
+  EXPECT_EQ(records[0].coloring.colorbar, COLORBAR_TOP_RIGHT);
+  EXPECT_EQ(records[0].coloring.limits_mode, LIMITS_Z_RANGE);
+  gui = nullptr;
+  number_of_hqms = 0;
+}
 
 }  // namespace
