@@ -1,6 +1,7 @@
-// Fuzz target for HQMRead. Every input is read twice: from a memory stream
-// (read line by line) and from a memory-backed regular file (read in
-// blocks); both must give the same record. Each read must either certify a
+// Fuzz target for HQMRead. Every input is read three times: from a memory
+// stream (read line by line), from a memory-backed regular file (read in
+// blocks), and from that file with its records cut into 2 to 9 chunks
+// parsed on every core; all must give the same record. Each read must either certify a
 // record that keeps the record invariants and print nothing, or fail with
 // exactly one "HQM error: " line and leave no array behind.
 #include <sys/mman.h>
@@ -118,9 +119,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static char first_message[sizeof message];
   memcpy(first_message, message, length);
 
-  if (regular_file >= 0 && ftruncate(regular_file, 0) == 0 &&
-      pwrite(regular_file, data, size, 0) == static_cast<ssize_t>(size) &&
-      lseek(regular_file, 0, SEEK_SET) == 0) {
+  const int chunk_counts[] = {0, 2 + static_cast<int>(size % 8)};
+  for (int chunks : chunk_counts) {
+    if (regular_file < 0 || ftruncate(regular_file, 0) != 0 ||
+        pwrite(regular_file, data, size, 0) != static_cast<ssize_t>(size) ||
+        lseek(regular_file, 0, SEEK_SET) != 0)
+      break;
+    HQMSetReadChunks(chunks);
     FILE *file = fdopen(dup(regular_file), "r");
     if (file != nullptr) {
       EVD by_blocks;
@@ -137,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       HQMFree(&by_blocks);
     }
   }
+  HQMSetReadChunks(0);
   HQMFree(&by_lines);
   return 0;
 }

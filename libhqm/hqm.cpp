@@ -4,13 +4,24 @@
 
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Axis dictionary
@@ -230,6 +241,75 @@ struct CharClassInit {
   CharClassInit() { BuildCharClasses(); }
 } char_class_init;
 
+// The size of the regular file behind fp, or -1 for any other stream.
+long long RegularFileSize(FILE *fp) {
+  const int fd = fileno(fp);
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<long long>(st.st_size);
+}
+
+bool IsRegularFile(FILE *fp) { return RegularFileSize(fp) >= 0; }
+
+// Progress of a long read: while a regular file of more than 100 MB is read
+// and standard error is a terminal, the share of it read so far is shown
+// there as a percentage, rewritten in place and cleared at the end. Anywhere
+// else (a log file, a pipe, the tests) nothing is written.
+enum : long long { PROGRESS_MIN_FILE_BYTES = 100000000 };
+
+struct Progress {
+  bool active;      // the percentage is being shown
+  long long first;  // the file offset where the read started
+  long long total;  // bytes from there to the end of the file
+  int percent;      // the percentage on the terminal, -1 before the first
+};
+Progress progress;
+
+void StartProgress(FILE *fp) {
+  progress = Progress{false, 0, 0, -1};
+  if (fp == nullptr) return;
+  const long long size = RegularFileSize(fp);
+  if (size <= PROGRESS_MIN_FILE_BYTES || !isatty(fileno(stderr))) return;
+  const long long first = ftello(fp);
+  progress.first = first > 0 ? first : 0;
+  progress.total = size - progress.first;
+  progress.active = progress.total > 0;
+}
+
+// offset: how far into the file the read has got.
+void ShowProgress(long long offset) {
+  if (!progress.active) return;
+  long long done = offset - progress.first;
+  if (done < 0) done = 0;
+  if (done > progress.total) done = progress.total;
+  const int percent = static_cast<int>(done * 100 / progress.total);
+  if (percent == progress.percent) return;
+  progress.percent = percent;
+  fprintf(stderr, "\rreading %3d%%", percent);
+}
+
+// Leaves the terminal's line empty, so that what follows starts at its
+// beginning.
+void ClearProgress() {
+  if (progress.percent >= 0) fputs("\r            \r", stderr);
+  progress.percent = -1;
+}
+
+void StopProgress() {
+  ClearProgress();
+  progress.active = false;
+}
+
+// Every message of a read goes through here: it must not be appended to the
+// percentage on the terminal.
+__attribute__((format(printf, 1, 2))) void ReportError(const char *format, ...) {
+  ClearProgress();
+  va_list arguments;
+  va_start(arguments, format);
+  vfprintf(stderr, format, arguments);
+  va_end(arguments);
+}
+
 // Read-ahead of a regular file during HQMRead. The current piece is
 // tokenised where it lies in the block: the byte after its longest possible
 // extent (255 characters) is replaced by a terminating zero while the piece
@@ -243,25 +323,22 @@ struct BlockSource {
   bool exhausted;            // the stream has no more bytes
   char *limit;               // where the current piece's terminating zero stands
   char saved;                // the byte that the terminating zero replaced
+  long long end_offset;      // the file offset of data[end]
   char data[(1 << 16) + 1];  // one spare byte for the last piece's zero
 };
 BlockSource block;
-
-// The size of the regular file behind fp, or -1 for any other stream.
-long long RegularFileSize(FILE *fp) {
-  const int fd = fileno(fp);
-  struct stat st;
-  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  return static_cast<long long>(st.st_size);
-}
-
-bool IsRegularFile(FILE *fp) { return RegularFileSize(fp) >= 0; }
 
 void StartBlockReading(FILE *fp) {
   block.fp = (fp != nullptr && IsRegularFile(fp)) ? fp : nullptr;
   block.begin = block.end = 0;
   block.exhausted = false;
   block.limit = nullptr;
+  block.end_offset = block.fp != nullptr ? ftello(block.fp) : 0;
+}
+
+// The file offset of the byte block.data[index].
+long long BlockOffset(size_t index) {
+  return block.end_offset - static_cast<long long>(block.end - index);
 }
 
 // One past the last byte of the current piece, given a position in it that
@@ -315,7 +392,9 @@ void RefillBlock() {
   const size_t got = fread(block.data + kept, 1, wanted, block.fp);
 #endif
   block.end += got;
+  block.end_offset += static_cast<long long>(got);
   if (got < wanted) block.exhausted = true;
+  ShowProgress(block.end_offset);
 }
 
 char *ReadPieceFromBlock() {
@@ -368,7 +447,7 @@ __attribute__((noinline)) bool NextTokenFromNewPiece(FILE *fp, const char **begi
     if (piece == nullptr) {
       current_line[0] = '\0';
       current_input = current_line;
-      fprintf(stderr, "HQM error: unexpected end of file in line %lld\n", line_count);
+      ReportError("HQM error: unexpected end of file in line %lld\n", line_count);
       return false;
     }
     if (line_count < LLONG_MAX) ++line_count;
@@ -391,9 +470,9 @@ void CopySpan(const char *begin, const char *end, char *token) {
 // Reader, writer and point access all refuse binned axes without uniform
 // bins with this message, naming the tokenizer's current line.
 void ReportNonuniformBins() {
-  fprintf(stderr,
-          "HQM error: nonuniform quantized/sampled data type in line %lld  not supported yet.\n",
-          line_count);
+  ReportError(
+      "HQM error: nonuniform quantized/sampled data type in line %lld  not supported yet.\n",
+      line_count);
 }
 
 }  // namespace
@@ -444,8 +523,8 @@ int NextTokenIs(FILE *fp, const char *expected_token) {
   char token[LINE_SIZE];
   if (!NextToken(fp, token)) return 0;
   if (SameTextIgnoringCase(token, expected_token)) return 1;
-  fprintf(stderr, "HQM error: found '%s' instead of '%s' in line %lld \n", token, expected_token,
-          line_count);
+  ReportError("HQM error: found '%s' instead of '%s' in line %lld \n", token, expected_token,
+              line_count);
   return 0;
 }
 
@@ -617,8 +696,8 @@ bool RealToken(Reader &r, float *value) {
 // token is refused rather than cut.
 bool FitsTextField(const Reader &r) {
   if (strlen(r.token) <= HQM_TEXT_MAX) return true;
-  fprintf(stderr, "HQM error: token '%.20s...' in line %lld is longer than %d characters.\n",
-          r.token, line_count, HQM_TEXT_MAX);
+  ReportError("HQM error: token '%.20s...' in line %lld is longer than %d characters.\n", r.token,
+              line_count, HQM_TEXT_MAX);
   return false;
 }
 
@@ -638,7 +717,7 @@ bool ObtainAxis(Reader &r, int index) {
     capacity = static_cast<size_t>(r.declared_dimensions);
   void *grown = realloc(r.evd->axis, capacity * sizeof(AxisSpec));
   if (grown == nullptr) {
-    fprintf(stderr, "HQM error: failed to allocate memory for %d axes\n", r.declared_dimensions);
+    ReportError("HQM error: failed to allocate memory for %d axes\n", r.declared_dimensions);
     return false;
   }
   r.evd->axis = static_cast<AxisSpec *>(grown);
@@ -652,27 +731,27 @@ bool ReadModifiers(Reader &r, AxisSpec &axis) {
     if (!Token(r)) return false;
     const int modifier = HQMAxisTypeModifier(r.token);
     if (modifier == 0) {
-      fprintf(stderr, "HQM error: Unknown type modifier '%s' in line %lld.\n", r.token, line_count);
+      ReportError("HQM error: Unknown type modifier '%s' in line %lld.\n", r.token, line_count);
       return false;
     }
     axis.axis_type_modifiers |= modifier;
     if (!Token(r)) return false;
     if (strcmp(r.token, ")") == 0) return Expect(r, "[");
     if (strcmp(r.token, ",") != 0) {
-      fprintf(stderr, "HQM error: list of axis type modifiers in line %lld is incomplete\n",
-              line_count);
+      ReportError("HQM error: list of axis type modifiers in line %lld is incomplete\n",
+                  line_count);
       return false;
     }
   }
 }
 
 bool InvalidRange() {
-  fprintf(stderr, "HQM error: invalid range data in line %lld.\n", line_count);
+  ReportError("HQM error: invalid range data in line %lld.\n", line_count);
   return false;
 }
 
 bool InvalidBoundingBox() {
-  fprintf(stderr, "HQM error: invalid bounding box data in line %lld.\n", line_count);
+  ReportError("HQM error: invalid bounding box data in line %lld.\n", line_count);
   return false;
 }
 
@@ -697,7 +776,7 @@ bool ReadRange(Reader &r, AxisSpec &axis) {
       return true;
     }
     case HQM_TYPE_ENUMERATED:
-      fprintf(stderr, "HQM error: Enumerated data type is currently unsupported.\n");
+      ReportError("HQM error: Enumerated data type is currently unsupported.\n");
       return false;
     default: {  // Quantized or Sampled
       if ((axis.axis_type_modifiers & HQM_MOD_UNIFORM) == 0) {
@@ -709,7 +788,7 @@ bool ReadRange(Reader &r, AxisSpec &axis) {
       if (bins.min > bins.max) return InvalidRange();
       if (!RealToken(r, &bins.zero_val) || !RealToken(r, &bins.step_size)) return false;
       if (!(bins.step_size > 0.0f)) {
-        fprintf(stderr, "HQM error: invalid step size in line %lld.\n", line_count);
+        ReportError("HQM error: invalid step size in line %lld.\n", line_count);
         return false;
       }
       axis.range_min = static_cast<float>(bins.zero_val + (bins.min - 0.5) * bins.step_size);
@@ -747,7 +826,7 @@ bool ReadAxis(Reader &r, int index) {
   if (!Token(r)) return false;
   axis.axis_type = HQMAxisType(r.token);
   if (axis.axis_type == 0) {
-    fprintf(stderr, "HQM error: Unknown data type '%s' in line %lld.\n", r.token, line_count);
+    ReportError("HQM error: Unknown data type '%s' in line %lld.\n", r.token, line_count);
     return false;
   }
   axis.axis_type_modifiers = 0;
@@ -767,8 +846,8 @@ bool ReadContext(Reader &r) {
     if (!FitsTextField(r)) return false;
     ContextVariable *cv = static_cast<ContextVariable *>(calloc(1, sizeof(ContextVariable)));
     if (cv == nullptr) {
-      fprintf(stderr, "HQM error: failed to allocated memory for context var '%s' in line %lld.\n",
-              r.token, line_count);
+      ReportError("HQM error: failed to allocated memory for context var '%s' in line %lld.\n",
+                  r.token, line_count);
       return false;
     }
     memcpy(cv->var, r.token, strlen(r.token) + 1);
@@ -786,8 +865,8 @@ bool ReadLayout(Reader &r) {
   if (!Expect(r, "Layout") || !Expect(r, "Dimensions") || !Expect(r, "=")) return false;
   if (!IntegerToken(r, &evd->num_of_dimensions)) return false;
   if (evd->num_of_dimensions <= 0) {
-    fprintf(stderr, "HQM error: number in 'Dimensions=%d' in line %lld must greater than zero\n",
-            evd->num_of_dimensions, line_count);
+    ReportError("HQM error: number in 'Dimensions=%d' in line %lld must greater than zero\n",
+                evd->num_of_dimensions, line_count);
     return false;
   }
   r.declared_dimensions = evd->num_of_dimensions;
@@ -799,8 +878,8 @@ bool ReadLayout(Reader &r) {
   if (SameTextIgnoringCase(r.token, "Context")) {
     if (!ReadContext(r)) return false;
   } else if (!SameTextIgnoringCase(r.token, "End")) {
-    fprintf(stderr, "HQM error: either 'End' or 'Context' expected in line %lld instead of '%s'.\n",
-            line_count, r.token);
+    ReportError("HQM error: either 'End' or 'Context' expected in line %lld instead of '%s'.\n",
+                line_count, r.token);
     return false;
   }
   return Expect(r, "Layout");
@@ -810,8 +889,8 @@ bool GrowCoordinates(Reader &r, size_t capacity) {
   for (size_t a = 0; a < r.axes_obtained; ++a) {
     void *grown = realloc(r.evd->axis[a].coordinate, capacity * sizeof(Coordinate));
     if (grown == nullptr) {
-      fprintf(stderr, "HQM error: failed to allocate memory for coordinate %d of data records.\n",
-              static_cast<int>(a));
+      ReportError("HQM error: failed to allocate memory for coordinate %d of data records.\n",
+                  static_cast<int>(a));
       return false;
     }
     r.evd->axis[a].coordinate = static_cast<Coordinate *>(grown);
@@ -845,6 +924,507 @@ bool ReserveWholeCoordinates(Reader &r, size_t points) {
   return true;
 }
 
+// ---------------------------------------------------------------------------
+// The records on every core
+// ---------------------------------------------------------------------------
+//
+// A regular file's records are parsed by several threads at once. The text
+// after the piece holding "Records )" is cut into chunks at line starts,
+// which are piece starts too, so that every chunk cuts the pieces the
+// tokenizer cuts, with the same tokens and the same line numbers. Each thread
+// parses whole chunks into a buffer of its own, taking a chunk's first value
+// as the first axis's, which it is whenever every record starts a line (as
+// HQMWrite writes them). A cursor then takes the chunks in file order: it
+// knows where each one starts (the values and pieces of the chunks before
+// it) and copies its values into the dataset.
+//
+// Where a chunk does not simply continue the records -- its first value is
+// not the first axis's, a value is outside its bounding box, it holds the
+// end of the records, or anything else out of the ordinary -- the threads
+// stop and the tokenizer reads on from that chunk's start, one piece at a
+// time as before. So every message, its line number, the end of the records
+// and the stream's final position are the tokenizer's own, and a message is
+// always about the first fault in the file.
+
+// HQMSetReadChunks; 0: the reader chooses.
+int forced_read_chunks = 0;
+
+// Below this much text starting threads costs more than it saves.
+enum : long long { PARALLEL_MIN_BYTES = 1 << 20 };
+// A chunk's text and its values stay in the processor's caches while the
+// chunk is parsed and copied, and its buffers add little to the memory a
+// read needs; many chunks a thread share the work evenly also when other
+// programs take turns on the cores. Chunks wait in slots to be copied in
+// file order: with several slots a thread, one thread may fall behind for
+// a time slice of the system's while the others go on.
+enum : size_t { CHUNK_BYTES = 256 << 10, MAX_READ_THREADS = 16, SLOTS_PER_THREAD = 8 };
+// How far before a chunk's nominal start a line start is looked for: first
+// a few lines' worth, then further. A chunk without one is joined to the
+// chunk before it; a chunk grown to more than twice its size (a file of
+// very long lines) is left to the tokenizer.
+enum : size_t { LINE_START_FIRST_SEARCH = 4 << 10, LINE_START_SEARCH = 64 << 10 };
+
+// A value's axis as the chunk parser needs it: the conversion and the box.
+struct ValueAxis {
+  bool real;
+  float real_min, real_max;
+  int32_t integer_min, integer_max;
+};
+
+ValueAxis ValueAxisOf(const AxisSpec &axis) {
+  ValueAxis v{};
+  if (axis.axis_type == HQM_TYPE_REAL) {
+    v.real = true;
+    v.real_min = axis.range._reals.BBmin;
+    v.real_max = axis.range._reals.BBmax;
+  } else if (axis.axis_type == HQM_TYPE_INTEGER) {
+    v.integer_min = axis.range._ints.BBmin;
+    v.integer_max = axis.range._ints.BBmax;
+  } else {
+    v.integer_min = axis.range._bins.BBmin;
+    v.integer_max = axis.range._bins.BBmax;
+  }
+  return v;
+}
+
+inline bool IsDigitByte(unsigned char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// Where the token starting at p ends, cut at the piece's limit as the
+// tokenizer cuts it.
+inline const unsigned char *TokenEnd(const unsigned char *p, const unsigned char *limit) {
+  const unsigned char *q = p + 1;
+  if (char_class[*p] == TOKEN_CHAR)
+    while (char_class[*q] == TOKEN_CHAR) ++q;
+  return q < limit ? q : limit;
+}
+
+// True when the plain number ending at q is its token's end: the piece ends
+// there or the next character ends tokens.
+inline bool EndsToken(const unsigned char *q, const unsigned char *limit) {
+  return q == limit || (q < limit && char_class[*q] != TOKEN_CHAR);
+}
+
+// The common form of a value, read in one pass: optional sign and up to nine
+// digits, a whole token. False for anything else, which LeadingInteger
+// reads. (Loops over the digits beat reading eight bytes at once here: the
+// values of a file tend to have the same length, which the processor learns.)
+inline bool PlainInteger(const unsigned char *p, const unsigned char *limit,
+                         const unsigned char **end, int32_t *value) {
+  const bool negative = *p == '-';
+  if (negative || *p == '+') ++p;
+  const unsigned char *digits = p;
+  uint32_t magnitude = 0;
+  while (IsDigitByte(*p) && p - digits < 10) magnitude = magnitude * 10 + (*p++ - '0');
+  const long count = p - digits;
+  if (count == 0 || count > 9 || !EndsToken(p, limit)) return false;
+  *value = negative ? -static_cast<int32_t>(magnitude) : static_cast<int32_t>(magnitude);
+  *end = p;
+  return true;
+}
+
+// The common form of a real, read in one pass: optional sign, digits, an
+// optional point and digits, a whole token, its significand exactly a float
+// and at most ten decimals. Then one division gives the correctly rounded
+// value, exactly what LeadingReal gives; false for anything else, which
+// LeadingReal reads.
+inline bool PlainReal(const unsigned char *p, const unsigned char *limit, const unsigned char **end,
+                      float *value) {
+  const bool negative = *p == '-';
+  if (negative || *p == '+') ++p;
+  const unsigned char *digits = p;
+  uint64_t significand = 0;
+  while (IsDigitByte(*p) && p - digits < 19) significand = significand * 10 + (*p++ - '0');
+  long count = p - digits;
+  long decimals = 0;
+  if (*p == '.') {
+    const unsigned char *fraction = ++p;
+    while (IsDigitByte(*p) && p - fraction < 19) significand = significand * 10 + (*p++ - '0');
+    decimals = p - fraction;
+    count += decimals;
+  }
+  if (count == 0 || count > 18 || decimals > 10 || significand > (1u << 24) || !EndsToken(p, limit))
+    return false;
+  const float magnitude = static_cast<float>(significand) / kExactPowersOfTen[decimals];
+  *value = negative ? -magnitude : magnitude;
+  *end = p;
+  return true;
+}
+
+// The limit of the piece starting at `start`: the tokenizer reads at most
+// LINE_SIZE - 1 bytes a piece.
+inline const unsigned char *PieceLimit(const unsigned char *start, const unsigned char *end) {
+  return end - start > LINE_SIZE - 1 ? start + (LINE_SIZE - 1) : end;
+}
+
+struct ChunkParse {
+  size_t values;     // values parsed
+  long long pieces;  // pieces of the chunk: the lines its text adds
+  bool stopped;      // the chunk holds something only the tokenizer may judge
+};
+
+// Parses the text [p, end) of one chunk, which starts a piece and has a zero
+// byte at end, its first value being the first axis's, into `columns`: one
+// column of `column_size` values per axis, point after point. It is the tokenizer's loop with the
+// pieces cut where the tokenizer cuts them: at a line feed, at LINE_SIZE - 1 bytes, and a comment
+// or zero byte ending a piece's tokens.
+ChunkParse ParseChunk(const unsigned char *p, const unsigned char *end, const ValueAxis *axes,
+                      size_t dims, Coordinate *columns, size_t column_size) {
+  ChunkParse out{0, 0, false};
+  if (p >= end) return out;
+  Coordinate *column = columns;  // the column of axis a
+  size_t point = 0;
+  out.pieces = 1;
+  const unsigned char *limit = PieceLimit(p, end);
+  size_t a = 0;
+  for (;;) {
+    // Blanks may run on into the next pieces (the zero byte at end stops
+    // them); those pieces end without a line feed.
+    while (char_class[*p] == WHITE) ++p;
+    if (p >= limit) {
+      while (p >= limit && limit < end) {
+        ++out.pieces;
+        limit = PieceLimit(limit, end);
+      }
+      if (p == end) break;
+    }
+    if (char_class[*p] == LINE_END) {
+      const unsigned char *next = p + 1;
+      if (*p != '\n') {  // a comment or a zero byte: nothing more of this piece
+        const void *line_feed = memchr(p, '\n', static_cast<size_t>(limit - p));
+        next = line_feed != nullptr ? static_cast<const unsigned char *>(line_feed) + 1 : limit;
+      }
+      if (next == end) break;
+      ++out.pieces;
+      p = next;
+      limit = PieceLimit(p, end);
+      continue;
+    }
+    if (point == column_size) {
+      out.stopped = true;
+      break;
+    }
+    const ValueAxis &axis = axes[a];
+    const unsigned char *token_end;
+    Coordinate value;
+    if (axis.real) {
+      if (!PlainReal(p, limit, &token_end, &value.real)) {
+        token_end = TokenEnd(p, limit);
+        value.real = LeadingReal(reinterpret_cast<const char *>(p),
+                                 reinterpret_cast<const char *>(token_end));
+      }
+      if (value.real < axis.real_min || value.real > axis.real_max) {
+        out.stopped = true;
+        break;
+      }
+    } else {
+      if (!PlainInteger(p, limit, &token_end, &value.integer)) {
+        token_end = TokenEnd(p, limit);
+        value.integer = LeadingInteger(reinterpret_cast<const char *>(p),
+                                       reinterpret_cast<const char *>(token_end));
+      }
+      if (value.integer < axis.integer_min || value.integer > axis.integer_max) {
+        out.stopped = true;
+        break;
+      }
+    }
+    column[point] = value;
+    ++out.values;
+    p = token_end;
+    column += column_size;
+    if (++a == dims) {
+      a = 0;
+      column = columns;
+      ++point;
+    }
+  }
+  return out;
+}
+
+// One chunk's parsed values on their way into the dataset. Chunk c uses
+// slot c % slots, after chunk c - slots has left it.
+struct ChunkSlot {
+  size_t turn;  // the chunk that uses the slot now or next
+  bool parsed;  // it holds chunk `turn`, parsed
+  ChunkParse parse;
+  size_t first_value;  // the number of its first value, once the cursor has passed it
+  std::unique_ptr<Coordinate[]> values;
+};
+
+// A read of the records on every core.
+struct RecordsOnEveryCore {
+  int fd;
+  std::vector<long long> bounds;  // chunk i is the text [bounds[i], bounds[i + 1])
+  std::vector<ValueAxis> axes;
+  EVD *evd;
+  size_t values;           // the values of all records
+  size_t max_chunk_bytes;  // a longer chunk is left to the tokenizer
+  size_t column_size;      // values of one axis a slot holds
+
+  // Shared by the threads, under `lock`.
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<ChunkSlot> slots;
+  size_t next_chunk;  // the next chunk a thread takes
+  size_t cursor;      // the first chunk the cursor has not passed
+  size_t next_value;  // the number of the cursor chunk's first value
+  long long pieces;   // the pieces before the cursor chunk
+  bool stopped;       // the cursor has met a chunk the tokenizer must read
+
+  size_t Chunks() const { return bounds.size() - 1; }
+};
+
+// Reads exactly `length` bytes at `offset`; false when the file has fewer.
+bool ReadAt(int fd, unsigned char *buffer, size_t length, long long offset) {
+  while (length > 0) {
+    const ssize_t got = pread(fd, buffer, length, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    buffer += got;
+    length -= static_cast<size_t>(got);
+    offset += got;
+  }
+  return true;
+}
+
+ChunkParse ParseChunkOfFile(const RecordsOnEveryCore &job, size_t chunk, unsigned char *text,
+                            Coordinate *values) {
+  const ChunkParse unread{0, 0, true};
+  const long long begin = job.bounds[chunk];
+  const size_t length = static_cast<size_t>(job.bounds[chunk + 1] - begin);
+  if (length > job.max_chunk_bytes || !ReadAt(job.fd, text, length, begin)) return unread;
+  text[length] = '\0';
+  return ParseChunk(text, text + length, job.axes.data(), job.axes.size(), values, job.column_size);
+}
+
+// Copies `count` values from a slot's columns into the dataset's arrays,
+// the first of them value number `first` (of the first axis).
+void CopyValues(EVD *evd, size_t first, const Coordinate *columns, size_t column_size,
+                size_t count) {
+  const size_t dims = static_cast<size_t>(evd->num_of_dimensions);
+  const size_t points = count / dims;
+  for (size_t a = 0; a < dims; ++a, columns += column_size) {
+    const size_t n = points + (a < count % dims ? 1 : 0);
+    memcpy(evd->axis[a].coordinate + first / dims, columns, n * sizeof(Coordinate));
+  }
+}
+
+// Moves the cursor over every parsed chunk that continues the records,
+// giving each the number of its first value, and notes their slots in
+// `passed` (returning how many) for the caller to copy. Called with
+// job.lock held.
+size_t MoveCursor(RecordsOnEveryCore &job, size_t *passed) {
+  const size_t dims = job.axes.size();
+  size_t count = 0;
+  while (!job.stopped && job.cursor < job.Chunks()) {
+    const size_t index = job.cursor % job.slots.size();
+    ChunkSlot &slot = job.slots[index];
+    if (slot.turn != job.cursor || !slot.parsed) break;
+    const ChunkParse &parse = slot.parse;
+    if (parse.stopped || job.next_value % dims != 0 || parse.values > job.values - job.next_value) {
+      job.stopped = true;
+      job.changed.notify_all();
+      break;
+    }
+    slot.first_value = job.next_value;
+    job.next_value += parse.values;
+    job.pieces += parse.pieces;
+    ++job.cursor;
+    passed[count++] = index;
+    ShowProgress(job.bounds[job.cursor]);
+  }
+  return count;
+}
+
+// One thread's work: chunk after chunk, in file order, while the cursor
+// goes on. The thread that moves the cursor past chunks copies their values
+// into the dataset, outside the lock: the copies, and the first touches of
+// the dataset's fresh pages, run on every core.
+void ParseChunks(RecordsOnEveryCore &job, unsigned char *text) {
+  size_t passed[SLOTS_PER_THREAD * MAX_READ_THREADS];
+  std::unique_lock<std::mutex> hold(job.lock);
+  while (!job.stopped && job.next_chunk < job.Chunks()) {
+    const size_t chunk = job.next_chunk++;
+    ChunkSlot &slot = job.slots[chunk % job.slots.size()];
+    job.changed.wait(hold, [&] { return job.stopped || slot.turn == chunk; });
+    if (job.stopped) break;
+    hold.unlock();
+    const ChunkParse parse = ParseChunkOfFile(job, chunk, text, slot.values.get());
+    hold.lock();
+    slot.parse = parse;
+    slot.parsed = true;
+    const size_t count = MoveCursor(job, passed);
+    if (count == 0) continue;
+    hold.unlock();
+    for (size_t i = 0; i < count; ++i) {
+      const ChunkSlot &done = job.slots[passed[i]];
+      CopyValues(job.evd, done.first_value, done.values.get(), job.column_size, done.parse.values);
+    }
+    hold.lock();
+    for (size_t i = 0; i < count; ++i) {
+      ChunkSlot &done = job.slots[passed[i]];
+      done.parsed = false;
+      done.turn += job.slots.size();
+    }
+    job.changed.notify_all();
+  }
+}
+
+// The offset just after the last line feed in [from, to), or -1, looked
+// for at most LINE_START_SEARCH bytes back from `to`.
+long long LineStartBefore(int fd, long long from, long long to, unsigned char *buffer) {
+  for (size_t window = LINE_START_FIRST_SEARCH;; window = LINE_START_SEARCH) {
+    const long long start = to - from > static_cast<long long>(window) ? to - window : from;
+    const size_t length = static_cast<size_t>(to - start);
+    if (length == 0 || !ReadAt(fd, buffer, length, start)) return -1;
+    const void *line_feed = memrchr(buffer, '\n', length);
+    if (line_feed != nullptr)
+      return start + (static_cast<const unsigned char *>(line_feed) - buffer) + 1;
+    if (start == from || window == LINE_START_SEARCH) return -1;
+  }
+}
+
+// Cuts [begin, end) into `chunks` chunks of about equal size, each starting
+// a line (the first one a piece).
+std::vector<long long> ChunkBounds(int fd, long long begin, long long end, size_t chunks) {
+  std::vector<long long> bounds(chunks + 1);
+  std::unique_ptr<unsigned char[]> buffer(new unsigned char[LINE_START_SEARCH]);
+  bounds[0] = begin;
+  const long long length = end - begin;
+  for (size_t i = 1; i < chunks; ++i) {
+    const long long nominal =
+        begin + static_cast<long long>(static_cast<double>(length) * i / chunks);
+    const long long line_start = LineStartBefore(fd, bounds[i - 1], nominal, buffer.get());
+    bounds[i] = line_start >= 0 ? line_start : bounds[i - 1];
+  }
+  bounds[chunks] = end;
+  return bounds;
+}
+
+size_t ReadThreads() {
+  const unsigned hardware = std::thread::hardware_concurrency();
+  return hardware == 0 ? 1 : std::min<size_t>(hardware, MAX_READ_THREADS);
+}
+
+// Makes the tokenizer read on at the piece starting at `offset`, with
+// `pieces` pieces before it.
+bool ResumeTokenizer(FILE *fp, long long offset, long long pieces) {
+  current_line[0] = '\0';
+  current_input = current_line;
+  line_count = pieces;
+  if (fseeko(fp, static_cast<off_t>(offset), SEEK_SET) != 0) {
+    ReportError("HQM error: unexpected end of file in line %lld\n", line_count);
+    return false;
+  }
+  StartBlockReading(fp);
+  return true;
+}
+
+// Reads the records' values from *next on, from the pieces after the current
+// one, on every core; the tokenizer reads on from where the threads stop,
+// with *next the number of its first value. Does nothing when the text is
+// short, the machine has one core, or the stream is not a file read in
+// blocks. False after a message.
+bool ReadValuesOnEveryCore(Reader &r, size_t values, size_t *next) {
+  if (block.fp == nullptr || block.fp != r.fp || block.limit == nullptr) return true;
+  const long long file_end = RegularFileSize(r.fp);
+  const long long piece_start = BlockOffset(block.begin);
+  const size_t threads_available = ReadThreads();
+  if (forced_read_chunks <= 0 &&
+      (threads_available < 2 || file_end - piece_start < PARALLEL_MIN_BYTES))
+    return true;
+
+  // The rest of the current piece holds no more tokens: the chunks start
+  // after it.
+  FinishPiece();
+  current_line[0] = '\0';
+  current_input = current_line;
+  const long long begin = BlockOffset(block.begin);
+  const long long length = file_end > begin ? file_end - begin : 0;
+  const size_t chunks = forced_read_chunks > 0
+                            ? static_cast<size_t>(forced_read_chunks)
+                            : static_cast<size_t>(length / static_cast<long long>(CHUNK_BYTES)) + 1;
+  const size_t threads = std::min(threads_available, chunks);
+
+  RecordsOnEveryCore job;
+  std::vector<std::unique_ptr<unsigned char[]>> texts;
+  std::vector<std::thread> helpers;
+  try {
+    job.fd = fileno(r.fp);
+    job.bounds = ChunkBounds(job.fd, begin, begin + length, chunks);
+    for (size_t a = 0; a < static_cast<size_t>(r.evd->num_of_dimensions); ++a)
+      job.axes.push_back(ValueAxisOf(r.evd->axis[a]));
+    job.evd = r.evd;
+    job.values = values;
+    const size_t nominal = static_cast<size_t>(length) / chunks + 1;
+    job.max_chunk_bytes = 2 * nominal + LINE_START_SEARCH;
+    // Every token but a chunk's last is followed by a separator, unless
+    // single-token characters stand together; a chunk of those goes to the
+    // tokenizer.
+    job.column_size = (job.max_chunk_bytes / 2 + 1) / job.axes.size() + 1;
+    job.slots.resize(SLOTS_PER_THREAD * threads);
+    for (size_t i = 0; i < job.slots.size(); ++i) {
+      job.slots[i].turn = i;
+      job.slots[i].parsed = false;
+      job.slots[i].values.reset(new Coordinate[job.column_size * job.axes.size()]);
+    }
+    for (size_t t = 0; t < threads; ++t)
+      texts.emplace_back(new unsigned char[job.max_chunk_bytes + 1]);
+  } catch (const std::exception &) {
+    // Not enough memory for the buffers: the tokenizer reads it all.
+    return ResumeTokenizer(r.fp, begin, line_count);
+  }
+  job.next_chunk = 0;
+  job.cursor = 0;
+  job.next_value = *next;
+  job.pieces = line_count;
+  job.stopped = false;
+
+  for (size_t t = 1; t < threads; ++t) {
+    try {
+      helpers.reserve(threads - 1);
+      helpers.emplace_back(ParseChunks, std::ref(job), texts[t].get());
+    } catch (const std::exception &) {
+      break;  // fewer threads do the same work
+    }
+  }
+  ParseChunks(job, texts[0].get());
+  for (std::thread &helper : helpers) helper.join();
+
+  *next = job.next_value;
+  return ResumeTokenizer(r.fp, job.bounds[job.cursor], job.pieces);
+}
+
+// Stores the value [begin, end) as value `point` of `axis`, after checking
+// it against the axis's bounding box.
+inline bool StoreValue(AxisSpec &axis, size_t point, const char *begin, const char *end) {
+  if (axis.axis_type == HQM_TYPE_REAL) {
+    const float value = LeadingReal(begin, end);
+    if (value < axis.range._reals.BBmin || value > axis.range._reals.BBmax) {
+      ReportError("HQM error: real data point %4.2f is outside bounding box in line %lld.\n",
+                  static_cast<double>(value), line_count);
+      return false;
+    }
+    axis.coordinate[point].real = value;
+  } else if (axis.axis_type == HQM_TYPE_INTEGER) {
+    const int32_t value = LeadingInteger(begin, end);
+    if (value < axis.range._ints.BBmin || value > axis.range._ints.BBmax) {
+      ReportError("HQM error: integer data point %d is outside bounding box in line %lld.\n", value,
+                  line_count);
+      return false;
+    }
+    axis.coordinate[point].integer = value;
+  } else {
+    const int32_t value = LeadingInteger(begin, end);
+    if (value < axis.range._bins.BBmin || value > axis.range._bins.BBmax) {
+      ReportError("HQM error: bin id %d is outside bounding box in line %lld.\n", value,
+                  line_count);
+      return false;
+    }
+    axis.coordinate[point].integer = value;
+  }
+  return true;
+}
+
 bool ReadRecords(Reader &r) {
   EVD *evd = r.evd;
   const size_t points = static_cast<size_t>(evd->num_of_points);
@@ -858,39 +1438,26 @@ bool ReadRecords(Reader &r) {
     if (!GrowCoordinates(r, first)) return false;
   }
 
-  for (size_t p = 0; p < points; ++p) {
+  // Values are numbered record by record: value v is point v / dims of axis
+  // v % dims.
+  const size_t values = points * dims;
+  size_t next = 0;
+  if (r.coordinate_capacity == points && points > 0) {
+    // The rest of the piece holding "Records )" is the tokenizer's; the
+    // pieces after it may go to every core.
+    const char *begin, *end;
+    while (next < values && ExtractTokenSpan(&begin, &end)) {
+      if (!StoreValue(evd->axis[next % dims], next / dims, begin, end)) return false;
+      ++next;
+    }
+    if (next < values && !ReadValuesOnEveryCore(r, values, &next)) return false;
+  }
+  for (size_t p = next / dims, first_axis = next % dims; p < points; ++p, first_axis = 0) {
     if (p == r.coordinate_capacity && !GrowCoordinates(r, NextCapacity(p, points))) return false;
-    for (size_t a = 0; a < dims; ++a) {
-      AxisSpec &axis = evd->axis[a];
+    for (size_t a = first_axis; a < dims; ++a) {
       const char *begin, *end;
       if (!NextTokenSpan(r.fp, &begin, &end)) return false;
-      if (axis.axis_type == HQM_TYPE_REAL) {
-        const float value = LeadingReal(begin, end);
-        if (value < axis.range._reals.BBmin || value > axis.range._reals.BBmax) {
-          fprintf(stderr,
-                  "HQM error: real data point %4.2f is outside bounding box in line %lld.\n",
-                  static_cast<double>(value), line_count);
-          return false;
-        }
-        axis.coordinate[p].real = value;
-      } else if (axis.axis_type == HQM_TYPE_INTEGER) {
-        const int32_t value = LeadingInteger(begin, end);
-        if (value < axis.range._ints.BBmin || value > axis.range._ints.BBmax) {
-          fprintf(stderr,
-                  "HQM error: integer data point %d is outside bounding box in line %lld.\n", value,
-                  line_count);
-          return false;
-        }
-        axis.coordinate[p].integer = value;
-      } else {
-        const int32_t value = LeadingInteger(begin, end);
-        if (value < axis.range._bins.BBmin || value > axis.range._bins.BBmax) {
-          fprintf(stderr, "HQM error: bin id %d is outside bounding box in line %lld.\n", value,
-                  line_count);
-          return false;
-        }
-        axis.coordinate[p].integer = value;
-      }
+      if (!StoreValue(evd->axis[a], p, begin, end)) return false;
     }
   }
   return true;
@@ -902,8 +1469,8 @@ bool ReadDataset(Reader &r) {
   if (!Expect(r, "Data") || !Expect(r, "(")) return false;
   if (!IntegerToken(r, &evd->num_of_points)) return false;
   if (evd->num_of_points < 0) {
-    fprintf(stderr, "HQM error: number of data records in line %lld cannot be less than 0.\n",
-            line_count);
+    ReportError("HQM error: number of data records in line %lld cannot be less than 0.\n",
+                line_count);
     return false;
   }
   if (!Expect(r, "Records") || !Expect(r, ")")) return false;
@@ -912,6 +1479,8 @@ bool ReadDataset(Reader &r) {
 }
 
 }  // namespace
+
+void HQMSetReadChunks(int chunks) { forced_read_chunks = chunks > 0 ? chunks : 0; }
 
 int HQMRead(FILE *fp, EVD *evd) {
   if (evd == nullptr) return 0;
@@ -926,9 +1495,11 @@ int HQMRead(FILE *fp, EVD *evd) {
   r.fp = fp;
   r.evd = evd;
   if (fp != nullptr) flockfile(fp);
+  StartProgress(fp);
   StartBlockReading(fp);
   const bool complete = ReadDataset(r);
   StopBlockReading();
+  StopProgress();
   if (fp != nullptr) funlockfile(fp);
   if (!complete) {
     // Only the axis entries obtained so far exist; free exactly those and

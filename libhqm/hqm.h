@@ -4,7 +4,9 @@
 // standard library it needs POSIX and glibc: fstat and fileno (is the stream
 // a regular file), flockfile/funlockfile and fgets_unlocked (one lock for a
 // whole read), posix_memalign and madvise (large coordinate arrays on huge
-// pages).
+// pages), pread, fseeko and isatty (a file's records parsed on every core,
+// the progress of a long read on a terminal); and the standard library's
+// threads.
 #ifndef HQM_H
 #define HQM_H
 
@@ -143,6 +145,19 @@ void HQMSetLineNumber(long long line);
 // terminal) line by line, so reading stops at the end of the dataset. Uses
 // the tokenizer's module-level state: one read at a time.
 int HQMRead(FILE *fp, EVD *evd);
+
+// The records of a regular file of more than a megabyte are parsed on every
+// core: the text is cut into chunks at line starts, and the result, every
+// message and its line number are those of reading it piece by piece. While
+// a file of more than 100 MB is read and standard error is a terminal, the
+// share read so far is shown there as a percentage, rewritten in place and
+// cleared at the end. No thread outlives the read.
+//
+// For tests: HQMSetReadChunks(n) with n > 0 makes every read of a regular
+// file cut its records into n chunks (however short the text), so that small
+// files show what chunk boundaries could change; 0 restores the reader's
+// own choice.
+void HQMSetReadChunks(int chunks);
 
 // Writes the certified dataset evd to fp in the text format: a header whose
 // comment line holds msg (null for none), the layout, the context and one
