@@ -79,6 +79,22 @@ int Movie_Frames_Gif(const std::string &identify, const fs::path &movie) {
 
 class RecordWindowRun : public ViewerScreenTest {
  protected:
+  // Opens the choice at x on row 3, takes the entry one key away and waits
+  // until its list has closed again: keys sent before the list is up would
+  // go to the window instead. The click is repeated until the list opens:
+  // right after a save the window may not yet take it.
+  void Choose(const Viewer &viewer, const std::string &window, int x, const char *key) {
+    const size_t windows_before = Windows_Of(viewer).size();
+    const auto list_is_up = [&] { return Windows_Of(viewer).size() > windows_before; };
+    ASSERT_TRUE(Eventually([&] {
+      Click(window, x, Row_Top(3) + 12);
+      return Eventually(list_is_up, 2.0);
+    })) << "the choice's list did not open";
+    Xdotool({"key", key, "Return"});
+    ASSERT_TRUE(Eventually([&] { return Windows_Of(viewer).size() == windows_before; }))
+        << "the choice's list did not close";
+  }
+
   // Frames are exported through the shared temporary document.
   TmpPrintFileLock lock_;
 
@@ -199,11 +215,7 @@ TEST_F(RecordWindowRun, RecordPlayBackAndExportMovies) {
   Xdotool({"type", "--delay", "20", name});
   const std::vector<std::pair<int, int>> choices = Items_On_Row(Picture(window), Row_Top(3));
   ASSERT_EQ(choices.size(), 3u) << "\"Movie format: \", \"Frames/Second: \" and \"Frames as: \"";
-  Click(window, Middle(choices[0]), Row_Top(3) + 12);
-  Pause_For(0.5);
-  Xdotool({"key", "Down"});
-  Xdotool({"key", "Return"});
-  Pause_For(0.5);
+  ASSERT_NO_FATAL_FAILURE(Choose(viewer, window, Middle(choices[0]), "Down"));
 
   ASSERT_NO_FATAL_FAILURE(Save(viewer, window, save_row, 1, 0));
   ASSERT_TRUE(Eventually([&] { return fs::exists(dir / name); }, 60)) << viewer.err();
@@ -215,16 +227,8 @@ TEST_F(RecordWindowRun, RecordPlayBackAndExportMovies) {
   // PNG frames: "Frames as: PNG" and "Movie format: MPEG" again, under a
   // name of its own; "Yes. Remove!!" takes the EPS frames, and the movie is
   // made from the PNG frames, one picture each.
-  Click(window, Middle(choices[2]), Row_Top(3) + 12);
-  Pause_For(0.5);
-  Xdotool({"key", "Down"});
-  Xdotool({"key", "Return"});
-  Pause_For(0.5);
-  Click(window, Middle(choices[0]), Row_Top(3) + 12);
-  Pause_For(0.5);
-  Xdotool({"key", "Up"});
-  Xdotool({"key", "Return"});
-  Pause_For(0.5);
+  ASSERT_NO_FATAL_FAILURE(Choose(viewer, window, Middle(choices[2]), "Down"));
+  ASSERT_NO_FATAL_FAILURE(Choose(viewer, window, Middle(choices[0]), "Up"));
   Click(window, Middle(field_row.back()), kNameFieldY);
   Xdotool({"key", "ctrl+a"});
   Xdotool({"type", "--delay", "20", "frames.mpg"});
