@@ -55,10 +55,19 @@ class StatusLineTest : public MainWindowTest {
     Update_Display();
   }
 
+  // The suite's other tests share the X server: a window of theirs may lie
+  // over the canvas, and the pointer then leaves it (the line is cleared).
+  // The frame is raised and the pointer moved again until the line shows
+  // something, a few times at most.
   std::string Readout_At(int x, int y) {
-    XWarpPointer(fl_display, None, fl_xid(main_canvas), 0, 0, 0, 0, x, y);
-    Settle();
-    return status_line->text();
+    std::string text;
+    for (int attempt = 0; attempt < 5 && text.empty(); attempt++) {
+      if (attempt > 0) XRaiseWindow(fl_display, fl_xid(main_window_frame));
+      XWarpPointer(fl_display, None, fl_xid(main_canvas), 0, 0, 0, 0, x, y);
+      Settle();
+      text = status_line->text();
+    }
+    return text;
   }
 };
 
