@@ -23,6 +23,13 @@ class Canvas {
   virtual void Fill_Ellipse(int x, int y, int w, int h) = 0;  // full arc
   virtual void Draw_String(int x, int y, const char *text) = 0;
   virtual void Flush() = 0;
+
+  // Points of the current colour from several threads at once, in any order
+  // (one colour: the order cannot change the picture). Begin, on the drawing
+  // thread, says whether the canvas takes them so; until the next other call,
+  // Draw_Points_Concurrently may then run on any thread.
+  virtual bool Begin_Concurrent_Points() { return false; }
+  virtual void Draw_Points_Concurrently(const CanvasPoint *points, int n) { (void)points, (void)n; }
 };
 
 // The canvas of the interactive run; null in a batch run, where renderers

@@ -23,23 +23,20 @@ static void Widen_Box(const AxisSpec *x, const AxisSpec *y, const AxisSpec *z) {
   view.box_max.z = std::max(view.box_max.z, static_cast<double>(z->range_max));
 }
 
-// Copies the three shown axes of every point of one file into its points,
-// flattening each point into scratch. 0 when a point cannot be flattened.
+// Takes the three shown axes of one file as the ones to draw. 0 when its
+// points cannot be flattened (an axis the library cannot read, such as bins
+// without a uniform step): whether they can depends on the axes, not on the
+// point, so the first point answers for all, with the library's message.
 static int Fetch_File(GuiRecord *r, float **scratch) {
   const EVD *ds = r->dataset;
   const int dims = ds->num_of_dimensions;
   const int ax = Valid_Axis_Index(r->X_axis, dims);
   const int ay = Valid_Axis_Index(r->Y_axis, dims);
   const int az = Valid_Axis_Index(r->Z_axis, dims);
-  Point3D *points = r->points;
-  const int n = points ? ds->num_of_points : 0;
-  for (int j = 0; j < n; j++) {
-    if (!HQMFlattenPoint(j, ds, scratch)) return 0;
-    const float *v = *scratch;
-    points[j].x = v[ax];
-    points[j].y = v[ay];
-    points[j].z = v[az];
-  }
+  if (ds->num_of_points > 0 && !HQMFlattenPoint(0, ds, scratch)) return 0;
+  r->fetched_axes[0] = ax;
+  r->fetched_axes[1] = ay;
+  r->fetched_axes[2] = az;
   Widen_Box(&ds->axis[ax], &ds->axis[ay], &ds->axis[az]);
   return 1;
 }

@@ -1,6 +1,7 @@
 #include "render/file_color_scale.h"
 
 #include <unordered_map>
+#include <vector>
 
 #include "render/auto_contrast.h"
 
@@ -18,8 +19,7 @@ namespace {
 // fetch they were computed for.
 struct AutoLimits {
   unsigned long fetch;
-  const Point3D *points;
-  int count;
+  ShownPoints points;
   bool found;
   double low, high;
 };
@@ -65,14 +65,16 @@ void File_Limits(const GuiRecord *r, const FileColoring &coloring, double *low, 
     *low = coloring.low;
     *high = coloring.high;
   } else if (coloring.limits_mode == LIMITS_AUTO) {
-    const int count = Record_Point_Count(r);
+    const ShownPoints points = Shown_Points(r);
     AutoLimits &cached = auto_limits[r];
-    if (cached.fetch != fetch_count || cached.points != r->points || cached.count != count ||
-        cached.points == nullptr) {
-      cached = AutoLimits{fetch_count, r->points, count, false, 0.0, 0.0};
-      if (count > 0)
-        cached.found = Auto_Contrast_Limits(&r->points[0].z, static_cast<size_t>(count), 3, *low,
-                                            *high, &cached.low, &cached.high);
+    if (cached.fetch != fetch_count || cached.points != points) {
+      cached = AutoLimits{fetch_count, points, false, 0.0, 0.0};
+      if (points.size() > 0) {
+        std::vector<double> z(static_cast<size_t>(points.size()));
+        points.z().Copy(0, points.size(), z.data());
+        cached.found =
+            Auto_Contrast_Limits(z.data(), z.size(), 1, *low, *high, &cached.low, &cached.high);
+      }
     }
     if (cached.found) {
       *low = cached.low;

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "base/palette.h"
-#include "render/large_buffer.h"
 #include "render/view.h"
 
 GuiRecord *gui = nullptr;
@@ -15,8 +14,18 @@ int Valid_Axis_Index(int axis, int num_of_dimensions) {
 }
 
 int Record_Point_Count(const GuiRecord *record) {
-  if (!record->dataset || !record->points || !record->screen_points) return 0;
+  if (!record->dataset) return 0;
   return record->dataset->num_of_points > 0 ? record->dataset->num_of_points : 0;
+}
+
+ShownPoints Shown_Points(const GuiRecord *record) {
+  const int n = Record_Point_Count(record);
+  const EVD *ds = record->dataset;
+  const int *axes = record->fetched_axes;
+  if (n == 0 || axes[0] < 0 || !ds->axis)
+    return ShownPoints(AxisColumn(), AxisColumn(), AxisColumn(), n);
+  return ShownPoints(AxisColumn::Of(ds->axis[axes[0]]), AxisColumn::Of(ds->axis[axes[1]]),
+                     AxisColumn::Of(ds->axis[axes[2]]), n);
 }
 
 // calloc of at least one element: a file with no points (or no axes) still
@@ -30,10 +39,7 @@ static bool Allocate_Record(GuiRecord *r, EVD *dataset) {
   const int axes = dataset->num_of_dimensions;
   r->num_of_axes = axes;
   r->dataset = dataset;
-  // Zero-filled so that drawing before the first fetch shows defined values.
-  const size_t points = static_cast<size_t>(dataset->num_of_points);
-  r->points = static_cast<Point3D *>(Obtain_Zeroed_Buffer(points, sizeof(Point3D)));
-  r->screen_points = static_cast<CanvasPoint *>(Obtain_Zeroed_Buffer(points, sizeof(CanvasPoint)));
+  for (int &axis : r->fetched_axes) axis = -1;
 
   r->method = mmi_method_table[0];
   r->X_axis = Valid_Axis_Index(0, axes);
@@ -47,7 +53,7 @@ static bool Allocate_Record(GuiRecord *r, EVD *dataset) {
 
   ToolkitItem **arrays[] = {&r->axis_name_items, &r->X_boxes,      &r->Y_boxes,
                             &r->Z_boxes,         &r->method_items, &r->color_items};
-  bool ok = r->points && r->screen_points;
+  bool ok = true;
   for (ToolkitItem **a : arrays) {
     *a = static_cast<ToolkitItem *>(Obtain(axes, sizeof(ToolkitItem)));
     ok = ok && *a;
@@ -72,8 +78,6 @@ void Free_GUI(int count, GuiRecord *records) {
   if (!records) return;
   for (int i = 0; i < count; i++) {
     GuiRecord *r = &records[i];
-    std::free(r->points);
-    std::free(r->screen_points);
     std::free(r->axis_name_items);
     std::free(r->X_boxes);
     std::free(r->Y_boxes);

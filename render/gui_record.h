@@ -1,5 +1,5 @@
-// Per-file display records: what each input file shows and how, and the
-// fetched coordinates of its shown axes.
+// Per-file display records: what each input file shows and how, and which
+// of its axes were fetched for showing.
 #ifndef REDUDUV_RENDER_GUI_RECORD_H
 #define REDUDUV_RENDER_GUI_RECORD_H
 
@@ -7,6 +7,7 @@
 #include "base/canvas_coords.h"
 #include "hqm.h"
 #include "render/file_coloring.h"
+#include "render/shown_points.h"
 
 // A toolkit item owned by the window system; opaque to the display model.
 typedef void *ToolkitItem;
@@ -36,8 +37,9 @@ struct GuiRecord {
   FileColoring coloring;
   // What the running program holds for the file.
   EVD *dataset;
-  Point3D *points;             // (X, Y, Z) value of every point
-  CanvasPoint *screen_points;  // scratch array of the 2D and 3D renderers
+  // The X, Y and Z axes of the last fetch, whose values the renderers draw;
+  // -1 before the first one, when every point shows at (0, 0, 0).
+  int fetched_axes[3];
   ToolkitItem name_item;
   ToolkitItem filler_item;
   ToolkitItem file_toggle;
@@ -60,11 +62,16 @@ void Free_GUI(int count, GuiRecord *records);
 int Valid_Axis_Index(int axis, int num_of_dimensions);
 
 // How many points of the record the renderers may draw: the dataset's point
-// count, or 0 when the record holds no dataset or no point buffers.
+// count, or 0 when the record holds no dataset.
 int Record_Point_Count(const GuiRecord *record);
 
-// Extracts the chosen axes of every shown file into its points and computes
-// the bounding box of the shown axes' declared ranges into view.
+// The record's points as the renderers draw them: the fetched axes.
+ShownPoints Shown_Points(const GuiRecord *record);
+
+// Takes the chosen axes of every shown file as the ones to draw (checking
+// that their values can be read) and computes the bounding box of the shown
+// axes' declared ranges into view. 0 when a file's values cannot be read:
+// that file and the ones after it keep their axes of before.
 int Fetch_Points_To_Display();
 
 // How many fetches have run: the fetched points change only then, so what is

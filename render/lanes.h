@@ -23,6 +23,7 @@ typedef double Lanes __attribute__((vector_size(LANES * sizeof(double))));
 typedef int64_t Lane_Bits __attribute__((vector_size(LANES * sizeof(int64_t))));
 typedef int32_t Integer_Lanes __attribute__((vector_size(LANES * sizeof(int32_t))));
 typedef int16_t Short_Lanes __attribute__((vector_size(LANES * sizeof(int16_t))));
+typedef float Float_Lanes __attribute__((vector_size(LANES * sizeof(float))));
 
 // REDUDUV_BASELINE_VECTORS builds the baseline form only (the sanitizer build
 // does, so that the test suite also runs that form on a newer processor).
@@ -55,6 +56,13 @@ REDUDUV_LANE_HELPER void Min_Magnitude(const Lanes &a, const Lanes &b, Lanes *ou
   const Lanes abs_a = __builtin_bit_cast(Lanes, __builtin_bit_cast(Lane_Bits, a) & magnitude);
   const Lanes abs_b = __builtin_bit_cast(Lanes, __builtin_bit_cast(Lane_Bits, b) & magnitude);
   *out = abs_b < abs_a ? abs_b : abs_a;
+}
+
+// values[0 .. 7], widened to doubles (exactly).
+REDUDUV_LANE_HELPER void Load_Float_Lanes(const float *values, Lanes *out) {
+  Float_Lanes v;
+  std::memcpy(&v, values, sizeof v);
+  *out = __builtin_convertvector(v, Lanes);
 }
 
 // x, y and z of points[0 .. 7], which lie in memory as 24 doubles:

@@ -39,7 +39,7 @@ void Plane_Inverse(const PlaneProjection &p, double x, double y, double *dx, dou
   *dy = (v - p.origin) / p.scale_y + p.center_y;
 }
 
-double Coordinate(const Point3D &p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+double Axis_Value(const Point3D &p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
 // Least canvas distance from (x, y) of the perspective images of a ball.
 // The view maps a point q to canvas X - x = Nx(q) / D(q), Y - y = Ny(q) / D(q)
@@ -87,7 +87,7 @@ struct PerspectiveBound {
 }  // namespace
 
 void PointIndex::Clear() {
-  points_ = nullptr;
+  points_ = ShownPoints();
   n_ = 0;
   voxels_ = blocks_ = 0;
   starts_ = {};
@@ -110,22 +110,24 @@ int PointIndex::Voxel_Of(const Point3D &p) const {
   return (Cell_Of(0, p.x) * cells_[1] + Cell_Of(1, p.y)) * cells_[2] + Cell_Of(2, p.z);
 }
 
-void PointIndex::Build(const Point3D *points, int n) {
+void PointIndex::Build(const ShownPoints &points) {
   Clear();
   points_ = points;
-  n_ = std::max(n, 0);
+  n_ = points.size();
   if (n_ == 0) return;
 
   // The grid spans the finite coordinates; others go to the edge cells,
   // where no distance test ever picks them.
   double lo[3] = {kInfinity, kInfinity, kInfinity}, hi[3] = {-kInfinity, -kInfinity, -kInfinity};
-  for (int j = 0; j < n_; j++)
-    for (int a = 0; a < 3; a++) {
-      const double v = Coordinate(points[j], a);
-      if (!std::isfinite(v)) continue;
-      lo[a] = std::min(lo[a], v);
-      hi[a] = std::max(hi[a], v);
-    }
+  For_Point_Blocks(points, [&](int, const Point3D *block, int count) {
+    for (int j = 0; j < count; j++)
+      for (int a = 0; a < 3; a++) {
+        const double v = Axis_Value(block[j], a);
+        if (!std::isfinite(v)) continue;
+        lo[a] = std::min(lo[a], v);
+        hi[a] = std::max(hi[a], v);
+      }
+  });
 
   // As many cells on every axis that has an extent, whatever the extent: the
   // 3D view stretches the axes to one extent ("View All"), where the cells
@@ -164,8 +166,10 @@ void PointIndex::Build(const Point3D *points, int n) {
   // A counting sort by cell, block by block: count, sum up, place.
   const size_t stride = size_t(voxels_) + 1;
   starts_.assign(size_t(blocks_) * stride, 0);
-  for (int j = 0; j < n_; j++)
-    starts_[size_t(j >> kBlockBits) * stride + Voxel_Of(points[j]) + 1]++;
+  For_Point_Blocks(points, [&](int first, const Point3D *block, int count) {
+    for (int j = 0; j < count; j++)
+      starts_[size_t((first + j) >> kBlockBits) * stride + Voxel_Of(block[j]) + 1]++;
+  });
   numbers_.assign(size_t(n_) * 3 + 1, 0);
   std::vector<uint32_t> next(voxels_);
   for (int b = 0; b < blocks_; b++) {
@@ -173,10 +177,12 @@ void PointIndex::Build(const Point3D *points, int n) {
     for (int v = 0; v < voxels_; v++) starts[v + 1] += starts[v];
     std::copy(starts, starts + voxels_, next.begin());
     const int base = b * kBlockSize, end = int(std::min<long long>(n_, 1LL * base + kBlockSize));
-    for (int j = base; j < end; j++) {
-      const size_t at = size_t(base) + next[Voxel_Of(points[j])]++;
-      Write_Number(&numbers_[at * 3], uint32_t(j - base));
-    }
+    For_Point_Blocks(points, base, end - base, [&](int first, const Point3D *block, int count) {
+      for (int j = 0; j < count; j++) {
+        const size_t at = size_t(base) + next[Voxel_Of(block[j])]++;
+        Write_Number(&numbers_[at * 3], uint32_t(first + j - base));
+      }
+    });
   }
 }
 
@@ -233,7 +239,8 @@ int PointIndex::Nearest_In_Plane(const PlaneProjection &project, double x, doubl
     const int first = (ix * cells_[1] + iy) * cells_[2];
     For_Points(first, first + cells_[2], [&](int j) {
       double cx, cy;
-      project(points_[j].x, points_[j].y, &cx, &cy);
+      const Point3D p = points_[j];
+      project(p.x, p.y, &cx, &cy);
       const double d = (cx - x) * (cx - x) + (cy - y) * (cy - y);
       if (d < best || (d == best && j > found)) {
         best = d;
@@ -262,7 +269,7 @@ int PointIndex::Cell_At(const PlaneProjection &project, int x, int y, double hal
     const int first = (ix * cells_[1] + iy) * cells_[2];
     For_Points(first, first + cells_[2], [&](int j) {
       if (j <= found) return;
-      const Point3D &p = points_[j];
+      const Point3D p = points_[j];
       if (std::fabs(p.x - dx) > mx || std::fabs(p.y - dy) > my) return;
       double x1, y1, x2, y2;
       project(p.x - half_x, p.y - half_y, &x1, &y1);
@@ -330,7 +337,8 @@ int PointIndex::Nearest_In_Space(const SpaceProjection &project, double x, doubl
   auto scan = [&](int v) {
     For_Points(v, v + 1, [&](int j) {
       double cx, cy;
-      project(points_[j].x, points_[j].y, points_[j].z, &cx, &cy);
+      const Point3D p = points_[j];
+      project(p.x, p.y, p.z, &cx, &cy);
       const double d = (cx - x) * (cx - x) + (cy - y) * (cy - y);
       if (d < best || (d == best && j > found)) {
         best = d;

@@ -15,14 +15,15 @@
 #include <vector>
 
 #include "app/vector.h"
+#include "render/shown_points.h"
 #include "render/view.h"
 
 class PointIndex {
  public:
   // Lists the n points in the grid, replacing what was there.
-  void Build(const Point3D *points, int n);
+  void Build(const ShownPoints &points);
   void Clear();
-  bool Holds(const Point3D *points, int n) const { return points == points_ && n == n_; }
+  bool Holds(const ShownPoints &points) const { return points == points_; }
   // Memory the index holds, in bytes.
   size_t Bytes() const;
 
@@ -53,7 +54,7 @@ class PointIndex {
   template <class Visit>
   void For_Columns(double x_lo, double x_hi, double y_lo, double y_hi, Visit visit) const;
 
-  const Point3D *points_ = nullptr;
+  ShownPoints points_;
   int n_ = 0;
   double origin_[3] = {0, 0, 0}, cell_[3] = {1, 1, 1}, inverse_[3] = {1, 1, 1};
   int cells_[3] = {1, 1, 1};

@@ -78,31 +78,27 @@ void Project_Each(const Project &project, CanvasPoint *screen, int first, int n)
   }
 }
 
-// Projects points[0 .. 4m - 1]; returns 4m. The lanes hold x, y of one
-// point, then of the next, as they lie in memory.
+// Projects points 0 .. 8m - 1; returns 8m.
 REDUDUV_VECTOR_CLONES
-int Project_Plane_Lanes(const PlaneProjection &p, const Point3D *points, CanvasPoint *screen,
+int Project_Plane_Lanes(const PlaneProjection &p, const FloatPoints &points, CanvasPoint *screen,
                         int n) {
-  constexpr int PER_VECTOR = LANES / 2;
-  Lanes center, scale, flipped;
-  for (int j = 0; j < LANES; j += 2) {
-    center[j] = p.center_x, center[j + 1] = p.center_y;
-    scale[j] = p.scale_x, scale[j + 1] = p.scale_y;
-    // "Up right" turns the y lanes into size - y.
-    flipped[j] = 0.0, flipped[j + 1] = p.up_right ? 1.0 : 0.0;
-  }
-  Lanes origin, size;
+  Lanes center_x, center_y, scale_x, scale_y, origin, size;
+  Broadcast(p.center_x, &center_x);
+  Broadcast(p.center_y, &center_y);
+  Broadcast(p.scale_x, &scale_x);
+  Broadcast(p.scale_y, &scale_y);
   Broadcast(p.origin, &origin);
   Broadcast(p.size, &size);
   int k = 0;
-  for (; k + PER_VECTOR <= n; k += PER_VECTOR) {
-    const Point3D *q = points + k;
-    const Lanes v = {q[0].x, q[0].y, q[1].x, q[1].y, q[2].x, q[2].y, q[3].x, q[3].y};
-    Lanes c = (v - center) * scale + origin;
-    c = flipped != 0.0 ? size - c : c;
-    Integer_Lanes pixels;
-    Canvas_Coordinates(c, &pixels);
-    Store_Shorts(screen + k, pixels);
+  for (; k + LANES <= n; k += LANES) {
+    Lanes x, y;
+    Load_Float_Lanes(points.x + k, &x);
+    Load_Float_Lanes(points.y + k, &y);
+    const Lanes cx = (x - center_x) * scale_x + origin;
+    Lanes cy = (y - center_y) * scale_y + origin;
+    // "Up right" turns y into size - y.
+    if (p.up_right) cy = size - cy;
+    Store(screen + k, cx, cy);
   }
   return k;
 }
@@ -112,7 +108,7 @@ int Project_Plane_Lanes(const PlaneProjection &p, const Point3D *points, CanvasP
 // its exact reciprocal), so that nothing is decided inside the loop and what
 // stays the same from point to point is computed once.
 template <bool ON_FLOOR, bool PERSPECTIVE, bool RECIPROCAL>
-REDUDUV_LANE_HELPER void Project_Space_Loop(const SpaceProjection &p, const Point3D *points,
+REDUDUV_LANE_HELPER void Project_Space_Loop(const SpaceProjection &p, const FloatPoints &points,
                                             double floor_z, CanvasPoint *screen, int n) {
   const Space_Lanes constants(p, floor_z, RECIPROCAL);
   const Lanes &stretch_y = constants.stretch_y, &stretch_z = constants.stretch_z,
@@ -124,7 +120,9 @@ REDUDUV_LANE_HELPER void Project_Space_Loop(const SpaceProjection &p, const Poin
 
   for (int k = 0; k < n; k += LANES) {
     Lanes x, y, z;
-    Load_Lanes(points + k, &x, &y, &z);
+    Load_Float_Lanes(points.x + k, &x);
+    Load_Float_Lanes(points.y + k, &y);
+    if (!ON_FLOOR) Load_Float_Lanes(points.z + k, &z);
     const Lanes qy = y * stretch_y, qz = ON_FLOOR ? floor_qz : z * stretch_z;
     Lanes t, px, py;
     if (!PERSPECTIVE) {
@@ -152,7 +150,7 @@ REDUDUV_LANE_HELPER void Project_Space_Loop(const SpaceProjection &p, const Poin
 
 // Projects points[0 .. 8m - 1]; returns 8m (0 for an unknown projection).
 REDUDUV_VECTOR_CLONES
-int Project_Space_Lanes(const SpaceProjection &p, const Point3D *points, const double *floor_z,
+int Project_Space_Lanes(const SpaceProjection &p, const FloatPoints &points, const double *floor_z,
                         CanvasPoint *screen, int n) {
   const int whole = n - n % LANES;
   const double z = floor_z ? *floor_z : 0.0;
@@ -177,12 +175,12 @@ int Project_Space_Lanes(const SpaceProjection &p, const Point3D *points, const d
   return whole;
 }
 
-void Project_Space(const SpaceProjection &project, const Point3D *points, const double *floor_z,
+void Project_Space(const SpaceProjection &project, const FloatPoints &points, const double *floor_z,
                    CanvasPoint *screen, int n) {
   const int k = Project_Space_Lanes(project, points, floor_z, screen, n);
   Project_Each(
       [&](int j, double *cx, double *cy) {
-        project(points[j].x, points[j].y, floor_z ? *floor_z : points[j].z, cx, cy);
+        project(points.x[j], points.y[j], floor_z ? *floor_z : points.z[j], cx, cy);
       },
       screen, k, n);
 }
@@ -194,19 +192,19 @@ bool Reciprocal_Is_Exact(double v) {
   return std::fabs(std::frexp(v, &exponent)) == 0.5 && std::isnormal(1.0 / v);
 }
 
-void Project_Plane_Points(const PlaneProjection &project, const Point3D *points,
+void Project_Plane_Points(const PlaneProjection &project, const FloatPoints &points,
                           CanvasPoint *screen, int n) {
   const int k = Project_Plane_Lanes(project, points, screen, n);
-  Project_Each([&](int j, double *cx, double *cy) { project(points[j].x, points[j].y, cx, cy); },
+  Project_Each([&](int j, double *cx, double *cy) { project(points.x[j], points.y[j], cx, cy); },
                screen, k, n);
 }
 
-void Project_Space_Points(const SpaceProjection &project, const Point3D *points,
+void Project_Space_Points(const SpaceProjection &project, const FloatPoints &points,
                           CanvasPoint *screen, int n) {
   Project_Space(project, points, nullptr, screen, n);
 }
 
-void Project_Floor_Points(const SpaceProjection &project, const Point3D *points, double floor_z,
+void Project_Floor_Points(const SpaceProjection &project, const FloatPoints &points, double floor_z,
                           CanvasPoint *screen, int n) {
   Project_Space(project, points, &floor_z, screen, n);
 }

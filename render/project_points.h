@@ -6,17 +6,21 @@
 #define REDUDUV_RENDER_PROJECT_POINTS_H
 
 #include <algorithm>
+#include <functional>
 
 #include "base/canvas_coords.h"
 #include "render/draw_layer.h"
+#include "render/shown_points.h"
 #include "render/view.h"
 
-void Project_Plane_Points(const PlaneProjection &project, const Point3D *points,
+// Points k = 0 .. n - 1 are (x[k], y[k], z[k]), as the dataset's columns
+// give them.
+void Project_Plane_Points(const PlaneProjection &project, const FloatPoints &points,
                           CanvasPoint *screen, int n);
-void Project_Space_Points(const SpaceProjection &project, const Point3D *points,
+void Project_Space_Points(const SpaceProjection &project, const FloatPoints &points,
                           CanvasPoint *screen, int n);
 // The points moved onto the plane z = floor_z (the XY projection).
-void Project_Floor_Points(const SpaceProjection &project, const Point3D *points, double floor_z,
+void Project_Floor_Points(const SpaceProjection &project, const FloatPoints &points, double floor_z,
                           CanvasPoint *screen, int n);
 
 // True when dividing by v and multiplying by 1 / v give the same results:
@@ -25,19 +29,15 @@ void Project_Floor_Points(const SpaceProjection &project, const Point3D *points,
 // 1 / 512, is one.
 bool Reciprocal_Is_Exact(double v);
 
-// Points are projected and drawn a slice at a time: the X server draws one
-// slice while the next one is projected, instead of waiting for all of them.
-// Both targets receive the same points in the same order as from one call.
-constexpr int POINT_SLICE = 65536;
+// project(points, screen, count) projects points 0 .. count - 1 into
+// screen[0 .. count - 1].
+using Project_Block = std::function<void(const FloatPoints &, CanvasPoint *, int)>;
 
-// project_slice(first, count) fills screen[first .. first + count - 1].
-template <class ProjectSlice>
-void Draw_Projected_Points(CanvasPoint *screen, int n, ProjectSlice project_slice) {
-  for (int first = 0; first < n; first += POINT_SLICE) {
-    const int count = std::min(POINT_SLICE, n - first);
-    project_slice(first, count);
-    Draw_Points(screen + first, count);
-  }
-}
+// Draws all the points, projected a block at a time. When only the canvas
+// draws, the blocks are projected and drawn on every core; otherwise the
+// X server (or the document) takes a slice of POINT_SLICE points while the
+// next one is projected, in the points' order.
+void Draw_Projected_Points(const ShownPoints &points, const Project_Block &project);
+constexpr int POINT_SLICE = 65536;
 
 #endif

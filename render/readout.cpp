@@ -20,10 +20,9 @@ std::vector<FileIndex> indexes;
 // The index of a shown record, rebuilt when its points were fetched since.
 const PointIndex &Index_Of(int file) {
   FileIndex &f = indexes[file];
-  const GuiRecord &r = gui[file];
-  const int n = Record_Point_Count(&r);
-  if (f.fetch != fetch_count || !f.index.Holds(r.points, n)) {
-    f.index.Build(r.points, n);
+  const ShownPoints points = Shown_Points(&gui[file]);
+  if (f.fetch != fetch_count || !f.index.Holds(points)) {
+    f.index.Build(points);
     f.fetch = fetch_count;
   }
   return f.index;

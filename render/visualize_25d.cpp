@@ -33,41 +33,47 @@ static bool Finite_Point(const Point3D &p) {
 static int Mark_Corner(double v) { return std::max(To_Canvas_Coordinate(v) - 1, int(INT16_MIN)); }
 
 static void Draw_Marks(const FileStyle &f) {
-  for (int k = 0; k < f.n; k++) {
-    double xc, yc;
-    f.project(f.points[k].x, f.points[k].y, &xc, &yc);
-    Draw_Color_Ellipse(f.color, Mark_Corner(xc), Mark_Corner(yc), 3, 3);
-  }
+  For_Point_Blocks(f.points, [&](int, const Point3D *points, int count) {
+    for (int k = 0; k < count; k++) {
+      double xc, yc;
+      f.project(points[k].x, points[k].y, &xc, &yc);
+      Draw_Color_Ellipse(f.color, Mark_Corner(xc), Mark_Corner(yc), 3, 3);
+    }
+  });
 }
 
 static void Draw_Intensity_Points(const FileStyle &f) {
-  for (int k = 0; k < f.n; k++) {
-    const Point3D &p = f.points[k];
-    if (!Finite_Point(p)) continue;
-    double xc, yc;
-    f.project(p.x, p.y, &xc, &yc);
-    Draw_Color_Point(f.scale->Index(p.z), To_Canvas_Coordinate(xc), To_Canvas_Coordinate(yc));
-  }
+  For_Point_Blocks(f.points, [&](int, const Point3D *points, int count) {
+    for (int k = 0; k < count; k++) {
+      const Point3D &p = points[k];
+      if (!Finite_Point(p)) continue;
+      double xc, yc;
+      f.project(p.x, p.y, &xc, &yc);
+      Draw_Color_Point(f.scale->Index(p.z), To_Canvas_Coordinate(xc), To_Canvas_Coordinate(yc));
+    }
+  });
 }
 
 // Intensity pixels (filled cells) or disks (ellipses inscribed in the cells).
 // With py signed by the frame type, (x1, y1) is the cell's top-left corner.
 static void Draw_Intensity_Cells(const FileStyle &f, bool disks) {
   const double extra = disks ? 0.0 : 1.0;
-  for (int k = 0; k < f.n; k++) {
-    const Point3D &p = f.points[k];
-    if (!Finite_Point(p)) continue;
-    double x1, y1, x2, y2;
-    f.project(p.x - f.px, p.y - f.py, &x1, &y1);
-    f.project(p.x + f.px, p.y + f.py, &x2, &y2);
-    const double w = x2 - x1 + extra, h = y2 - y1 + extra;
-    if (disks)
-      Draw_Color_Ellipse(f.scale->Index(p.z), To_Canvas_Coordinate(x1), To_Canvas_Coordinate(y1),
-                         To_Canvas_Coordinate(w), To_Canvas_Coordinate(h));
-    else
-      Draw_Color_Box(f.scale->Index(p.z), To_Canvas_Coordinate(x1), To_Canvas_Coordinate(y1),
-                     To_Canvas_Coordinate(w), To_Canvas_Coordinate(h));
-  }
+  For_Point_Blocks(f.points, [&](int, const Point3D *points, int count) {
+    for (int k = 0; k < count; k++) {
+      const Point3D &p = points[k];
+      if (!Finite_Point(p)) continue;
+      double x1, y1, x2, y2;
+      f.project(p.x - f.px, p.y - f.py, &x1, &y1);
+      f.project(p.x + f.px, p.y + f.py, &x2, &y2);
+      const double w = x2 - x1 + extra, h = y2 - y1 + extra;
+      if (disks)
+        Draw_Color_Ellipse(f.scale->Index(p.z), To_Canvas_Coordinate(x1), To_Canvas_Coordinate(y1),
+                           To_Canvas_Coordinate(w), To_Canvas_Coordinate(h));
+      else
+        Draw_Color_Box(f.scale->Index(p.z), To_Canvas_Coordinate(x1), To_Canvas_Coordinate(y1),
+                       To_Canvas_Coordinate(w), To_Canvas_Coordinate(h));
+    }
+  });
 }
 
 // Logs a fallback message once, and again only after the other one.
@@ -85,8 +91,8 @@ static void Draw_File_25D(const GuiRecord *r) {
   const AxisSpec &ay = ds->axis[Valid_Axis_Index(r->Y_axis, dims)];
 
   FileStyle f;
-  f.points = r->points;
-  f.n = Record_Point_Count(r);
+  f.points = Shown_Points(r);
+  f.n = f.points.size();
   f.color = r->color_index;
   const FileColoring coloring = Drawn_Coloring(r);
   f.angle_coloring = coloring.angle_coloring;

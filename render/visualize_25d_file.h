@@ -5,11 +5,12 @@
 #include "app/vector.h"
 #include "base/canvas_coords.h"
 #include "render/color_scale.h"
+#include "render/shown_points.h"
 #include "render/view.h"
 
 // What one file's points need beyond their coordinates.
 struct FileStyle {
-  const Point3D *points;
+  ShownPoints points;
   int n;
   int color;
   double px, py;  // half-size of a data cell; py signed for the frame type

@@ -84,13 +84,11 @@ void Visualize_20D() {
   for (int i = 0; i < number_of_hqms; i++) {
     GuiRecord *r = &gui[i];
     if (!r->show) continue;
-    const int n = Record_Point_Count(r);
-    const Point3D *points = r->points;
-    CanvasPoint *screen = r->screen_points;
     const PlaneProjection project = Current_Plane_Projection();
     Draw_Set_Color(r->color_index);
-    Draw_Projected_Points(screen, n, [&](int first, int count) {
-      Project_Plane_Points(project, points + first, screen + first, count);
-    });
+    Draw_Projected_Points(Shown_Points(r),
+                          [&](const FloatPoints &points, CanvasPoint *screen, int n) {
+                            Project_Plane_Points(project, points, screen, n);
+                          });
   }
 }

@@ -110,22 +110,20 @@ void Visualize_30D() {
   for (int i = 0; i < number_of_hqms; i++) {
     GuiRecord *r = &gui[i];
     if (!r->show) continue;
-    const int n = Record_Point_Count(r);
-    const Point3D *points = r->points;
-    CanvasPoint *screen = r->screen_points;
+    const ShownPoints points = Shown_Points(r);
     const SpaceProjection project = Current_Space_Projection();
 
     Draw_Set_Color(r->color_index);
-    Draw_Projected_Points(screen, n, [&](int first, int count) {
-      Project_Space_Points(project, points + first, screen + first, count);
+    Draw_Projected_Points(points, [&](const FloatPoints &block, CanvasPoint *screen, int n) {
+      Project_Space_Points(project, block, screen, n);
     });
 
     if (projection == XY_PROJECTION_NO) continue;
     // The layout in the XY plane, on the floor of the box, under the points.
     const double floor_z = view.box_min.z;
     if (projection == XY_PROJECTION_OTHER_COLOR) Draw_Set_Color(configuration.XYprojection_color);
-    Draw_Projected_Points(screen, n, [&](int first, int count) {
-      Project_Floor_Points(project, points + first, floor_z, screen + first, count);
+    Draw_Projected_Points(points, [&](const FloatPoints &block, CanvasPoint *screen, int n) {
+      Project_Floor_Points(project, block, floor_z, screen, n);
     });
   }
 }

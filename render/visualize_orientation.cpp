@@ -64,6 +64,7 @@ constexpr int STEP = 1024;  // divides BLOCK; a multiple of LANES
 double step_cos[STEP], step_sin[STEP];
 double block_xc[BLOCK], block_yc[BLOCK], block_r[BLOCK];
 CanvasSegment block_lines[3 * BLOCK];
+Point3D block_points[BLOCK];
 
 // The frame of a point's element: centre (xc, yc) and half-length r in
 // pixels, the segment length 2L in data units times the smaller pixel scale.
@@ -184,15 +185,16 @@ void Draw_Orientation_Segments(const FileStyle &f) {
   DirectionCache directions(DirectionCache::DEGREES);
   for (int first = 0; first < f.n; first += BLOCK) {
     const int count = std::min(BLOCK, f.n - first);
+    f.points.Copy(first, count, block_points);
     for (int step = 0; step < count; step += STEP) {
-      const Point3D *points = f.points + first + step;
+      const Point3D *points = block_points + step;
       const int step_count = std::min(STEP, count - step);
       for (int j = 0; j < step_count; j++)
         directions.Direction(points[j].z, &step_cos[j], &step_sin[j]);
       Segment_Lanes(f.project, points, step_count, block_lines + step);
     }
     if (By_Angle(f)) {
-      Angle_Colors(f, f.points + first, count);
+      Angle_Colors(f, block_points, count);
       Draw_Lines_By_Color(block_lines, count);
     } else {
       Draw_Color_Lines(f.color, block_lines, count, 1);
@@ -210,8 +212,9 @@ void Draw_Orientation_Arrows(const FileStyle &f) {
   Draw_Set_Color(f.color);
   for (int first = 0; first < f.n; first += BLOCK) {
     const int count = std::min(BLOCK, f.n - first);
-    Frame_Lanes(f.project, f.points + first, count);
-    if (by_angle) Angle_Colors(f, f.points + first, count);
+    f.points.Copy(first, count, block_points);
+    Frame_Lanes(f.project, block_points, count);
+    if (by_angle) Angle_Colors(f, block_points, count);
     CanvasSegment *line = block_lines, *run = block_lines;
     const auto add = [&line](int x1, int y1, int x2, int y2) {
       *line++ = CanvasSegment{static_cast<int16_t>(x1), static_cast<int16_t>(y1),
@@ -219,7 +222,7 @@ void Draw_Orientation_Arrows(const FileStyle &f) {
     };
     for (int j = 0; j < count; j++) {
       double cos_theta, sin_theta;
-      const double theta = Angle_Of(f.points[first + j].z);
+      const double theta = Angle_Of(block_points[j].z);
       // An undefined angle has no arrow (its shaft would run from the point
       // to wherever the undefined tip is taken to be).
       if (!std::isfinite(theta)) continue;

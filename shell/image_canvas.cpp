@@ -115,6 +115,17 @@ void Image_Canvas::Draw_Points(const CanvasPoint *points, int n) {
   pixels_->Draw_Points(points, n);
 }
 
+bool Image_Canvas::Begin_Concurrent_Points() {
+  if (!pixels_->Stores_Concurrently()) return false;
+  To_Memory();
+  if (!color_set_) Take_GC_Color();
+  return true;
+}
+
+void Image_Canvas::Draw_Points_Concurrently(const CanvasPoint *points, int n) {
+  if (points && n > 0) pixels_->Draw_Points_Concurrently(points, n);
+}
+
 void Image_Canvas::Draw_Point(int x, int y) {
   To_Memory();
   if (!color_set_) Take_GC_Color();

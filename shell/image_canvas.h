@@ -39,6 +39,8 @@ class Image_Canvas : public X_Canvas {
   void Clear() override;
   void Set_Foreground(int color_index) override;
   void Draw_Points(const CanvasPoint *points, int n) override;
+  bool Begin_Concurrent_Points() override;
+  void Draw_Points_Concurrently(const CanvasPoint *points, int n) override;
   void Draw_Point(int x, int y) override;
   void Fill_Rectangle(int x, int y, int w, int h) override;
 

@@ -112,7 +112,7 @@ TEST_F(RecordCodecTest, SelectionBlockHoldsWordsZeroToEightAndZeroes) {
   g.method_choice = 4;
   g.color_index = 2;
   g.color_choice = 2;
-  g.points = reinterpret_cast<Point3D *>(slots);  // a pointer of this run
+  g.dataset = reinterpret_cast<EVD *>(slots);  // a pointer of this run
   g.X_boxes = reinterpret_cast<ToolkitItem *>(slots);
   Bytes b(SELECTION_BLOCK_SIZE);
   Encode_Selection_Block(g, b.data());
@@ -257,7 +257,7 @@ TEST_F(RecordCodecTest, SelectionsAreKeptWithinTheLiveFile) {
     GuiRecord live{};
     live.show = 1;
     live.num_of_axes = c.num_of_axes;
-    live.points = reinterpret_cast<Point3D *>(slots);
+    live.dataset = reinterpret_cast<EVD *>(slots);
     live.color_items = reinterpret_cast<ToolkitItem *>(slots + 1);
     Decode_Selection_Block(b.data(), &live);
     const int got[] = {live.X_axis,        live.Y_axis,      live.Z_axis,      live.method,
@@ -265,7 +265,7 @@ TEST_F(RecordCodecTest, SelectionsAreKeptWithinTheLiveFile) {
     for (int k = 0; k < 7; k++) EXPECT_EQ(got[k], c.expected[k]) << c.name << " field " << k;
     EXPECT_EQ(live.show, 0) << c.name;
     EXPECT_EQ(live.num_of_axes, c.num_of_axes) << c.name;
-    EXPECT_EQ(live.points, reinterpret_cast<Point3D *>(slots)) << c.name;
+    EXPECT_EQ(live.dataset, reinterpret_cast<EVD *>(slots)) << c.name;
     EXPECT_EQ(live.color_items, reinterpret_cast<ToolkitItem *>(slots + 1)) << c.name;
   }
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/palette.h"
@@ -179,6 +180,24 @@ const Sequence kSequences[] = {
        c.Draw_Line(0, 59, 60, 59);
        XFillRectangle(d, c.pixmap(), scratch, 0, 55, 10, 6);
        c.Draw_Point(5, 58);
+     }},
+    {"points from two threads at once, between elements the server draws",
+     [](X_Canvas &c, Display *, GC) {
+       c.Set_Foreground(COLOR_GREEN);
+       c.Draw_Line(0, 0, S - 1, S - 1);  // under the points
+       c.Set_Foreground(COLOR_RED);
+       std::vector<CanvasPoint> points;
+       for (int k = 0; k < 3000; k++)  // on and around the canvas, many twice
+         points.push_back({int16_t((k * 37) % (S + 6) - 3), int16_t((k * 91) % (S + 6) - 3)});
+       if (c.Begin_Concurrent_Points()) {
+         std::thread other([&] { c.Draw_Points_Concurrently(points.data(), 1500); });
+         c.Draw_Points_Concurrently(points.data() + 1500, 1500);
+         other.join();
+       } else {
+         c.Draw_Points(points.data(), int(points.size()));
+       }
+       c.Set_Foreground(COLOR_BLUE);
+       c.Draw_Line(0, S - 1, S - 1, 0);  // over them
      }},
     {"the picture shown between elements",
      [](X_Canvas &c, Display *, GC) {

@@ -372,11 +372,12 @@ TEST_F(RecordWindowTest, PlaybackBringsBackEveryWindowsState) {
       EXPECT_EQ(static_cast<Fl_Button *>(gui[i].X_boxes[gui[i].X_axis])->value(), 1) << k;
     }
     // What is drawn comes from the frame's own axes.
-    std::vector<Point3D> shown(gui[1].points, gui[1].points + gui[1].dataset->num_of_points);
+    const ShownPoints shown = Shown_Points(&gui[1]);
     const ViewState restored = view;
     Fetch_Points_To_Display();
-    for (size_t j = 0; j < shown.size(); j++)
-      ASSERT_EQ(shown[j].x, gui[1].points[j].x) << "frame " << k << " point " << j;
+    const ShownPoints fetched = Shown_Points(&gui[1]);
+    for (int j = 0; j < shown.size(); j++)
+      ASSERT_EQ(shown[j].x, fetched[j].x) << "frame " << k << " point " << j;
     EXPECT_EQ(restored.box_min.x, view.box_min.x) << k;
     EXPECT_EQ(restored.box_max.x, view.box_max.x) << k;
   }

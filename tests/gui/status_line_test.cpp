@@ -114,7 +114,7 @@ TEST_F(StatusLineTest, CellsReadOutThePointWhoseCellHoldsThePointer) {
 TEST_F(StatusLineTest, ReadsOutTheNearestProjectedPointIn3D) {
   Change_View_Mode(VIEW_3D);
   for (int k = 0; k < 3; k++) {
-    const Point3D p = gui[0].points[k];
+    const Point3D p = Shown_Points(&gui[0])[k];
     double x, y;
     Project3D(&p, &x, &y);
     EXPECT_EQ(Readout_At(int(std::rint(x)), int(std::rint(y))), kTexts[k]) << "point " << k;

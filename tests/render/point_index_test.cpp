@@ -54,6 +54,25 @@ std::vector<Point3D> Cloud(int n, unsigned seed) {
   return points;
 }
 
+// Points as a file's Real columns hold them (floats, which is what the
+// values become), and the index's view of those columns.
+struct RealColumns {
+  std::vector<Point3D> points;  // the values the columns give back
+  std::vector<Coordinate> x, y, z;
+  explicit RealColumns(const std::vector<Point3D> &in) {
+    for (const Point3D &p : in) {
+      Coordinate c[3];
+      c[0].real = float(p.x), c[1].real = float(p.y), c[2].real = float(p.z);
+      x.push_back(c[0]), y.push_back(c[1]), z.push_back(c[2]);
+      points.push_back({c[0].real, c[1].real, c[2].real});
+    }
+  }
+  ShownPoints Shown() const {
+    return ShownPoints(AxisColumn::Reals(x.data()), AxisColumn::Reals(y.data()),
+                       AxisColumn::Reals(z.data()), int(points.size()));
+  }
+};
+
 PlaneProjection Plane(double cx, double cy, double sx, double sy, bool up_right) {
   return PlaneProjection{cx, cy, sx, sy, 256.0, 512.0, up_right};
 }
@@ -96,9 +115,10 @@ TEST(PointIndex, NearestInThePlaneIsThePlainSearchs) {
       {"zoomed far out: the cloud in a few pixels", Plane(50, 12.5, 0.02, 0.02, true), 5.0},
       {"a wide radius", Plane(50, 12.5, 2.56, 2.56, true), 60.0},
   };
-  const std::vector<Point3D> points = Cloud(20000, 7);
+  const RealColumns columns(Cloud(20000, 7));
+  const std::vector<Point3D> &points = columns.points;
   PointIndex index;
-  index.Build(points.data(), int(points.size()));
+  index.Build(columns.Shown());
   std::mt19937 random(3);
   std::uniform_int_distribution<int> pixel(-20, 531);
   for (const auto &v : views) {
@@ -123,9 +143,10 @@ TEST(PointIndex, NearestInSpaceIsThePlainSearchs) {
       {"perspective", Space(PROJECTION_PERSPECTIVE, -1.0, 0.35, 1.0)},
       {"perspective, from the side", Space(PROJECTION_PERSPECTIVE, 1.2, -0.2, 1.0)},
   };
-  std::vector<Point3D> points = Cloud(20000, 11);
+  const RealColumns columns(Cloud(20000, 11));
+  std::vector<Point3D> points = columns.points;
   PointIndex index;
-  index.Build(points.data(), int(points.size()));
+  index.Build(columns.Shown());
   std::mt19937 random(5);
   std::uniform_int_distribution<int> pixel(0, 511);
   for (const auto &v : views) {
@@ -158,7 +179,8 @@ TEST(PointIndex, NearestInSpaceIsThePlainSearchs) {
   along_x.up = {0.0, 0.0, 1.0};
   along_x.focal_length = 0.3;
   points.push_back({50.0, 20.0, 4.0});  // in along_x's camera plane
-  index.Build(points.data(), int(points.size()));
+  const RealColumns with_plane_point(points);
+  index.Build(with_plane_point.Shown());
   SpaceProjection *cameras[] = {&inside, &leaning, &along_x};
   for (int c = 0; c < 3; c++) {
     SpaceProjection &v = *cameras[c];
@@ -181,8 +203,9 @@ TEST(PointIndex, CellHoldingThePixelIsThePlainSearchs) {
   std::vector<Point3D> points;
   for (int y = 0; y < 40; y++)
     for (int x = 0; x < 60; x++) points.push_back({double(x), double(y), 0.0});
+  const RealColumns columns(points);
   PointIndex index;
-  index.Build(points.data(), int(points.size()));
+  index.Build(columns.Shown());
   const struct {
     PlaneProjection view;
     double extra;  // pixels 1, disks 0
@@ -208,8 +231,9 @@ TEST(PointIndex, TiesFlatAxesAndPointsOffTheGrid) {
   // view shows.
   const std::vector<Point3D> points = {{0, 0, 1},   {10, 10, 1}, {10, 10, 1},
                                        {inf, 5, 1}, {nan, 0, 1}, {20, -inf, 1}};
+  const RealColumns columns(points);
   PointIndex index;
-  index.Build(points.data(), int(points.size()));
+  index.Build(columns.Shown());
   const PlaneProjection view = Plane(10, 5, 10.0, 10.0, false);
   // (10, 10) shows at (256, 306); the later of the two points drawn there.
   EXPECT_EQ(index.Nearest_In_Plane(view, 256, 306, 5.0), 2);
@@ -219,16 +243,16 @@ TEST(PointIndex, TiesFlatAxesAndPointsOffTheGrid) {
   EXPECT_EQ(index.Nearest_In_Plane(view, 511, 256, 5.0), -1);
 
   PointIndex empty;
-  empty.Build(nullptr, 0);
+  empty.Build(ShownPoints());
   EXPECT_EQ(empty.Nearest_In_Plane(view, 256, 256, 5.0), -1);
   EXPECT_EQ(empty.Cell_At(view, 256, 256, 0.5, 0.5, 1.0), -1);
 }
 
 TEST(PointIndex, HoldsAtMostFourBytesAPoint) {
   for (int n : {1000, 100000, 1000000}) {
-    const std::vector<Point3D> points = Cloud(n, 13);
+    const RealColumns columns(Cloud(n, 13));
     PointIndex index;
-    index.Build(points.data(), n);
+    index.Build(columns.Shown());
     // The 3D search's scratch is part of what it holds.
     index.Nearest_In_Space(Space(PROJECTION_ORTHOGRAPHIC, -1.0, 0.35, 2.0), 256, 256, 5.0);
     EXPECT_LE(index.Bytes(), 4.0 * n) << n << " points";

@@ -32,7 +32,9 @@ class ProjectPointsTest : public RenderTest {
                               {7, 7, 7}};
     std::mt19937 random(12345);
     std::uniform_real_distribution<double> value(-3.0, 3.0);
-    for (int k = 0; k < 997; k++) p.push_back({value(random), value(random), value(random)});
+    // As a dataset's columns hold them: floats.
+    for (int k = 0; k < 997; k++)
+      p.push_back({float(value(random)), float(value(random)), float(value(random))});
     return p;
   }
 
@@ -62,15 +64,21 @@ class ProjectPointsTest : public RenderTest {
   }
 
   // Prefixes that leave every kind of remainder after the vectors, and the
-  // whole array.
+  // whole array. The points' values must be floats.
   template <class Project>
   void Expect_Matches(const std::vector<Point3D> &points, const std::vector<CanvasPoint> &want,
                       Project project_array, const std::string &what) {
+    std::vector<float> x, y, z;
+    for (const Point3D &p : points) {
+      x.push_back(float(p.x)), y.push_back(float(p.y)), z.push_back(float(p.z));
+      ASSERT_TRUE(x.back() == p.x || std::isnan(p.x)) << what << ": not a float";
+    }
+    const FloatPoints columns = {x.data(), y.data(), z.data()};
     for (size_t n : {size_t(0), size_t(1), size_t(3), size_t(5), size_t(8), size_t(11), size_t(15),
                      size_t(17), points.size()}) {
       if (n > points.size()) continue;
       std::vector<CanvasPoint> got(n, CanvasPoint{1, 1});
-      project_array(points.data(), got.data(), int(n));
+      project_array(columns, got.data(), int(n));
       Expect_Same(std::vector<CanvasPoint>(want.begin(), want.begin() + long(n)), got,
                   what + ", n = " + std::to_string(n));
     }
@@ -103,7 +111,9 @@ TEST_F(ProjectPointsTest, PlaneArraysMatchProject2D) {
     const PlaneProjection project = Current_Plane_Projection();
     Expect_Matches(
         points, Pixels(points, Plane),
-        [&](const Point3D *p, CanvasPoint *s, int n) { Project_Plane_Points(project, p, s, n); },
+        [&](const FloatPoints &p, CanvasPoint *s, int n) {
+          Project_Plane_Points(project, p, s, n);
+        },
         "frame type " + std::to_string(c.frame_type) + ", scale " + std::to_string(c.scale.x));
   }
 }
@@ -128,14 +138,16 @@ TEST_F(ProjectPointsTest, SpaceArraysMatchProject3D) {
     const SpaceProjection project = Current_Space_Projection();
     Expect_Matches(
         points, Pixels(points, Project3D),
-        [&](const Point3D *p, CanvasPoint *s, int n) { Project_Space_Points(project, p, s, n); },
+        [&](const FloatPoints &p, CanvasPoint *s, int n) {
+          Project_Space_Points(project, p, s, n);
+        },
         what);
 
     std::vector<Point3D> on_floor = points;
     for (Point3D &p : on_floor) p.z = -1.25;
     Expect_Matches(
         points, Pixels(on_floor, Project3D),
-        [&](const Point3D *p, CanvasPoint *s, int n) {
+        [&](const FloatPoints &p, CanvasPoint *s, int n) {
           Project_Floor_Points(project, p, -1.25, s, n);
         },
         what + ", floor");
@@ -168,26 +180,30 @@ TEST_F(ProjectPointsTest, ReciprocalOnlyForPowersOfTwo) {
 // ordinary one in the same pair; points behind the camera are projected.
 TEST_F(ProjectPointsTest, PerspectiveCameraPlaneAndBehind) {
   configuration.projection_3D = PROJECTION_PERSPECTIVE;
-  Set_Camera(0, 0, 2);  // camera at (2, 0, 0) looking along -x
+  Set_Camera(0, 0, 2);                   // camera at (2, 0, 0) looking along -x
+  view.camera.x = float(view.camera.x);  // a value the points can have
   const Point3D camera = view.camera;
-  const std::vector<Point3D> points = {
-      {0.2, 0.1, 0.3}, {camera.x, 7, -3}, {camera.x, -2, 5}, {camera.x + 5, 0.5, 0.5}, {0, 0, 0}};
+  const std::vector<Point3D> points = {{0.2f, 0.1f, 0.3f},
+                                       {camera.x, 7, -3},
+                                       {camera.x, -2, 5},
+                                       {camera.x + 5, 0.5, 0.5},
+                                       {0, 0, 0}};
   const std::vector<CanvasPoint> want = Pixels(points, Project3D);
   EXPECT_EQ(want[1].x, 0);
   EXPECT_EQ(want[1].y, 0);
   const SpaceProjection project = Current_Space_Projection();
   Expect_Matches(
       points, want,
-      [&](const Point3D *p, CanvasPoint *s, int n) { Project_Space_Points(project, p, s, n); },
+      [&](const FloatPoints &p, CanvasPoint *s, int n) { Project_Space_Points(project, p, s, n); },
       "camera plane");
 }
 
 TEST_F(ProjectPointsTest, UnknownProjectionPutsPointsAtTheCanvasOrigin) {
   Set_Camera(0.3, 0.7, 4);
   configuration.projection_3D = 2;
-  const std::vector<Point3D> points = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+  const float x[] = {1, 4, 7}, y[] = {2, 5, 8}, z[] = {3, 6, 9};
   std::vector<CanvasPoint> got(3, CanvasPoint{9, 9});
-  Project_Space_Points(Current_Space_Projection(), points.data(), got.data(), 3);
+  Project_Space_Points(Current_Space_Projection(), FloatPoints{x, y, z}, got.data(), 3);
   for (const CanvasPoint &p : got) EXPECT_TRUE(p.x == 0 && p.y == 0);
 }
 

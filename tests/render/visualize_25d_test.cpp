@@ -330,8 +330,12 @@ TEST_F(Visualize25DTest, NonFiniteValuesDrawNothing) {
 // Zoomed far in or fed undefined values, every method stays in 16 bits.
 TEST_F(Visualize25DTest, ExtremeCoordinatesDoNotCrash) {
   const double nan = std::nan("");
-  Load_Grid({{5, 5, 50}, {0, 10, 100}, {10, 0, 0}}, METHOD_POINT, 359);
-  gui[0].points[2] = {nan, nan, nan};
+  // Real columns (the only ones that hold NaN), given cells as if binned.
+  Add({Real_Axis(0, 10), Real_Axis(0, 10), Real_Axis(0, 359)},
+      {{5, 5, 50}, {0, 10, 100}, {nan, nan, nan}});
+  datasets[0].axis[0].voronoi_r = datasets[0].axis[1].voronoi_r = 0.5;
+  Load();
+  ASSERT_EQ(Fetch_Points_To_Display(), 1);
   for (double scale : {1e9, 1e-9, 0.0}) {
     Use_2D_Window(5, 5, scale, scale);
     for (int method = 0; method <= 5; method++) {

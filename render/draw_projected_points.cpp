@@ -1,0 +1,47 @@
+#include <algorithm>
+
+#include "render/draw_layer.h"
+#include "render/every_core.h"
+#include "render/project_points.h"
+
+namespace {
+
+// Fewer points than this are drawn on one thread: starting threads would
+// cost more than it saves.
+constexpr int CONCURRENT_POINTS = 8 * POINT_BLOCK;
+
+void Draw_Concurrently(const ShownPoints &points, const Project_Block &project) {
+  const int n = points.size();
+  const int blocks = (n + POINT_BLOCK - 1) / POINT_BLOCK;
+  Run_On_Every_Core(blocks, [&](int b) {
+    FloatScratch scratch;
+    CanvasPoint screen[POINT_BLOCK];
+    const int first = b * POINT_BLOCK, count = std::min(POINT_BLOCK, n - first);
+    project(points.Floats(first, count, &scratch), screen, count);
+    Draw_Points_Concurrently(screen, count);
+  });
+}
+
+void Draw_In_Order(const ShownPoints &points, const Project_Block &project) {
+  // The renderers never run twice at once.
+  static CanvasPoint slice[POINT_SLICE];
+  static FloatScratch scratch;
+  const int n = points.size();
+  for (int first = 0; first < n; first += POINT_SLICE) {
+    const int count = std::min(POINT_SLICE, n - first);
+    for (int at = first; at < first + count; at += POINT_BLOCK) {
+      const int in_block = std::min(POINT_BLOCK, first + count - at);
+      project(points.Floats(at, in_block, &scratch), slice + (at - first), in_block);
+    }
+    Draw_Points(slice, count);
+  }
+}
+
+}  // namespace
+
+void Draw_Projected_Points(const ShownPoints &points, const Project_Block &project) {
+  if (points.size() >= CONCURRENT_POINTS && Begin_Concurrent_Points())
+    Draw_Concurrently(points, project);
+  else
+    Draw_In_Order(points, project);
+}

@@ -1,0 +1,107 @@
+// Points drawn on every core: when only the canvas draws and it takes points
+// from several threads, the 2D and 3D views must leave exactly the pixels of
+// the points drawn one after another; with a document open, they stay in
+// order on one thread. Also built with ThreadSanitizer.
+#include <atomic>
+#include <cstdint>
+#include <random>
+
+#include "render_test_support.h"
+
+namespace {
+
+constexpr int S = 512;
+
+// A canvas of colour indices that takes points from several threads at once
+// when `concurrent` is set, as the in-memory canvas of the viewer does.
+class GridCanvas : public RecordingCanvas {
+ public:
+  bool concurrent = true;
+  std::atomic<int> concurrent_calls{0};
+  std::vector<uint8_t> cells = std::vector<uint8_t>(S * S, 0);
+
+  void Clear() override { std::fill(cells.begin(), cells.end(), 0); }
+  void Set_Foreground(int c) override { color_ = uint8_t(c + 1); }
+  void Draw_Points(const CanvasPoint *p, int n) override {
+    for (int k = 0; k < n; k++)
+      if (On(p[k])) cells[p[k].y * S + p[k].x] = color_;
+  }
+  bool Begin_Concurrent_Points() override { return concurrent; }
+  void Draw_Points_Concurrently(const CanvasPoint *p, int n) override {
+    concurrent_calls++;
+    for (int k = 0; k < n; k++)
+      if (On(p[k])) __atomic_store_n(&cells[p[k].y * S + p[k].x], color_, __ATOMIC_RELAXED);
+  }
+
+ private:
+  uint8_t color_ = 0;
+  static bool On(CanvasPoint p) { return p.x >= 0 && p.y >= 0 && p.x < S && p.y < S; }
+};
+
+class ConcurrentPointsTest : public RenderTest {
+ protected:
+  GridCanvas grid;
+
+  // Two files of 100,000 points each (several blocks and a partial one),
+  // partly beyond the box, in two colours over each other.
+  void Load_Clouds() {
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> u(-20.0, 120.0);
+    for (int file = 0; file < 2; file++) {
+      std::vector<std::vector<double>> points(100003);
+      for (auto &p : points) p = {u(random), u(random), u(random)};
+      Add({Real_Axis(0, 100), Real_Axis(0, 100), Real_Axis(0, 100)}, points);
+    }
+    Load();
+    ASSERT_EQ(Fetch_Points_To_Display(), 1);
+    gui[0].color_index = COLOR_RED;
+    gui[1].color_index = COLOR_BLUE;
+    drawing_canvas = &grid;
+    print_info.output_on = 0;
+  }
+
+  std::vector<uint8_t> Drawn(bool concurrent, void (*visualize)()) {
+    grid.concurrent = concurrent;
+    grid.concurrent_calls = 0;
+    visualize();
+    return grid.cells;
+  }
+};
+
+TEST_F(ConcurrentPointsTest, EveryCoreDrawsThePixelsOfOneThread) {
+  Load_Clouds();
+  const struct {
+    const char *name;
+    int mode, projection, xy_projection;
+    void (*visualize)();
+  } views[] = {
+      {"2D", VIEW_2D, PROJECTION_ORTHOGRAPHIC, XY_PROJECTION_NO, Visualize_20D},
+      {"3D", VIEW_3D, PROJECTION_ORTHOGRAPHIC, XY_PROJECTION_NO, Visualize_30D},
+      {"3D with a camera and the floor in its own colour", VIEW_3D, PROJECTION_PERSPECTIVE,
+       XY_PROJECTION_OTHER_COLOR, Visualize_30D},
+  };
+  for (const auto &v : views) {
+    view.mode = v.mode;
+    configuration.projection_3D = v.projection;
+    configuration.XYprojection = v.xy_projection;
+    Set_View_All(2);
+    const std::vector<uint8_t> in_order = Drawn(false, v.visualize);
+    const std::vector<uint8_t> concurrently = Drawn(true, v.visualize);
+    EXPECT_GT(grid.concurrent_calls, 10) << v.name;
+    EXPECT_TRUE(in_order == concurrently) << v.name;
+    EXPECT_GT(std::count(in_order.begin(), in_order.end(), uint8_t(COLOR_BLUE + 1)), 1000)
+        << v.name << ": the later file lies over the earlier one";
+  }
+}
+
+TEST_F(ConcurrentPointsTest, ADocumentKeepsThePointsInOrder) {
+  Load_Clouds();
+  print_info.output_on = 1;
+  view.mode = VIEW_2D;
+  Set_View_All(2);
+  Drawn(true, Visualize_20D);
+  EXPECT_EQ(grid.concurrent_calls, 0);
+  EXPECT_EQ(Document().size() > 1000, true);
+}
+
+}  // namespace
