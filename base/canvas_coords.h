@@ -19,6 +19,13 @@ struct CanvasSegment {
   int16_t x1, y1, x2, y2;
 };
 
+// A filled rectangle of one colour: a palette index and the canvas
+// rectangle [x, x + w) x [y, y + h).
+struct ColorBox {
+  int color;
+  int16_t x, y, w, h;
+};
+
 // Nearest integer (halfway cases to even, as rint in the default rounding
 // mode), saturated to the 16-bit range so that far-away elements stay off the
 // canvas instead of wrapping onto it. NaN is taken as the most negative value.

@@ -20,6 +20,14 @@ class Canvas {
     for (int k = 0; k < n; k++) Draw_Line(lines[k].x1, lines[k].y1, lines[k].x2, lines[k].y2);
   }
   virtual void Fill_Rectangle(int x, int y, int w, int h) = 0;
+  // Many rectangles, each in its own colour, as Set_Foreground and
+  // Fill_Rectangle draw them one after another.
+  virtual void Fill_Color_Rectangles(const ColorBox *boxes, int n) {
+    for (int k = 0; k < n; k++) {
+      Set_Foreground(boxes[k].color);
+      Fill_Rectangle(boxes[k].x, boxes[k].y, boxes[k].w, boxes[k].h);
+    }
+  }
   virtual void Fill_Ellipse(int x, int y, int w, int h) = 0;  // full arc
   virtual void Draw_String(int x, int y, const char *text) = 0;
   virtual void Flush() = 0;

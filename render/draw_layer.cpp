@@ -87,6 +87,15 @@ void Draw_Color_Box(int c, int x, int y, int w, int h) {
   if (print_info.output_on) document_target->Color_Box(c, x, y, w, h);
 }
 
+void Draw_Color_Boxes(const ColorBox *boxes, int n) {
+  if (drawing_canvas && n > 0) drawing_canvas->Fill_Color_Rectangles(boxes, n);
+  if (print_info.output_on)
+    for (int k = 0; k < n; k++) {
+      const ColorBox &b = boxes[k];
+      document_target->Color_Box(b.color, b.x, b.y, b.w, b.h);
+    }
+}
+
 void Draw_Color_Ellipse(int c, int x, int y, int w, int h) {
   if (drawing_canvas) {
     drawing_canvas->Set_Foreground(c);

@@ -26,6 +26,8 @@ void Draw_Text(int x, int y, const char *text);
 void Draw_Color_Point(int c, int x, int y);
 void Draw_Color_Segment(int c, int x1, int y1, int x2, int y2, int clip);
 void Draw_Color_Box(int c, int x, int y, int w, int h);
+// Many Draw_Color_Box calls at once.
+void Draw_Color_Boxes(const ColorBox *boxes, int n);
 void Draw_Color_Ellipse(int c, int x, int y, int w, int h);
 
 #endif

@@ -10,6 +10,7 @@
 #include "render/draw_layer.h"
 #include "render/file_color_scale.h"
 #include "render/gui_record.h"
+#include "render/lanes.h"
 #include "render/view.h"
 #include "render/visualize.h"
 #include "render/visualize_25d_file.h"
@@ -30,6 +31,11 @@ static bool Finite_Point(const Point3D &p) {
 }
 
 // Corner of the 3 x 3 mark around a point, kept within 16 bits.
+// A block's cells: corners and sizes in canvas pixels.
+struct CellCorners {
+  int16_t x[POINT_BLOCK], y[POINT_BLOCK], w[POINT_BLOCK], h[POINT_BLOCK];
+};
+
 static int Mark_Corner(double v) { return std::max(To_Canvas_Coordinate(v) - 1, int(INT16_MIN)); }
 
 static void Draw_Marks(const FileStyle &f) {
@@ -54,10 +60,9 @@ static void Draw_Intensity_Points(const FileStyle &f) {
   });
 }
 
-// Intensity pixels (filled cells) or disks (ellipses inscribed in the cells).
-// With py signed by the frame type, (x1, y1) is the cell's top-left corner.
-static void Draw_Intensity_Cells(const FileStyle &f, bool disks) {
-  const double extra = disks ? 0.0 : 1.0;
+// Intensity disks: ellipses inscribed in the cells. With py signed by the
+// frame type, (x1, y1) is the cell's top-left corner.
+static void Draw_Intensity_Disks(const FileStyle &f) {
   For_Point_Blocks(f.points, [&](int, const Point3D *points, int count) {
     for (int k = 0; k < count; k++) {
       const Point3D &p = points[k];
@@ -65,15 +70,79 @@ static void Draw_Intensity_Cells(const FileStyle &f, bool disks) {
       double x1, y1, x2, y2;
       f.project(p.x - f.px, p.y - f.py, &x1, &y1);
       f.project(p.x + f.px, p.y + f.py, &x2, &y2);
-      const double w = x2 - x1 + extra, h = y2 - y1 + extra;
-      if (disks)
-        Draw_Color_Ellipse(f.scale->Index(p.z), To_Canvas_Coordinate(x1), To_Canvas_Coordinate(y1),
-                           To_Canvas_Coordinate(w), To_Canvas_Coordinate(h));
-      else
-        Draw_Color_Box(f.scale->Index(p.z), To_Canvas_Coordinate(x1), To_Canvas_Coordinate(y1),
-                       To_Canvas_Coordinate(w), To_Canvas_Coordinate(h));
+      Draw_Color_Ellipse(f.scale->Index(p.z), To_Canvas_Coordinate(x1), To_Canvas_Coordinate(y1),
+                         To_Canvas_Coordinate(x2 - x1), To_Canvas_Coordinate(y2 - y1));
     }
   });
+}
+
+// The cells of points 0 .. n - 1 as the canvas rounds them, in lanes: the
+// corners from the projections of (x - px, y - py) and (x + px, y + py) (the
+// top-left one first, py being signed by the frame type), one pixel wider
+// and higher than the disks' cells. Returns how many were done (a multiple of LANES);
+// the caller does the rest.
+REDUDUV_VECTOR_CLONES
+static int Pixel_Cell_Lanes(const PlaneProjection &p, double px, double py, const FloatPoints &pts,
+                            int n, CellCorners *out) {
+  Lanes center_x, center_y, scale_x, scale_y, origin, size, half_x, half_y;
+  Broadcast(p.center_x, &center_x);
+  Broadcast(p.center_y, &center_y);
+  Broadcast(p.scale_x, &scale_x);
+  Broadcast(p.scale_y, &scale_y);
+  Broadcast(p.origin, &origin);
+  Broadcast(p.size, &size);
+  Broadcast(px, &half_x);
+  Broadcast(py, &half_y);
+  int k = 0;
+  for (; k + LANES <= n; k += LANES) {
+    Lanes x, y;
+    Load_Float_Lanes(pts.x + k, &x);
+    Load_Float_Lanes(pts.y + k, &y);
+    const Lanes x1 = ((x - half_x) - center_x) * scale_x + origin;
+    const Lanes x2 = ((x + half_x) - center_x) * scale_x + origin;
+    Lanes y1 = ((y - half_y) - center_y) * scale_y + origin;
+    Lanes y2 = ((y + half_y) - center_y) * scale_y + origin;
+    if (p.up_right) y1 = size - y1, y2 = size - y2;
+    Integer_Lanes c;
+    Canvas_Coordinates(x1, &c);
+    Store_Shorts(out->x + k, c);
+    Canvas_Coordinates(y1, &c);
+    Store_Shorts(out->y + k, c);
+    Canvas_Coordinates(x2 - x1 + 1.0, &c);
+    Store_Shorts(out->w + k, c);
+    Canvas_Coordinates(y2 - y1 + 1.0, &c);
+    Store_Shorts(out->h + k, c);
+  }
+  return k;
+}
+
+// Intensity pixels: filled cells, handed to the draw layer a block at a time.
+static void Draw_Intensity_Pixels(const FileStyle &f) {
+  static FloatScratch scratch;  // the renderers never run twice at once
+  static CellCorners corners;
+  static ColorBox boxes[POINT_BLOCK];
+  for (int first = 0; first < f.n; first += POINT_BLOCK) {
+    const int count = std::min(POINT_BLOCK, f.n - first);
+    const FloatPoints pts = f.points.Floats(first, count, &scratch);
+    int k = Pixel_Cell_Lanes(f.project, f.px, f.py, pts, count, &corners);
+    for (; k < count; k++) {
+      double x1, y1, x2, y2;
+      f.project(pts.x[k] - f.px, pts.y[k] - f.py, &x1, &y1);
+      f.project(pts.x[k] + f.px, pts.y[k] + f.py, &x2, &y2);
+      corners.x[k] = To_Canvas_Coordinate(x1);
+      corners.y[k] = To_Canvas_Coordinate(y1);
+      corners.w[k] = To_Canvas_Coordinate(x2 - x1 + 1.0);
+      corners.h[k] = To_Canvas_Coordinate(y2 - y1 + 1.0);
+    }
+    int drawn = 0;
+    for (int j = 0; j < count; j++) {
+      const double z = pts.z[j];
+      if (!std::isfinite(pts.x[j]) || !std::isfinite(pts.y[j]) || !std::isfinite(z)) continue;
+      boxes[drawn++] =
+          ColorBox{f.scale->Index(z), corners.x[j], corners.y[j], corners.w[j], corners.h[j]};
+    }
+    Draw_Color_Boxes(boxes, drawn);
+  }
 }
 
 // Logs a fallback message once, and again only after the other one.
@@ -113,7 +182,7 @@ static void Draw_File_25D(const GuiRecord *r) {
       break;
     case METHOD_INTENSITY_PIXEL:
       if (cell_defined) {
-        Draw_Intensity_Cells(f, false);
+        Draw_Intensity_Pixels(f);
       } else {
         Log_Fallback(LOG_PIXEL_UNDEFINED,
                      "Pixel size undefined. Using Intensity Point mode instead.\n");
@@ -122,7 +191,7 @@ static void Draw_File_25D(const GuiRecord *r) {
       break;
     case METHOD_INTENSITY_DISK:
       if (cell_defined) {
-        Draw_Intensity_Cells(f, true);
+        Draw_Intensity_Disks(f);
       } else {
         Log_Fallback(LOG_DISK_UNDEFINED,
                      "Disk radius undefined. Using Intensity Point mode instead.\n");

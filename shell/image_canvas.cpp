@@ -140,6 +140,21 @@ void Image_Canvas::Fill_Rectangle(int x, int y, int w, int h) {
   pixels_->Fill_Rectangle(x, y, w, h);
 }
 
+void Image_Canvas::Fill_Color_Rectangles(const ColorBox *boxes, int n) {
+  if (n <= 0) return;
+  To_Memory();
+  Set_Foreground(boxes[0].color);
+  for (int k = 0; k < n; k++) {
+    const ColorBox &b = boxes[k];
+    // Neighbouring cells often share a colour: only a change is looked up.
+    if (b.color != color_index_) Set_Foreground(b.color);
+    if (b.w == 1 && b.h == 1)
+      pixels_->Draw_Point(b.x, b.y);
+    else
+      pixels_->Fill_Rectangle(b.x, b.y, b.w, b.h);
+  }
+}
+
 void Image_Canvas::Draw_Segments(const CanvasSegment *segments, int n) {
   To_Server();
   X_Canvas::Draw_Segments(segments, n);

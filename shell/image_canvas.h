@@ -43,6 +43,7 @@ class Image_Canvas : public X_Canvas {
   void Draw_Points_Concurrently(const CanvasPoint *points, int n) override;
   void Draw_Point(int x, int y) override;
   void Fill_Rectangle(int x, int y, int w, int h) override;
+  void Fill_Color_Rectangles(const ColorBox *boxes, int n) override;
 
   void Draw_Segments(const CanvasSegment *segments, int n) override;
   void Draw_Line(int x1, int y1, int x2, int y2) override;
