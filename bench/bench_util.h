@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
 #include <vector>
 
 // Median of the samples (the mean of the middle two for an even count): one
@@ -18,6 +22,28 @@ inline double Median(std::vector<double> samples) {
 
 inline double Seconds_Since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Seconds since this process started (the kernel's record of its start, in
+// clock ticks of 10 ms): what a user waits from the command to a picture.
+inline double Seconds_Since_Process_Start() {
+  std::FILE *stat = std::fopen("/proc/self/stat", "r");
+  if (!stat) return 0.0;
+  char text[1024] = {};
+  const size_t got = std::fread(text, 1, sizeof text - 1, stat);
+  std::fclose(stat);
+  text[got] = '\0';
+  // Field 22 is the start time; the name (field 2) may hold blanks, so the
+  // fields are counted after its closing parenthesis.
+  const char *p = std::strrchr(text, ')');
+  if (!p) return 0.0;
+  unsigned long long start = 0;
+  for (int field = 2; field < 22 && *p; p++)
+    if (*p == ' ') field++;
+  start = std::strtoull(p, nullptr, 10);
+  timespec now;
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return now.tv_sec + now.tv_nsec * 1e-9 - double(start) / sysconf(_SC_CLK_TCK);
 }
 
 // A repetition count from the command line: a positive number, else 0.

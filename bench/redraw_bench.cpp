@@ -1,6 +1,7 @@
 // redraw_bench: how long one interactive redraw of the viewer takes.
 //
-//   redraw_bench RUNS [--vary limits|gamma] [reduduv arguments: -c CONFIG, -d SIZE, FILE...]
+//   redraw_bench RUNS [--vary limits|gamma] [--readout] [reduduv arguments: -c CONFIG, -d SIZE,
+//                FILE...]
 //
 // Builds the main window on the display of DISPLAY exactly as the viewer
 // does, shows it and lets the first canvas event perform the deferred start
@@ -11,8 +12,11 @@
 // With --vary, the first file is drawn in viridis and before each redraw
 // its manual limits (limits) or its gamma (gamma) change, as a user's
 // setting does: the redraw then also makes the file's new colour scale.
-// Prints one line
+// With --readout, the value under the canvas centre is read out once after
+// the first picture, as the pointer's first move over the canvas does: the
+// readout's index then counts in the process's memory. Prints one line
 //   median_s=<seconds> points=<all points> mode=<view mode> runs=<RUNS>
+//   first_picture_s=<seconds from the process's start to the first picture>
 // on standard output (after the log's BEL bytes); bench/run parses it.
 
 #include <chrono>
@@ -24,6 +28,7 @@
 #include "app/globals.h"
 #include "base/palette.h"
 #include "render/gui_record.h"
+#include "render/readout.h"
 #include "render/view.h"
 #include "shell/main_window.h"
 #include "shell/mmi.h"
@@ -85,6 +90,11 @@ int main(int argc, char **argv) {
     vary = what == "limits" ? VARY_LIMITS : VARY_GAMMA;
     first += 2;
   }
+  bool readout = false;
+  if (first < argc && std::string(argv[first]) == "--readout") {
+    readout = true;
+    first++;
+  }
 
   if (!Load_Viewer_Command_Line(argc, argv, first)) return 1;
   if (batch_on) return Fail("give no -p or -P: the redraw needs the window");
@@ -99,6 +109,9 @@ int main(int argc, char **argv) {
     return Fail("the main window could not be built");
   }
   if (!Show_Main_Window()) return Fail("the first canvas event never came");
+  XSync(fl_display, False);
+  const double first_picture = Seconds_Since_Process_Start();
+  if (readout) Read_Out_At(graphic_display_size / 2, graphic_display_size / 2);
 
   Change_Coloring(vary, 0);
   Timed_Redraw();  // warms the caches and the server's pixmap
@@ -108,8 +121,8 @@ int main(int argc, char **argv) {
     seconds.push_back(Timed_Redraw());
   }
 
-  std::printf("median_s=%.6f points=%ld mode=%d runs=%d\n", Median(seconds), points, view.mode,
-              runs);
+  std::printf("median_s=%.6f points=%ld mode=%d runs=%d first_picture_s=%.3f\n", Median(seconds),
+              points, view.mode, runs, first_picture);
   std::fflush(stdout);
   Destroy_Main_Window();
   Release_Datasets();
