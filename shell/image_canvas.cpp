@@ -148,10 +148,7 @@ void Image_Canvas::Fill_Color_Rectangles(const ColorBox *boxes, int n) {
     const ColorBox &b = boxes[k];
     // Neighbouring cells often share a colour: only a change is looked up.
     if (b.color != color_index_) Set_Foreground(b.color);
-    if (b.w == 1 && b.h == 1)
-      pixels_->Draw_Point(b.x, b.y);
-    else
-      pixels_->Fill_Rectangle(b.x, b.y, b.w, b.h);
+    pixels_->Fill_Cell(b.x, b.y, b.w, b.h);
   }
 }
 

@@ -38,6 +38,21 @@ class Image_Pixels {
   // The rectangle [x, x + w) x [y, y + h); nothing when w or h is not
   // positive.
   void Fill_Rectangle(long x, long y, long w, long h);
+  // As Fill_Rectangle, with the cells of at most 2 x 2 pixels that lie on a
+  // 32-bit image (of which a 2.5D view of a large image fills millions)
+  // stored here without a call.
+  void Fill_Cell(long x, long y, long w, long h) {
+    if (layout_ == LAYOUT_32 && w > 0 && h > 0 && w <= 2 && h <= 2 && x >= 0 && y >= 0 &&
+        x + w <= width_ && y + h <= height_) {
+      for (long r = 0; r < h; r++) {
+        uint32_t *row = reinterpret_cast<uint32_t *>(Row(static_cast<int>(y + r))) + x;
+        row[0] = word32_;
+        if (w == 2) row[1] = word32_;
+      }
+      return;
+    }
+    Fill_Rectangle(x, y, w, h);
+  }
   void Fill_All() { Fill_Rectangle(0, 0, width_, height_); }
 
  private:

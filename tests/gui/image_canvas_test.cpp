@@ -199,6 +199,20 @@ const Sequence kSequences[] = {
        c.Set_Foreground(COLOR_BLUE);
        c.Draw_Line(0, S - 1, S - 1, 0);  // over them
      }},
+    {"coloured rectangles in one call: cells of every small size, on and off the edges",
+     [](X_Canvas &c, Display *, GC) {
+       c.Set_Foreground(COLOR_BLUE);
+       c.Draw_Line(0, 5, S - 1, 5);  // under the cells
+       std::vector<ColorBox> boxes;
+       const int colors[] = {COLOR_RED, COLOR_RED, COLOR_GREEN, COLOR_YELLOW, COLOR_BLACK};
+       for (int k = 0; k < 400; k++)
+         boxes.push_back({colors[k % 5], int16_t(k * 7 % (S + 4) - 2),
+                          int16_t(k * 13 % (S + 4) - 2), int16_t(k % 4 - (k % 9 == 0)),
+                          int16_t(k / 3 % 4)});
+       c.Fill_Color_Rectangles(boxes.data(), int(boxes.size()));
+       c.Set_Foreground(COLOR_PURPLE);
+       c.Draw_Line(5, 0, 5, S - 1);  // over them
+     }},
     {"the picture shown between elements",
      [](X_Canvas &c, Display *, GC) {
        c.Set_Foreground(COLOR_GREEN);
