@@ -8,14 +8,19 @@
 
 namespace {
 
-// A canvas point per lane from their x values and their y values.
+// A canvas point per lane from their x values and their y values: each
+// narrowed to 16 bits first, then the two taken in turns, which is a few
+// instructions where interleaving the 32-bit values first is many.
 REDUDUV_LANE_HELPER void Store(CanvasPoint *screen, const Lanes &x, const Lanes &y) {
-  Integer_Lanes cx, cy, low, high;
+  typedef int16_t Pair_Lanes __attribute__((vector_size(2 * LANES * sizeof(int16_t))));
+  Integer_Lanes cx, cy;
   Canvas_Coordinates(x, &cx);
   Canvas_Coordinates(y, &cy);
-  Interleave(cx, cy, &low, &high);
-  Store_Shorts(screen, low);
-  Store_Shorts(screen + LANES / 2, high);
+  const Short_Lanes sx = __builtin_convertvector(cx, Short_Lanes);
+  const Short_Lanes sy = __builtin_convertvector(cy, Short_Lanes);
+  const Pair_Lanes xy =
+      __builtin_shufflevector(sx, sy, 0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
+  std::memcpy(screen, &xy, sizeof xy);
 }
 
 // A point in every lane.
