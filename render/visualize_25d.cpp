@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "app/globals.h"
 #include "base/log.h"
@@ -8,6 +9,7 @@
 #include "config/configuration.h"
 #include "render/color_bar.h"
 #include "render/draw_layer.h"
+#include "render/every_core.h"
 #include "render/file_color_scale.h"
 #include "render/gui_record.h"
 #include "render/lanes.h"
@@ -116,32 +118,51 @@ static int Pixel_Cell_Lanes(const PlaneProjection &p, double px, double py, cons
   return k;
 }
 
-// Intensity pixels: filled cells, handed to the draw layer a block at a time.
+// The boxes of the drawable cells of points first .. first + count - 1 (at
+// most POINT_BLOCK) into boxes; returns how many.
+static int Pixel_Boxes(const FileStyle &f, int first, int count, ColorBox *boxes) {
+  FloatScratch scratch;
+  CellCorners corners;
+  const FloatPoints pts = f.points.Floats(first, count, &scratch);
+  int k = Pixel_Cell_Lanes(f.project, f.px, f.py, pts, count, &corners);
+  for (; k < count; k++) {
+    double x1, y1, x2, y2;
+    f.project(pts.x[k] - f.px, pts.y[k] - f.py, &x1, &y1);
+    f.project(pts.x[k] + f.px, pts.y[k] + f.py, &x2, &y2);
+    corners.x[k] = To_Canvas_Coordinate(x1);
+    corners.y[k] = To_Canvas_Coordinate(y1);
+    corners.w[k] = To_Canvas_Coordinate(x2 - x1 + 1.0);
+    corners.h[k] = To_Canvas_Coordinate(y2 - y1 + 1.0);
+  }
+  int drawn = 0;
+  for (int j = 0; j < count; j++) {
+    const double z = pts.z[j];
+    if (!std::isfinite(pts.x[j]) || !std::isfinite(pts.y[j]) || !std::isfinite(z)) continue;
+    boxes[drawn++] =
+        ColorBox{f.scale->Index(z), corners.x[j], corners.y[j], corners.w[j], corners.h[j]};
+  }
+  return drawn;
+}
+
+// Intensity pixels: filled cells. A stretch of blocks is computed on every
+// core, then handed to the draw layer block by block in the points' order
+// (cells of different colours overlap, so that order is the picture's).
 static void Draw_Intensity_Pixels(const FileStyle &f) {
-  static FloatScratch scratch;  // the renderers never run twice at once
-  static CellCorners corners;
-  static ColorBox boxes[POINT_BLOCK];
-  for (int first = 0; first < f.n; first += POINT_BLOCK) {
-    const int count = std::min(POINT_BLOCK, f.n - first);
-    const FloatPoints pts = f.points.Floats(first, count, &scratch);
-    int k = Pixel_Cell_Lanes(f.project, f.px, f.py, pts, count, &corners);
-    for (; k < count; k++) {
-      double x1, y1, x2, y2;
-      f.project(pts.x[k] - f.px, pts.y[k] - f.py, &x1, &y1);
-      f.project(pts.x[k] + f.px, pts.y[k] + f.py, &x2, &y2);
-      corners.x[k] = To_Canvas_Coordinate(x1);
-      corners.y[k] = To_Canvas_Coordinate(y1);
-      corners.w[k] = To_Canvas_Coordinate(x2 - x1 + 1.0);
-      corners.h[k] = To_Canvas_Coordinate(y2 - y1 + 1.0);
-    }
-    int drawn = 0;
-    for (int j = 0; j < count; j++) {
-      const double z = pts.z[j];
-      if (!std::isfinite(pts.x[j]) || !std::isfinite(pts.y[j]) || !std::isfinite(z)) continue;
-      boxes[drawn++] =
-          ColorBox{f.scale->Index(z), corners.x[j], corners.y[j], corners.w[j], corners.h[j]};
-    }
-    Draw_Color_Boxes(boxes, drawn);
+  constexpr int BLOCKS = 32;                                         // a stretch: 1.5 MB of boxes
+  static std::vector<ColorBox> boxes(size_t(BLOCKS) * POINT_BLOCK);  // never two renders at once
+  int drawn[BLOCKS];
+  for (int start = 0; start < f.n; start += BLOCKS * POINT_BLOCK) {
+    const int blocks = int(std::min<long>(BLOCKS, (f.n - start + POINT_BLOCK - 1L) / POINT_BLOCK));
+    const auto compute = [&](int b) {
+      const int first = start + b * POINT_BLOCK;
+      drawn[b] = Pixel_Boxes(f, first, std::min(POINT_BLOCK, f.n - first),
+                             &boxes[size_t(b) * POINT_BLOCK]);
+    };
+    if (f.n >= 2 * POINT_BLOCK)
+      Run_On_Every_Core(blocks, compute);
+    else
+      for (int b = 0; b < blocks; b++) compute(b);
+    for (int b = 0; b < blocks; b++) Draw_Color_Boxes(&boxes[size_t(b) * POINT_BLOCK], drawn[b]);
   }
 }
 
