@@ -57,7 +57,9 @@ struct ZlibStream::Piece {
   bool done = false;  // deflated, not yet written
 };
 
-unsigned Zlib_Helpers() { return std::max(1u, std::thread::hardware_concurrency()); }
+// Every core deflating, as the caller formats far faster than deflate runs;
+// at most four, each holding some 2.3 MB of buffers.
+unsigned Zlib_Helpers() { return std::min(4u, std::max(1u, std::thread::hardware_concurrency())); }
 
 ZlibStream::ZlibStream(FILE *stream, unsigned helpers) : stream_(stream) {
   for (unsigned k = 0; k < helpers + 1; k++) pieces_.emplace_back(new Piece);
@@ -107,10 +109,12 @@ void ZlibStream::Submit(bool last) {
     piece.Deflate();
     piece.done = true;
   } else {
-    std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back(&piece);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      queue_.push_back(&piece);
+    }
+    queued_.notify_one();
   }
-  if (!helpers_.empty()) queued_.notify_one();
   if (last) return;
 
   // The last 32 KB of what came before the next piece, taken before the
