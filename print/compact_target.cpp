@@ -3,11 +3,14 @@
 // is the same primitive with the same coordinates and colour (that one paints
 // the same pixels again, over whatever came between). The kept ones then go
 // to the document in their order. Points on the canvas, the bulk of large
-// documents, are looked up in a bitmap per colour; other elements in a hash
-// set.
+// documents, are held packed in 8 bytes each and looked up in a bitmap per
+// colour; other elements are held whole and looked up in a hash set. A
+// document of ten million points then costs a tenth of the memory it did with
+// every element held whole, and memory is what the time went into.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -61,6 +64,44 @@ ElementKey Key_Of(const Element &e) {
           (uint32_t(e.kind) << 24) | (uint32_t(e.clip) << 16) | uint16_t(e.color)};
 }
 
+// The document's elements in their order, one 64-bit record each: a point
+// on the canvas is the record itself, any other element an index into a list
+// beside it. Held in blocks of fixed size, so that growing never copies.
+class RecordLog {
+ public:
+  static constexpr uint64_t kOther = uint64_t(1) << 63;  // else a point
+  static constexpr uint64_t kColorPoint = uint64_t(1) << 62;
+  static constexpr uint64_t kKept = uint64_t(1) << 61;
+
+  static uint64_t Point(bool color_point, int color, int x, int y) {
+    return (color_point ? kColorPoint : 0) | uint64_t(uint16_t(color)) << 32 |
+           uint64_t(uint16_t(y)) << 16 | uint16_t(x);
+  }
+  static int Color(uint64_t r) { return int(uint16_t(r >> 32)); }
+  static int Y(uint64_t r) { return int(uint16_t(r >> 16)); }
+  static int X(uint64_t r) { return int(uint16_t(r)); }
+  static size_t Other(uint64_t r) { return size_t(r & (kKept - 1)); }
+
+  void Push(uint64_t record) {
+    if (fill_ == kBlock) {
+      blocks_.emplace_back(new uint64_t[kBlock]);
+      fill_ = 0;
+    }
+    blocks_.back()[fill_++] = record;
+  }
+  size_t size() const { return blocks_.size() * kBlock - (kBlock - fill_); }
+  uint64_t &operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+  void Clear() {
+    blocks_.clear();
+    fill_ = kBlock;
+  }
+
+ private:
+  static constexpr size_t kBlock = size_t(1) << 16;
+  std::vector<std::unique_ptr<uint64_t[]>> blocks_;
+  size_t fill_ = kBlock;
+};
+
 class CompactTarget : public DocumentTarget {
  public:
   explicit CompactTarget(DocumentTarget *inner) : inner_(inner) {}
@@ -74,11 +115,11 @@ class CompactTarget : public DocumentTarget {
   void Color(int c) override { color_ = Valid(c); }
   void Points(const CanvasPoint *points, int n) override {
     if (!points) return;
-    for (int i = 0; i < n; i++) Add({POINT, 0, color_, points[i].x, points[i].y, 0, 0});
+    for (int i = 0; i < n; i++) Add_Point(false, points[i].x, points[i].y);
   }
   void Color_Point(int c, int x, int y) override {
     color_ = Valid(c);
-    Add({COLOR_POINT, 0, color_, x, y, 0, 0});
+    Add_Point(true, x, y);
   }
   void Segment(int x1, int y1, int x2, int y2, int clip) override {
     Add({SEGMENT, uint8_t(clip != 0), color_, x1, y1, x2, y2});
@@ -111,34 +152,53 @@ class CompactTarget : public DocumentTarget {
   static int16_t Valid(int c) {
     return static_cast<int16_t>(c < 0 || c >= RGB_ENTRIES ? COLOR_BLACK : c);
   }
-  void Add(const Element &e) { elements_.push_back(e); }
+  void Add(const Element &e) {
+    records_.Push(RecordLog::kOther | others_.size());
+    others_.push_back(e);
+  }
+  // A point off the canvas is in no document: nothing to hold.
+  void Add_Point(bool color_point, int x, int y) {
+    if (!On_Canvas(x, y)) return;
+    if (graphic_display_size < 65535)
+      records_.Push(RecordLog::Point(color_point, color_, x, y));
+    else
+      Add({color_point ? COLOR_POINT : POINT, 0, color_, x, y, 0, 0});
+  }
+
+  Element Element_Of(uint64_t record) const {
+    if (record & RecordLog::kOther) return others_[RecordLog::Other(record)];
+    return {record & RecordLog::kColorPoint ? COLOR_POINT : POINT,
+            0,
+            static_cast<int16_t>(RecordLog::Color(record)),
+            RecordLog::X(record),
+            RecordLog::Y(record),
+            0,
+            0};
+  }
 
   // Marks, from the end, the elements no later element repeats.
   void Mark_Kept() {
-    kept_.assign(elements_.size(), false);
     const long side = graphic_display_size + 1L;  // both bounds are on the canvas
     std::vector<std::vector<uint64_t>> painted(size_t(2) * RGB_ENTRIES);
     std::unordered_set<ElementKey, ElementKeyHash> seen;
-    for (size_t i = elements_.size(); i-- > 0;) {
-      const Element &e = elements_[i];
+    for (size_t i = records_.size(); i-- > 0;) {
+      uint64_t &record = records_[i];
+      const Element e = Element_Of(record);
+      bool kept;
       if (e.kind == TEXT) {
-        kept_[i] = true;
-        continue;
-      }
-      if (e.kind == POINT || e.kind == COLOR_POINT) {
-        // A point off the canvas is in no document: nothing to keep.
-        if (!On_Canvas(e.a, e.b)) continue;
+        kept = true;
+      } else if (e.kind == POINT || e.kind == COLOR_POINT) {
         std::vector<uint64_t> &bits =
             painted[size_t(e.kind == COLOR_POINT) * RGB_ENTRIES + e.color];
         if (bits.empty()) bits.assign(static_cast<size_t>((side * side + 63) / 64), 0);
         const size_t pixel = static_cast<size_t>(e.b * side + e.a);
         const uint64_t bit = uint64_t(1) << (pixel % 64);
-        if (bits[pixel / 64] & bit) continue;
+        kept = !(bits[pixel / 64] & bit);
         bits[pixel / 64] |= bit;
-        kept_[i] = true;
-        continue;
+      } else {
+        kept = seen.insert(Key_Of(e)).second;
       }
-      kept_[i] = seen.insert(Key_Of(e)).second;
+      if (kept) record |= RecordLog::kKept;
     }
   }
 
@@ -158,9 +218,9 @@ class CompactTarget : public DocumentTarget {
       inner_->Color(c);
       current = c;
     };
-    for (size_t i = 0; i < elements_.size(); i++) {
-      if (!kept_[i]) continue;
-      const Element &e = elements_[i];
+    for (size_t i = 0; i < records_.size(); i++) {
+      if (!(records_[i] & RecordLog::kKept)) continue;
+      const Element e = Element_Of(records_[i]);
       if (e.kind != POINT) end_run();
       switch (e.kind) {
         case POINT:
@@ -194,13 +254,14 @@ class CompactTarget : public DocumentTarget {
       }
     }
     end_run();
-    std::vector<Element>().swap(elements_);
+    records_.Clear();
+    std::vector<Element>().swap(others_);
   }
 
   DocumentTarget *inner_;
   int16_t color_ = COLOR_BLACK;
-  std::vector<Element> elements_;
-  std::vector<bool> kept_;
+  RecordLog records_;
+  std::vector<Element> others_;  // every element but the points on the canvas
   std::vector<std::string> texts_;
 };
 

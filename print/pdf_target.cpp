@@ -3,8 +3,6 @@
 // document does). Points are round dots (a zero-length stroke with round
 // caps, as wide as the EPS point's disc), ellipses four Bezier curves, text
 // the standard Helvetica.
-#include <zlib.h>
-
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -16,60 +14,15 @@
 #include "print/eps.h"
 #include "print/text_out.h"
 #include "print/vector_targets.h"
+#include "print/zlib_stream.h"
 
 namespace {
-
-// The content stream through deflate to the document, counting what is
-// written (the stream's length and the objects' offsets must be given).
-class Compressor {
- public:
-  Compressor(FILE *stream, long *written) : stream_(stream), written_(written) {
-    std::memset(&z_, 0, sizeof z_);
-    ok_ = deflateInit(&z_, Z_BEST_SPEED) == Z_OK;  // fast: documents of millions of elements
-  }
-  ~Compressor() {
-    if (ok_) deflateEnd(&z_);
-  }
-  static void Sink(void *self, const char *bytes, size_t length) {
-    static_cast<Compressor *>(self)->Take(bytes, length, Z_NO_FLUSH);
-  }
-  void Finish() { Take(nullptr, 0, Z_FINISH); }
-  long compressed() const { return compressed_; }
-  bool ok() const { return ok_; }
-
- private:
-  void Take(const char *bytes, size_t length, int flush) {
-    if (!ok_) return;
-    z_.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes));
-    z_.avail_in = static_cast<uInt>(length);
-    int result;
-    do {
-      unsigned char out[1 << 16];
-      z_.next_out = out;
-      z_.avail_out = sizeof out;
-      result = deflate(&z_, flush);
-      if (result == Z_STREAM_ERROR) {
-        ok_ = false;
-        return;
-      }
-      const size_t made = sizeof out - z_.avail_out;
-      std::fwrite(out, 1, made, stream_);
-      compressed_ += static_cast<long>(made);
-      *written_ += static_cast<long>(made);
-    } while (z_.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
-  }
-  FILE *stream_;
-  long *written_;
-  z_stream z_;
-  bool ok_ = false;
-  long compressed_ = 0;
-};
 
 class PdfTarget : public DocumentTarget {
  public:
   explicit PdfTarget(FILE *stream)
-      : stream_(stream), compressor_(stream, &written_), content_(stream) {
-    content_.sink = Compressor::Sink;
+      : stream_(stream), compressor_(stream, Zlib_Helpers()), content_(stream) {
+    content_.sink = To_Compressor;
     content_.sink_context = &compressor_;
   }
 
@@ -105,6 +58,7 @@ class PdfTarget : public DocumentTarget {
   void Footer() override {
     content_.Flush();
     compressor_.Finish();
+    written_ += compressor_.compressed();
     Plain("\nendstream\nendobj\n");
     Begin_Object(6);
     Plain(std::to_string(compressor_.compressed()) + "\nendobj\n");
@@ -195,6 +149,10 @@ class PdfTarget : public DocumentTarget {
  private:
   enum MarkMode { NONE, LINES, POINTS };
 
+  static void To_Compressor(void *compressor, const char *bytes, size_t length) {
+    static_cast<ZlibStream *>(compressor)->Write(bytes, length);
+  }
+
   void Point(int x, int y) {
     Mode(POINTS);
     Pair(x, y);
@@ -239,7 +197,7 @@ class PdfTarget : public DocumentTarget {
   FILE *stream_;
   long written_ = 0;
   long offsets_[7] = {};
-  Compressor compressor_;
+  ZlibStream compressor_;
   TextOut content_;
   MarkMode mode_ = NONE;
   std::string line_mode_, point_mode_;
