@@ -901,27 +901,54 @@ bool GrowCoordinates(Reader &r, size_t capacity) {
 
 // A regular file at least two bytes per value long (a digit and a
 // separator) proves its declared count well enough to reserve every array
-// whole: no growth, and on huge pages where the system has them.
+// whole: no growth.
 bool FileHoldsValues(FILE *fp, size_t values) {
   const long long size = RegularFileSize(fp);
   return size >= 0 && values <= static_cast<size_t>(size) / 2;
 }
 
+size_t PageSize() {
+  static const size_t page = [] {
+    const long size = sysconf(_SC_PAGESIZE);
+    return size > 0 ? static_cast<size_t>(size) : size_t(4096);
+  }();
+  return page;
+}
+
+// Whole arrays start on a page, so that the threads filling them can make
+// their pages ready a range at a time (PrepareFreshPages). They are not
+// advised onto huge pages: where a virtual machine's host takes back the
+// guest's free 2 MB blocks at once, every huge page of a large array is a
+// block the host supplies and clears afresh, and 1.2 GB of them cost 2 to 3
+// s of processor time against under half a second in small pages.
 bool ReserveWholeCoordinates(Reader &r, size_t points) {
   const size_t bytes = points * sizeof(Coordinate);
-  const size_t huge_page = size_t(2) << 20;
   for (size_t a = 0; a < r.axes_obtained; ++a) {
     void *array = nullptr;
-    if (bytes < huge_page || posix_memalign(&array, huge_page, bytes) != 0)
-      return GrowCoordinates(r, points);
-#if defined(MADV_HUGEPAGE)
-    madvise(array, (bytes + huge_page - 1) / huge_page * huge_page, MADV_HUGEPAGE);
-#endif
+    if (posix_memalign(&array, PageSize(), bytes) != 0) return GrowCoordinates(r, points);
     free(r.evd->axis[a].coordinate);
     r.evd->axis[a].coordinate = static_cast<Coordinate *>(array);
   }
   r.coordinate_capacity = points;
   return true;
+}
+
+// Has the system map the pages holding [begin, begin + bytes) of a fresh
+// array in one call instead of one fault per page, which costs a third
+// less. Only a hint: where the system cannot, the first writes fault as
+// usual. Pages at either end may be shared with a neighbouring range that
+// another thread fills; making a mapped page ready again changes nothing.
+void PrepareFreshPages(void *begin, size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+  if (bytes == 0) return;
+  const uintptr_t page = PageSize();
+  const uintptr_t first = reinterpret_cast<uintptr_t>(begin) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(begin) + bytes + page - 1) & ~(page - 1);
+  madvise(reinterpret_cast<void *>(first), end - first, MADV_POPULATE_WRITE);
+#else
+  (void)begin;
+  (void)bytes;
+#endif
 }
 
 // ---------------------------------------------------------------------------
@@ -1066,9 +1093,11 @@ struct ChunkParse {
 // byte at end, its first value being the first axis's, into `columns`: one
 // column of `column_size` values per axis, point after point. It is the tokenizer's loop with the
 // pieces cut where the tokenizer cuts them: at a line feed, at LINE_SIZE - 1 bytes, and a comment
-// or zero byte ending a piece's tokens.
-ChunkParse ParseChunk(const unsigned char *p, const unsigned char *end, const ValueAxis *axes,
-                      size_t dims, Coordinate *columns, size_t column_size) {
+// or zero byte ending a piece's tokens. It is kept out of its callers: inlined, their copies and
+// system calls took registers from its loop and made it an eighth slower.
+__attribute__((noinline)) ChunkParse ParseChunk(const unsigned char *p, const unsigned char *end,
+                                                const ValueAxis *axes, size_t dims,
+                                                Coordinate *columns, size_t column_size) {
   ChunkParse out{0, 0, false};
   if (p >= end) return out;
   Coordinate *column = columns;  // the column of axis a
@@ -1204,7 +1233,9 @@ void CopyValues(EVD *evd, size_t first, const Coordinate *columns, size_t column
   const size_t points = count / dims;
   for (size_t a = 0; a < dims; ++a, columns += column_size) {
     const size_t n = points + (a < count % dims ? 1 : 0);
-    memcpy(evd->axis[a].coordinate + first / dims, columns, n * sizeof(Coordinate));
+    Coordinate *to = evd->axis[a].coordinate + first / dims;
+    PrepareFreshPages(to, n * sizeof(Coordinate));
+    memcpy(to, columns, n * sizeof(Coordinate));
   }
 }
 
