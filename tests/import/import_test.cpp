@@ -799,6 +799,80 @@ TEST(ImportImages, EveryReaderHonoursThePixelLimit) {
   }
 }
 
+// Images large enough to be filled on several cores, straight from their
+// strips or rows, read in memory and from a file: every pixel in its place,
+// in either byte order, the alpha sample skipped.
+TEST(ImportImages, LargeImagesFillEveryPixel) {
+  const int width = 700, height = 500;
+  auto grey = [](int x, int y) { return static_cast<uint16_t>(x * 91 + y * 1237); };
+  std::vector<uint16_t> grey_pixels;
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++) {
+      grey_pixels.push_back(grey(x, y));
+      rgba.insert(rgba.end(), {static_cast<uint8_t>(x), static_cast<uint8_t>(y),
+                               static_cast<uint8_t>(x + y), 255});
+    }
+  const int grey_max = *std::max_element(grey_pixels.begin(), grey_pixels.end());
+  std::vector<uint16_t> swapped(grey_pixels);
+  for (uint16_t &v : swapped) v = static_cast<uint16_t>(v << 8 | v >> 8);
+  const std::string shape = "(" + std::to_string(height) + ", " + std::to_string(width) + ")";
+  TempDir dir;
+  const TiffPage grey_page{
+      width, height,          1, 16, SAMPLEFORMAT_UINT, PHOTOMETRIC_MINISBLACK, false,
+      false, U16(grey_pixels)};
+  const TiffPage rgba_page{width,           height, 4,     8,   SAMPLEFORMAT_UINT,
+                           PHOTOMETRIC_RGB, false,  false, rgba};
+  Write_Tiff(dir / "little.tif", {grey_page});
+  Write_Tiff(dir / "big.tif", {grey_page}, false, true);
+  Write_Tiff(dir / "rgba.tif", {rgba_page});
+  Write_File(dir / "little.npy", Npy(Dict("<u2", shape.c_str()), Raw<uint16_t>(grey_pixels)));
+  Write_File(dir / "big.npy", Npy(Dict(">u2", shape.c_str()), Raw<uint16_t>(swapped)));
+  struct ImageCase {
+    const char *file;
+    ImportKind kind;
+    int channels;
+  };
+  const ImageCase cases[] = {{"little.tif", IMPORT_TIFF, 1},
+                             {"big.tif", IMPORT_TIFF, 1},
+                             {"rgba.tif", IMPORT_TIFF, 3},
+                             {"little.npy", IMPORT_NPY, 1},
+                             {"big.npy", IMPORT_NPY, 1}};
+  for (const ImageCase &c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = dir / c.file;
+    Read_Result in_memory, from_file;
+    Read(Read_File(path), c.kind, ImportOptions(), &in_memory);
+    from_file.ok = Import_Read_File(path.c_str(), c.kind, ImportOptions(), &from_file.evd,
+                                    &from_file.report) == 1;
+    for (Read_Result *r : {&in_memory, &from_file}) {
+      ASSERT_TRUE(r->ok) << r->report.error;
+      ASSERT_EQ(r->evd.num_of_points, width * height);
+      ASSERT_EQ(r->evd.num_of_dimensions, 2 + c.channels);
+      const std::string positions = "x Position Integer [0 699]; y Position Integer [0 499]; ";
+      if (c.channels == 1)
+        EXPECT_EQ(Axes(r->evd),
+                  positions + "value Intensity Integer [0 " + std::to_string(grey_max) + "]");
+      else
+        EXPECT_EQ(Axes(r->evd), positions +
+                                    "red Intensity Integer [0 255]; green Intensity Integer [0 "
+                                    "255]; blue Intensity Integer [0 255]");
+      for (int p = 0; p < width * height; p++) {
+        const int x = p % width, y = p / width;
+        ASSERT_EQ(r->evd.axis[0].coordinate[p].integer, x) << p;
+        ASSERT_EQ(r->evd.axis[1].coordinate[p].integer, y) << p;
+        if (c.channels == 1) {
+          ASSERT_EQ(r->evd.axis[2].coordinate[p].integer, grey(x, y)) << p;
+        } else {
+          ASSERT_EQ(r->evd.axis[2].coordinate[p].integer, x & 255) << p;
+          ASSERT_EQ(r->evd.axis[3].coordinate[p].integer, y & 255) << p;
+          ASSERT_EQ(r->evd.axis[4].coordinate[p].integer, (x + y) & 255) << p;
+        }
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // HQM written in full precision reads back the same values.
 
