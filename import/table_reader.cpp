@@ -163,21 +163,22 @@ struct Stretch {
 // Line feeds in [p, end), sixteen bytes at a time in one vector of the
 // processor's baseline width.
 size_t Count_Line_Feeds(const char *p, const char *end) {
-  typedef signed char Sixteen_Bytes __attribute__((vector_size(16)));
+  typedef unsigned char Sixteen_Bytes __attribute__((vector_size(16)));
   constexpr size_t GROUP = sizeof(Sixteen_Bytes);
   const Sixteen_Bytes line_feed = {'\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n',
                                    '\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n'};
   size_t count = 0;
   while (static_cast<size_t>(end - p) >= GROUP) {
-    // Each lane counts down (-1 per line feed) at most 255 groups at a time.
+    // Each lane counts the line feeds of at most 255 groups (a match
+    // compares as all ones: subtracting it adds one).
     Sixteen_Bytes lanes = {};
     const size_t groups = std::min<size_t>(255, static_cast<size_t>(end - p) / GROUP);
     for (size_t g = 0; g < groups; g++, p += GROUP) {
       Sixteen_Bytes x;
       std::memcpy(&x, p, GROUP);
-      lanes += x == line_feed;
+      lanes -= reinterpret_cast<Sixteen_Bytes>(x == line_feed);
     }
-    for (size_t j = 0; j < GROUP; j++) count += static_cast<unsigned char>(-lanes[j]);
+    for (size_t j = 0; j < GROUP; j++) count += lanes[j];
   }
   for (; p < end; p++) count += *p == '\n';
   return count;
