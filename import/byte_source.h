@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <memory>
 
+// The reason a read gives when its source ends before the bytes it needs (a
+// file that shrank while it was read).
+constexpr const char *SOURCE_ENDED = "the file ended while it was read";
+
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
@@ -18,6 +22,9 @@ class ByteSource {
   // Bytes [offset, offset + length), valid until the next call; nullptr when
   // the source ends before them (a file that shrank while it was read).
   virtual const unsigned char *Bytes(size_t offset, size_t length) = 0;
+  // The same bytes from any thread: in the source's own memory, or copied
+  // into buffer (room for length bytes), which must then outlive their use.
+  virtual const unsigned char *Bytes(size_t offset, size_t length, unsigned char *buffer) const = 0;
 };
 
 class MemorySource : public ByteSource {
@@ -25,18 +32,22 @@ class MemorySource : public ByteSource {
   MemorySource(const unsigned char *data, size_t size) : data_(data), size_(size) {}
   size_t Size() const override { return size_; }
   const unsigned char *Bytes(size_t offset, size_t length) override;
+  const unsigned char *Bytes(size_t offset, size_t length, unsigned char *) const override;
 
  private:
   const unsigned char *data_;
   size_t size_;
 };
 
-// Reads with pread: the descriptor's file position is left alone.
+// Reads with pread: the descriptor's file position is left alone. A large
+// read (a whole table or image) goes into huge pages where the system offers
+// them, a part on every core.
 class FileSource : public ByteSource {
  public:
   FileSource(int fd, size_t size) : fd_(fd), size_(size) {}
   size_t Size() const override { return size_; }
   const unsigned char *Bytes(size_t offset, size_t length) override;
+  const unsigned char *Bytes(size_t offset, size_t length, unsigned char *buffer) const override;
 
  private:
   struct Free {

@@ -6,8 +6,32 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
+
+constexpr size_t HUGE_PAGE = size_t(2) << 20;
+
+// Moves a large column onto huge pages where the system offers them: filling
+// millions of values then costs a few page faults instead of tens of
+// thousands, most of a reader's time otherwise. The memory is not zeroed
+// (that would touch every page twice): every reader writes every value of
+// every column it allocates. False when the memory is not there.
+bool Place_On_Huge_Pages(Coordinate **coordinates, size_t points) {
+  const size_t bytes = points * sizeof(Coordinate);
+  if (bytes < HUGE_PAGE) return true;
+  const size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+  void *array = nullptr;
+  if (posix_memalign(&array, HUGE_PAGE, rounded) != 0) return false;
+#if defined(MADV_HUGEPAGE)
+  madvise(array, rounded, MADV_HUGEPAGE);  // advice only: failure is harmless
+#endif
+  std::free(*coordinates);
+  *coordinates = static_cast<Coordinate *>(array);
+  return true;
+}
 
 void Add_Note(ImportReport *report, const std::string &note) {
   for (const std::string &n : report->notes)
@@ -128,7 +152,11 @@ bool ColumnSet::Allocate(const std::vector<ColumnSpec> &columns, long long point
     report->error = "holds " + std::to_string(points) + " records, more than a dataset can hold";
     return false;
   }
-  if (!HQMAlloc(static_cast<int>(columns.size()), static_cast<int>(points), &evd_)) {
+  bool obtained = HQMAlloc(static_cast<int>(columns.size()), static_cast<int>(points), &evd_);
+  for (size_t c = 0; obtained && c < columns.size(); c++)
+    obtained = Place_On_Huge_Pages(&evd_.axis[c].coordinate, static_cast<size_t>(points));
+  if (!obtained) {
+    HQMFree(&evd_);
     HQMInit(&evd_);
     report->error = "not enough memory for " + std::to_string(points) + " records";
     return false;
@@ -165,8 +193,8 @@ bool Is_Integral(double v) {
   return std::isfinite(v);
 }
 
-void ColumnSet::Widen_Range(int column, size_t first, size_t count) {
-  ColumnRange &r = ranges_[static_cast<size_t>(column)];
+void ColumnSet::Widen(int column, size_t first, size_t count, ColumnRange *range) const {
+  ColumnRange &r = *range;
   if (specs_[static_cast<size_t>(column)].kind == COLUMN_INT32) {
     if (count == 0) return;
     const int32_t *v = Ints(column) + first;
@@ -182,6 +210,18 @@ void ColumnSet::Widen_Range(int column, size_t first, size_t count) {
     r.max = max;
   }
   r.count += count;
+}
+
+void ColumnSet::Add_Range(int column, const ColumnRange &range) {
+  ColumnRange &r = ranges_[static_cast<size_t>(column)];
+  if (range.count == 0) return;
+  if (r.count == 0) {
+    r = range;
+    return;
+  }
+  r.min = std::min(r.min, range.min);
+  r.max = std::max(r.max, range.max);
+  r.count += range.count;
 }
 
 void ColumnSet::Know_Range(int column, double min, double max) {
@@ -243,15 +283,18 @@ void ColumnSet::Finish(EVD *out, ImportReport *report) {
   HQMInit(&evd_);
 }
 
-void Fill_Pixel_Positions(ColumnSet *set, long long width, long long height) {
-  int32_t *x = set->Ints(0);
-  int32_t *y = set->Ints(1);
-  size_t p = 0;
-  for (long long row = 0; row < height; row++)
-    for (long long col = 0; col < width; col++, p++) {
-      x[p] = static_cast<int32_t>(col);
-      y[p] = static_cast<int32_t>(row);
+void Fill_Pixel_Rows(ColumnSet *set, size_t width, size_t first_row, size_t rows) {
+  int32_t *x = set->Ints(0) + first_row * width;
+  int32_t *y = set->Ints(1) + first_row * width;
+  for (size_t row = first_row; row < first_row + rows; row++, x += width, y += width)
+    for (size_t col = 0; col < width; col++) {
+      x[col] = static_cast<int32_t>(col);
+      y[col] = static_cast<int32_t>(row);
     }
+}
+
+void Fill_Pixel_Positions(ColumnSet *set, long long width, long long height) {
+  Fill_Pixel_Rows(set, static_cast<size_t>(width), 0, static_cast<size_t>(height));
   // Their ranges need no pass over the values.
   set->Know_Range(0, 0, static_cast<double>(width - 1));
   set->Know_Range(1, 0, static_cast<double>(height - 1));

@@ -46,12 +46,28 @@ class ColumnSet {
 
   int32_t *Ints(int column) { return &evd_.axis[column].coordinate[0].integer; }
   float *Floats(int column) { return &evd_.axis[column].coordinate[0].real; }
+  const int32_t *Ints(int column) const { return &evd_.axis[column].coordinate[0].integer; }
+  const float *Floats(int column) const { return &evd_.axis[column].coordinate[0].real; }
   double *Wide(int column) { return wide_[column].data(); }
+  Coordinate *Values(int column) { return evd_.axis[column].coordinate; }
+
+  // For a reader that learns only as it reads them which kinds its columns
+  // are, and how many of the points it allocated hold records: the kind
+  // between COLUMN_INT32 and COLUMN_FLOAT (which share their storage), and
+  // the first `points` points kept (the rest left unused).
+  void Set_Kind(int column, ColumnKind kind) { specs_[static_cast<size_t>(column)].kind = kind; }
+  void Keep_Points(size_t points) { evd_.num_of_points = static_cast<int>(points); }
 
   // Widens the column's range by values [first, first + count), just written
   // (and still in the cache): a reader that covers every value of a column
   // this way spares Finish a second pass over it.
-  void Widen_Range(int column, size_t first, size_t count);
+  void Widen_Range(int column, size_t first, size_t count) {
+    Widen(column, first, count, &ranges_[static_cast<size_t>(column)]);
+  }
+  // The same into a range of the caller's: threads that fill parts of a
+  // column each widen their own, then add them in order.
+  void Widen(int column, size_t first, size_t count, ColumnRange *range) const;
+  void Add_Range(int column, const ColumnRange &range);
   // Sets the range of a column whose every value the reader knows bounds.
   void Know_Range(int column, double min, double max);
 
@@ -80,6 +96,9 @@ bool Is_Integral(double v);
 
 // The x and y columns of an image: x = column, y = row (growing downward).
 void Fill_Pixel_Positions(ColumnSet *set, long long width, long long height);
+// The same for rows [first_row, first_row + rows) alone, their ranges left
+// to the caller.
+void Fill_Pixel_Rows(ColumnSet *set, size_t width, size_t first_row, size_t rows);
 
 // Pixel count of a width x height image, or -1 (with the report's error)
 // when it is empty or larger than the readers accept.
@@ -90,17 +109,16 @@ long long Checked_Pixel_Count(long long width, long long height, long long max_p
 // green, blue (channels == 3), or c0, c1, ... (names set).
 std::vector<ColumnSpec> Image_Columns(int channels, ColumnKind kind, bool numbered = false);
 
-// Readers, each from bytes in memory (a .npy array from a source, so that
-// large arrays stream from their file). Each returns false with the report's
-// error set.
+// Readers, each from bytes in memory (a .npy array and a TIFF image from a
+// source, so that large arrays and images stream from their file). Each
+// returns false with the report's error set.
 bool Read_Npy(ByteSource *source, const ImportOptions &options, EVD *evd, ImportReport *report);
 bool Read_Table(const unsigned char *data, size_t size, EVD *evd, ImportReport *report);
 bool Read_Pnm(const unsigned char *data, size_t size, const ImportOptions &options, EVD *evd,
               ImportReport *report);
 bool Read_Png(const unsigned char *data, size_t size, const ImportOptions &options, EVD *evd,
               ImportReport *report);
-bool Read_Tiff(const unsigned char *data, size_t size, const ImportOptions &options, EVD *evd,
-               ImportReport *report);
+bool Read_Tiff(ByteSource *source, const ImportOptions &options, EVD *evd, ImportReport *report);
 bool Read_Jpeg(const unsigned char *data, size_t size, const ImportOptions &options, EVD *evd,
                ImportReport *report);
 

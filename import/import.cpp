@@ -132,23 +132,22 @@ const char *Import_Kind_Name(ImportKind kind) {
 
 namespace {
 
-// One reader over one source. A .npy array streams from the source; the
-// other kinds take the whole file at once (images are bounded in size, and
-// their libraries and the table reader want it whole).
+// One reader over one source. A .npy array and a TIFF image stream from the
+// source; the other kinds take the whole file at once (images are bounded in
+// size, and their libraries and the table reader want it whole).
 bool Read_Kind(ByteSource *source, ImportKind kind, const ImportOptions &options, EVD *evd,
                ImportReport *report) {
   if (kind == IMPORT_NPY) return Read_Npy(source, options, evd, report);
+  if (kind == IMPORT_TIFF) return Read_Tiff(source, options, evd, report);
   const size_t size = source->Size();
   const unsigned char *data = size ? source->Bytes(0, size) : nullptr;
   if (size && !data) {
-    report->error = "the file ended while it was read";
+    report->error = SOURCE_ENDED;
     return false;
   }
   switch (kind) {
     case IMPORT_PNG:
       return Read_Png(data, size, options, evd, report);
-    case IMPORT_TIFF:
-      return Read_Tiff(data, size, options, evd, report);
     case IMPORT_JPEG:
       return Read_Jpeg(data, size, options, evd, report);
     case IMPORT_PNM:

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "import/columns.h"
+#include "import/image_rows.h"
+#include "import/samples.h"
 
 namespace {
 
@@ -16,14 +18,8 @@ namespace {
 // header anyone wrote on purpose.
 constexpr size_t MAX_HEADER = 65536;
 
-struct Dtype {
-  char kind = 0;  // 'b' bool, 'i' signed, 'u' unsigned, 'f' floating point
-  int size = 0;   // bytes per value
-  bool swap = false;
-};
-
 struct Header {
-  Dtype dtype;
+  SampleType dtype;
   bool fortran = false;
   std::vector<long long> shape;
 };
@@ -136,7 +132,7 @@ class HeaderParser {
       return false;
     }
   }
-  static bool Parse_Descr(const std::string &descr, Dtype *dtype, std::string *error) {
+  static bool Parse_Descr(const std::string &descr, SampleType *dtype, std::string *error) {
     size_t i = 0;
     char order = '|';
     if (!descr.empty() && std::strchr("<>|=", descr[0])) order = descr[i++];
@@ -194,122 +190,6 @@ class HeaderParser {
   const char *end_;
 };
 
-float Half_To_Float(uint16_t h) {
-  const int sign = h >> 15, exponent = (h >> 10) & 31, mantissa = h & 1023;
-  float value;
-  if (exponent == 0)
-    value = std::ldexp(static_cast<float>(mantissa), -24);
-  else if (exponent == 31)
-    value = mantissa ? NAN : INFINITY;
-  else
-    value = std::ldexp(static_cast<float>(mantissa + 1024), exponent - 25);
-  return sign ? -value : value;
-}
-
-template <typename T>
-T Load(const unsigned char *p, bool swap) {
-  unsigned char bytes[sizeof(T)];
-  std::memcpy(bytes, p, sizeof(T));
-  if (swap)
-    for (size_t i = 0; i < sizeof(T) / 2; i++) std::swap(bytes[i], bytes[sizeof(T) - 1 - i]);
-  T value;
-  std::memcpy(&value, bytes, sizeof(T));
-  return value;
-}
-
-// Where the elements of one gather lie in the bytes read and where they go:
-// element (first + r * row_step + c * col_step) of the bytes becomes value
-// (r * out_row_step + c) of the output, for every r < rows and c < cols.
-struct GatherPlan {
-  size_t first, rows, cols, row_step, col_step, out_row_step;
-};
-
-template <typename T, typename Out, typename Convert>
-void Gather(const unsigned char *data, bool swap, const GatherPlan &g, Out *out, Convert convert) {
-  for (size_t r = 0; r < g.rows; r++) {
-    const unsigned char *row = data + (g.first + r * g.row_step) * sizeof(T);
-    Out *row_out = out + r * g.out_row_step;
-    if (g.col_step == 1 && !swap) {
-      for (size_t c = 0; c < g.cols; c++) {
-        T value;
-        std::memcpy(&value, row + c * sizeof(T), sizeof(T));
-        row_out[c] = convert(value);
-      }
-    } else {
-      for (size_t c = 0; c < g.cols; c++)
-        row_out[c] = convert(Load<T>(row + c * g.col_step * sizeof(T), swap));
-    }
-  }
-}
-
-// Elements gathered per block of rows: a block of the largest dtype fits the
-// processor's second-level cache.
-constexpr size_t BLOCK_ELEMENTS = 16384;
-
-ColumnKind Kind_Of(const Dtype &d) {
-  if (d.kind == 'f') return d.size == 8 ? COLUMN_WIDE : COLUMN_FLOAT;
-  if (d.kind == 'b' || d.size <= 2 || (d.kind == 'i' && d.size == 4)) return COLUMN_INT32;
-  return COLUMN_WIDE;
-}
-
-// The gather's output starts at value out_first of the column.
-void Fill_Column(ColumnSet *set, int column, size_t out_first, const Dtype &d,
-                 const unsigned char *data, const GatherPlan &g) {
-  auto same = [](auto v) { return v; };
-  auto to_double = [](auto v) { return static_cast<double>(v); };
-  auto to_int = [](auto v) { return static_cast<int32_t>(v); };
-  const bool s = d.swap;
-  if (d.kind == 'f') {
-    if (d.size == 2)
-      Gather<uint16_t>(data, s, g, set->Floats(column) + out_first, Half_To_Float);
-    else if (d.size == 4)
-      Gather<float>(data, s, g, set->Floats(column) + out_first, same);
-    else
-      Gather<double>(data, s, g, set->Wide(column) + out_first, same);
-    return;
-  }
-  if (d.kind == 'b') {
-    Gather<uint8_t>(data, s, g, set->Ints(column) + out_first,
-                    [](uint8_t v) { return static_cast<int32_t>(v != 0); });
-    return;
-  }
-  int32_t *ints = set->Ints(column) + out_first;
-  double *wide = Kind_Of(d) == COLUMN_WIDE ? set->Wide(column) + out_first : nullptr;
-  const bool u = d.kind == 'u';
-  switch (d.size) {
-    case 1:
-      if (u)
-        Gather<uint8_t>(data, s, g, ints, to_int);
-      else
-        Gather<int8_t>(data, s, g, ints, to_int);
-      break;
-    case 2:
-      if (u)
-        Gather<uint16_t>(data, s, g, ints, to_int);
-      else
-        Gather<int16_t>(data, s, g, ints, to_int);
-      break;
-    case 4:
-      if (u)
-        Gather<uint32_t>(data, s, g, wide, to_double);
-      else
-        Gather<int32_t>(data, s, g, ints, same);
-      break;
-    default:
-      if (u)
-        Gather<uint64_t>(data, s, g, wide, to_double);
-      else
-        Gather<int64_t>(data, s, g, wide, to_double);
-      break;
-  }
-}
-
-}  // namespace
-
-namespace {
-
-const char *const ENDED_EARLY = "the file ended while it was read";
-
 // The values of an array of points (H rows of W values) into columns c0 ...
 bool Fill_Points(ByteSource *source, size_t data_start, const Header &header, size_t H, size_t W,
                  ColumnSet *set, ImportReport *report) {
@@ -317,10 +197,10 @@ bool Fill_Points(ByteSource *source, size_t data_start, const Header &header, si
   if (header.fortran) {
     // Each column is one run of H values: read a block of it at a time.
     for (size_t c = 0; c < W; c++)
-      for (size_t r0 = 0; r0 < H; r0 += BLOCK_ELEMENTS) {
-        const size_t n = std::min(BLOCK_ELEMENTS, H - r0);
+      for (size_t r0 = 0; r0 < H; r0 += BLOCK_SAMPLES) {
+        const size_t n = std::min(BLOCK_SAMPLES, H - r0);
         const unsigned char *bytes = source->Bytes(data_start + (c * H + r0) * size, n * size);
-        if (!bytes) return report->error = ENDED_EARLY, false;
+        if (!bytes) return report->error = SOURCE_ENDED, false;
         Fill_Column(set, static_cast<int>(c), r0, header.dtype, bytes, {0, n, 1, 1, 0, 1});
         set->Widen_Range(static_cast<int>(c), r0, n);
       }
@@ -328,11 +208,11 @@ bool Fill_Points(ByteSource *source, size_t data_start, const Header &header, si
   }
   // A block of whole rows at a time, every column picked out of it while it
   // is in the cache: the file is read once, in order.
-  const size_t block_rows = BLOCK_ELEMENTS / W + 1;
+  const size_t block_rows = BLOCK_SAMPLES / W + 1;
   for (size_t r0 = 0; r0 < H; r0 += block_rows) {
     const size_t n = std::min(block_rows, H - r0);
     const unsigned char *bytes = source->Bytes(data_start + r0 * W * size, n * W * size);
-    if (!bytes) return report->error = ENDED_EARLY, false;
+    if (!bytes) return report->error = SOURCE_ENDED, false;
     for (size_t c = 0; c < W; c++) {
       Fill_Column(set, static_cast<int>(c), r0, header.dtype, bytes, {c, n, 1, W, 0, 1});
       set->Widen_Range(static_cast<int>(c), r0, n);
@@ -342,52 +222,42 @@ bool Fill_Points(ByteSource *source, size_t data_start, const Header &header, si
 }
 
 // The values of an image (H rows of W pixels of C channels) into the columns
-// after x and y.
+// after x and y, and their positions into x and y.
 bool Fill_Image(ByteSource *source, size_t data_start, const Header &header, size_t H, size_t W,
                 size_t C, ColumnSet *set, ImportReport *report) {
   const size_t size = static_cast<size_t>(header.dtype.size);
   if (header.fortran) {
+    Fill_Pixel_Positions(set, static_cast<long long>(W), static_cast<long long>(H));
     // Value (r, c, ch) at r + c * H + ch * H * W: each image column of each
     // channel is one run. Short columns are read several at a time, long
     // ones a block at a time; either is spread over the rows.
     for (size_t ch = 0; ch < C; ch++) {
       const size_t plane = ch * H * W;
-      if (H <= BLOCK_ELEMENTS) {
-        const size_t columns = BLOCK_ELEMENTS / H;
+      if (H <= BLOCK_SAMPLES) {
+        const size_t columns = BLOCK_SAMPLES / H;
         for (size_t c0 = 0; c0 < W; c0 += columns) {
           const size_t m = std::min(columns, W - c0);
           const unsigned char *bytes =
               source->Bytes(data_start + (plane + c0 * H) * size, m * H * size);
-          if (!bytes) return report->error = ENDED_EARLY, false;
+          if (!bytes) return report->error = SOURCE_ENDED, false;
           Fill_Column(set, static_cast<int>(2 + ch), c0, header.dtype, bytes, {0, H, m, 1, H, W});
         }
         continue;
       }
       for (size_t c = 0; c < W; c++)
-        for (size_t r0 = 0; r0 < H; r0 += BLOCK_ELEMENTS) {
-          const size_t n = std::min(BLOCK_ELEMENTS, H - r0);
+        for (size_t r0 = 0; r0 < H; r0 += BLOCK_SAMPLES) {
+          const size_t n = std::min(BLOCK_SAMPLES, H - r0);
           const unsigned char *bytes =
               source->Bytes(data_start + (plane + c * H + r0) * size, n * size);
-          if (!bytes) return report->error = ENDED_EARLY, false;
+          if (!bytes) return report->error = SOURCE_ENDED, false;
           Fill_Column(set, static_cast<int>(2 + ch), r0 * W + c, header.dtype, bytes,
                       {0, n, 1, 1, 0, W});
         }
     }
     return true;
   }
-  // Value (r, c, ch) at (r * W + c) * C + ch: blocks of whole rows.
-  const size_t row = W * C, block_rows = BLOCK_ELEMENTS / row + 1;
-  for (size_t r0 = 0; r0 < H; r0 += block_rows) {
-    const size_t n = std::min(block_rows, H - r0);
-    const unsigned char *bytes = source->Bytes(data_start + r0 * row * size, n * row * size);
-    if (!bytes) return report->error = ENDED_EARLY, false;
-    for (size_t ch = 0; ch < C; ch++) {
-      Fill_Column(set, static_cast<int>(2 + ch), r0 * W, header.dtype, bytes,
-                  {ch, n, W, row, C, W});
-      set->Widen_Range(static_cast<int>(2 + ch), r0 * W, n * W);
-    }
-  }
-  return true;
+  // Value (r, c, ch) at (r * W + c) * C + ch: the rows of an image.
+  return Fill_Image_Rows(*source, {{data_start, 0, H}}, {W, H, C, C, header.dtype}, set, report);
 }
 
 }  // namespace
@@ -457,7 +327,7 @@ bool Read_Npy(ByteSource *source, const ImportOptions &options, EVD *evd, Import
   }
   const size_t H = static_cast<size_t>(shape[0]), W = static_cast<size_t>(shape[1]);
   const size_t C = shape.size() == 3 ? static_cast<size_t>(shape[2]) : 1;
-  const ColumnKind kind = Kind_Of(header.dtype);
+  const ColumnKind kind = Column_Kind_Of(header.dtype);
   bool as_points = false;
   if (shape.size() == 2) {
     if (options.npy == NPY_AS_POINTS)
@@ -494,7 +364,6 @@ bool Read_Npy(ByteSource *source, const ImportOptions &options, EVD *evd, Import
   if (pixels < 0) return false;
   if (!set.Allocate(Image_Columns(static_cast<int>(C), kind, shape.size() == 3), pixels, report))
     return false;
-  Fill_Pixel_Positions(&set, static_cast<long long>(W), static_cast<long long>(H));
   if (!Fill_Image(source, data_start, header, H, W, C, &set, report)) return false;
   set.Finish(evd, report);
   report->is_image = true;

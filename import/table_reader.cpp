@@ -3,7 +3,6 @@
 // blanks) is found from the first rows; '#' lines and blank lines are
 // skipped; a cell may be quoted. Every cell must be a number.
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -11,17 +10,11 @@
 #include <thread>
 
 #include "import/columns.h"
+#include "import/table_cells.h"
 
 namespace {
 
-constexpr char BLANKS = ' ';  // stands for "runs of spaces and tabs"
 constexpr int SAMPLE_ROWS = 5;
-
-struct Line {
-  const char *begin;
-  const char *end;   // without the line feed and a carriage return before it
-  long long number;  // from 1
-};
 
 class Lines {
  public:
@@ -89,105 +82,6 @@ char Find_Separator(const std::vector<Line> &sample) {
   return best;
 }
 
-struct Cell {
-  const char *begin;
-  const char *end;
-};
-
-bool Is_Blank(char c) { return c == ' ' || c == '\t'; }
-
-// Splits a line into cells (blanks around a cell and its quotes removed).
-// False when it has more than IMPORT_MAX_AXES cells.
-bool Split(const Line &line, char separator, std::vector<Cell> *cells) {
-  cells->clear();
-  const char *p = line.begin;
-  const char *end = line.end;
-  if (separator == BLANKS) {
-    for (;;) {
-      while (p < end && Is_Blank(*p)) p++;
-      if (p == end) return true;
-      const char *start = p;
-      while (p < end && !Is_Blank(*p)) p++;
-      if (cells->size() == static_cast<size_t>(IMPORT_MAX_AXES)) return false;
-      Cell cell{start, p};
-      if (p - start >= 2 && *start == '"' && p[-1] == '"') cell = {start + 1, p - 1};
-      cells->push_back(cell);
-    }
-  }
-  for (;;) {
-    while (p < end && Is_Blank(*p) && *p != separator) p++;
-    const char *start = p;
-    Cell cell;
-    if (p < end && *p == '"') {
-      const char *close = static_cast<const char *>(std::memchr(p + 1, '"', end - p - 1));
-      const char *q = close ? close + 1 : end;
-      while (q < end && Is_Blank(*q) && *q != separator) q++;
-      if (close && (q == end || *q == separator)) {
-        cell = {p + 1, close};
-        p = q;
-      } else {  // not a closed quote: the whole text is the cell (and no number)
-        while (p < end && *p != separator) p++;
-        cell = {start, p};
-      }
-    } else {
-      while (p < end && *p != separator) p++;
-      const char *stop = p;
-      while (stop > start && Is_Blank(stop[-1])) stop--;
-      cell = {start, stop};
-    }
-    if (cells->size() == static_cast<size_t>(IMPORT_MAX_AXES)) return false;
-    cells->push_back(cell);
-    if (p == end) return true;
-    p++;  // the separator
-  }
-}
-
-// An integer literal that fits 32 bits.
-bool Parse_Int(const Cell &cell, int32_t *value) {
-  const char *p = cell.begin;
-  bool negative = false;
-  if (p < cell.end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-  if (p == cell.end || cell.end - p > 10) return false;
-  long long v = 0;
-  for (; p < cell.end; p++) {
-    if (*p < '0' || *p > '9') return false;
-    v = v * 10 + (*p - '0');
-  }
-  if (negative) v = -v;
-  if (v < INT32_MIN || v > INT32_MAX) return false;
-  *value = static_cast<int32_t>(v);
-  return true;
-}
-
-bool Parse_Real(const Cell &cell, double *value) {
-  const char *p = cell.begin;
-  if (p < cell.end && *p == '+') p++;
-  if (p == cell.end) return false;
-  const std::from_chars_result r = std::from_chars(p, cell.end, *value);
-  if (r.ptr != cell.end) return false;
-  if (r.ec == std::errc::result_out_of_range) {
-    // Beyond double's range: the value the text stands for is infinite or zero.
-    const bool negative = *cell.begin == '-';
-    bool tiny = false;
-    for (const char *q = p; q < cell.end; q++)
-      if ((*q == 'e' || *q == 'E') && q + 1 < cell.end && q[1] == '-') tiny = true;
-    *value = tiny ? (negative ? -0.0 : 0.0) : (negative ? -HUGE_VAL : HUGE_VAL);
-    return true;
-  }
-  return r.ec == std::errc();
-}
-
-bool Is_Number(const Cell &cell) {
-  double v;
-  return Parse_Real(cell, &v);
-}
-
-std::string Shown(const Cell &cell) {
-  std::string text(cell.begin, cell.end);
-  if (text.size() > 32) text = text.substr(0, 32) + "...";
-  return text;
-}
-
 // A label usable in an HQM file: no blanks, no token characters of the format.
 std::string Label_Of(const Cell &cell, size_t column, bool *cut) {
   std::string label(cell.begin, cell.end);
@@ -201,68 +95,24 @@ std::string Label_Of(const Cell &cell, size_t column, bool *cut) {
   return label;
 }
 
-// A cell's value as read: an integer that fits 32 bits, or any other number.
-struct CellValue {
-  bool is_int;
-  int32_t i;
-  double d;
-};
-
-// The common row read in one pass: every cell a bare number between the
-// separators (no blanks, no quotes), as many cells as columns. Reads the
-// values into values and says true; says false, having read nothing that
-// counts, for every other row, which the general path (Split, Parse_Int,
-// Parse_Real) then reads with its exact rules and messages.
-bool Read_Plain_Row(const Line &line, char separator, size_t columns, CellValue *values) {
-  const char *p = line.begin, *end = line.end;
-  for (size_t c = 0; c < columns; c++) {
-    if (c > 0) {
-      if (p == end || *p != separator) return false;
-      p++;
-    }
-    const char *start = p, *q = p;
-    bool negative = false;
-    if (q < end && (*q == '-' || *q == '+')) negative = *q++ == '-';
-    int64_t v = 0;
-    int digits = 0;
-    for (; q < end && *q >= '0' && *q <= '9' && digits <= 10; q++, digits++)
-      v = v * 10 + (*q - '0');
-    if (digits > 0 && digits <= 10 && (q == end || *q == separator)) {
-      if (negative) v = -v;
-      if (v >= INT32_MIN && v <= INT32_MAX) {
-        values[c] = {true, static_cast<int32_t>(v), 0.0};
-        p = q;
-        continue;
-      }
-    }
-    // Not an integer of 32 bits: the cell runs to the next separator.
-    while (q < end && *q != separator) {
-      if (*q == ' ' || *q == '\t' || *q == '"') return false;
-      q++;
-    }
-    double d;
-    if (q == start || !Parse_Real({start, q}, &d)) return false;
-    values[c] = {false, 0, d};
-    p = q;
-  }
-  return p == end;
-}
-
-// One column as its rows are read: 32-bit integers while every cell is one,
-// then single-precision reals (the integers so far converted), with what the
+// One column of one stretch as its rows are written into the dataset: 32-bit
+// integers while every cell is one, then single-precision reals (the
+// integers so far converted in place), with their range and what the
 // conversion of the text's values lost.
-struct TableColumn {
+struct StretchColumn {
+  Coordinate *values = nullptr;  // the stretch's first
+  size_t count = 0;
   bool integer = true;
-  std::vector<int32_t> ints;
-  std::vector<float> reals;
+  int32_t int_min = 0, int_max = 0;
+  float real_min = INFINITY, real_max = -INFINITY;  // of the finite values
   bool integral = true;  // no value has a fraction (or is NaN or infinite)
   bool beyond_32_bits = false, rounded = false, overflowed = false;
 
   void Add_Int(int32_t v) {
-    if (integer)
-      ints.push_back(v);
-    else
-      Add_Float(v);
+    if (!integer) return Add_Float(v);
+    if (count == 0 || v < int_min) int_min = v;
+    if (count == 0 || v > int_max) int_max = v;
+    values[count++].integer = v;
   }
   void Add_Real(double v) {
     if (integer) Become_Real();
@@ -274,24 +124,10 @@ struct TableColumn {
   }
   void Become_Real() {
     integer = false;
-    reals.reserve(ints.capacity());
-    for (int32_t v : ints) Add_Float(v);
-    std::vector<int32_t>().swap(ints);
+    const size_t ints = count;
+    count = 0;
+    for (size_t i = 0; i < ints; i++) Add_Float(values[i].integer);
   }
-  // Appends the next stretch's values, which follow these.
-  void Append(TableColumn *next) {
-    if (integer && !next->integer) Become_Real();
-    if (!integer && next->integer) next->Become_Real();
-    if (integer)
-      ints.insert(ints.end(), next->ints.begin(), next->ints.end());
-    else
-      reals.insert(reals.end(), next->reals.begin(), next->reals.end());
-    integral = integral && next->integral;
-    beyond_32_bits = beyond_32_bits || next->beyond_32_bits;
-    rounded = rounded || next->rounded;
-    overflowed = overflowed || next->overflowed;
-  }
-  size_t Size() const { return integer ? ints.size() : reals.size(); }
 
  private:
   void Add_Float(double v) {
@@ -302,94 +138,143 @@ struct TableColumn {
       else if (static_cast<double>(f) != v)
         rounded = true;
     }
-    reals.push_back(f);
+    if (std::isfinite(f)) {
+      if (f < real_min) real_min = f;
+      if (f > real_max) real_max = f;
+    }
+    values[count++].real = f;
   }
 };
 
 // The rows of one stretch of the file, which starts at a line start and ends
 // after a line feed (or at the end of the file).
-struct Chunk {
+struct Stretch {
   const char *begin, *end;
   bool file_start;
-  std::vector<TableColumn> columns;
+  size_t first_row = 0;  // in the dataset: where its rows are written
+  size_t most_rows = 0;  // its lines, room for that many rows
+  std::vector<StretchColumn> columns;
   long long lines = 0;       // lines read (all of them when no row was refused)
   long long error_line = 0;  // the first refused row's, counted within the stretch; 0: none
   std::string error_rest;    // its reason after "line N"
   bool out_of_memory = false;
 };
 
-void Read_Rows(Chunk *chunk, char separator, size_t columns) {
+// Line feeds in [p, end), sixteen bytes at a time in one vector of the
+// processor's baseline width.
+size_t Count_Line_Feeds(const char *p, const char *end) {
+  typedef unsigned char Sixteen_Bytes __attribute__((vector_size(16)));
+  constexpr size_t GROUP = sizeof(Sixteen_Bytes);
+  const Sixteen_Bytes line_feed = {'\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n',
+                                   '\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n'};
+  size_t count = 0;
+  while (static_cast<size_t>(end - p) >= GROUP) {
+    // Each lane counts the line feeds of at most 255 groups (a match
+    // compares as all ones: subtracting it adds one).
+    Sixteen_Bytes lanes = {};
+    const size_t groups = std::min<size_t>(255, static_cast<size_t>(end - p) / GROUP);
+    for (size_t g = 0; g < groups; g++, p += GROUP) {
+      Sixteen_Bytes x;
+      std::memcpy(&x, p, GROUP);
+      lanes -= reinterpret_cast<Sixteen_Bytes>(x == line_feed);
+    }
+    for (size_t j = 0; j < GROUP; j++) count += lanes[j];
+  }
+  for (; p < end; p++) count += *p == '\n';
+  return count;
+}
+
+void Count_Lines(Stretch *stretch) {
+  const char *begin = stretch->begin, *end = stretch->end;
+  stretch->most_rows = Count_Line_Feeds(begin, end) + (begin < end && end[-1] != '\n');
+}
+
+// The general path for one line: false, with the stretch's error, for a row
+// that is refused (the whole table then is, so what it added does not count).
+bool Read_Row(const Line &line, char separator, std::vector<Cell> *cells, Stretch *stretch) {
+  const size_t columns = stretch->columns.size();
+  const bool fits = Split(line, separator, cells);
+  if (!fits || cells->size() != columns) {
+    stretch->error_rest =
+        " has " +
+        (fits ? std::to_string(cells->size()) : "more than " + std::to_string(IMPORT_MAX_AXES)) +
+        " cells where the first row has " + std::to_string(columns);
+    return false;
+  }
+  for (size_t c = 0; c < columns; c++) {
+    const Cell &cell = (*cells)[c];
+    int32_t i;
+    double v;
+    if (cell.begin == cell.end) {
+      stretch->error_rest = ", column " + std::to_string(c + 1) + ": the cell is empty";
+      return false;
+    }
+    if (Parse_Int(cell, &i)) {
+      stretch->columns[c].Add_Int(i);
+    } else if (Parse_Real(cell, &v)) {
+      stretch->columns[c].Add_Real(v);
+    } else {
+      stretch->error_rest =
+          ", column " + std::to_string(c + 1) + ": '" + Shown(cell) + "' is not a number";
+      return false;
+    }
+  }
+  return true;
+}
+
+// Reads the stretch's rows into the dataset from row first_row on, at most
+// most_rows of them.
+void Read_Rows(Stretch *stretch, char separator, ColumnSet *set) {
   try {
-    Lines lines(chunk->begin, chunk->end, 0, chunk->file_start);
-    // No more rows than line feeds, plus one: reserved at once, the columns
-    // never move while they grow (pages not reached are never touched).
-    size_t most_rows = 1;
-    for (const char *p = chunk->begin;
-         (p = static_cast<const char *>(std::memchr(p, '\n', chunk->end - p))) != nullptr; p++)
-      most_rows++;
-    chunk->columns.assign(columns, TableColumn{});
-    for (TableColumn &column : chunk->columns) column.ints.reserve(most_rows);
+    const size_t columns = stretch->columns.size();
+    for (size_t c = 0; c < columns; c++)
+      stretch->columns[c].values = set->Values(static_cast<int>(c)) + stretch->first_row;
     std::vector<Cell> cells;
     std::vector<CellValue> plain(columns);
-    Line line;
-    while (lines.Next(&line)) {
-      if (separator != BLANKS && Read_Plain_Row(line, separator, columns, plain.data())) {
-        for (size_t c = 0; c < columns; c++) {
-          if (plain[c].is_int)
-            chunk->columns[c].Add_Int(plain[c].i);
-          else
-            chunk->columns[c].Add_Real(plain[c].d);
-        }
-        continue;
-      }
-      const bool fits = Split(line, separator, &cells);
-      if (!fits || cells.size() != columns) {
-        chunk->error_line = line.number;
-        chunk->error_rest =
-            " has " +
-            (fits ? std::to_string(cells.size()) : "more than " + std::to_string(IMPORT_MAX_AXES)) +
-            " cells where the first row has " + std::to_string(columns);
-        break;
-      }
-      size_t c = 0;
-      for (; c < columns; c++) {
-        const Cell &cell = cells[c];
-        int32_t i;
-        double v;
-        if (cell.begin == cell.end) {
-          chunk->error_rest = ", column " + std::to_string(c + 1) + ": the cell is empty";
-          break;
-        }
-        if (Parse_Int(cell, &i)) {
-          chunk->columns[c].Add_Int(i);
-        } else if (Parse_Real(cell, &v)) {
-          chunk->columns[c].Add_Real(v);
-        } else {
-          chunk->error_rest =
-              ", column " + std::to_string(c + 1) + ": '" + Shown(cell) + "' is not a number";
-          break;
+    const char *p = stretch->begin, *end = stretch->end;
+    if (stretch->file_start && end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
+    long long number = 0;
+    for (; p < end; number++) {
+      if (separator != BLANKS) {
+        const char *next = Read_Plain_Row(p, end, separator, columns, plain.data());
+        if (next) {
+          for (size_t c = 0; c < columns; c++) {
+            if (plain[c].is_int)
+              stretch->columns[c].Add_Int(plain[c].i);
+            else
+              stretch->columns[c].Add_Real(plain[c].d);
+          }
+          p = next;
+          continue;
         }
       }
-      if (c < columns) {
-        chunk->error_line = line.number;
+      const char *nl = static_cast<const char *>(std::memchr(p, '\n', end - p));
+      Line line{p, nl ? nl : end, number + 1};
+      p = nl ? nl + 1 : end;
+      if (line.end > line.begin && line.end[-1] == '\r') line.end--;
+      const char *q = line.begin;
+      while (q < line.end && Is_Blank(*q)) q++;
+      if (q == line.end || *q == '#') continue;
+      if (!Read_Row(line, separator, &cells, stretch)) {
+        stretch->error_line = line.number;
         break;
       }
     }
-    chunk->lines = lines.Number();
+    stretch->lines = number;
   } catch (const std::bad_alloc &) {
-    chunk->out_of_memory = true;
+    stretch->out_of_memory = true;
   }
 }
 
 // Stretches of [begin, end) for the threads, each but the last ending after
 // a line feed. A small table is one stretch: threads would cost more than
 // they save.
-std::vector<Chunk> Chunks_Of(const char *begin, const char *end, bool file_start) {
-  constexpr size_t MIN_CHUNK = size_t(1) << 19;
+std::vector<Stretch> Stretches_Of(const char *begin, const char *end, bool file_start) {
+  constexpr size_t MIN_STRETCH = size_t(1) << 19;
   const size_t size = static_cast<size_t>(end - begin);
   size_t count = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
-  count = std::max<size_t>(1, std::min(count, size / MIN_CHUNK));
-  std::vector<Chunk> chunks;
+  count = std::max<size_t>(1, std::min(count, size / MIN_STRETCH));
+  std::vector<Stretch> stretches;
   const char *start = begin;
   for (size_t k = 1; k <= count && start < end; k++) {
     const char *stop = end;
@@ -398,14 +283,60 @@ std::vector<Chunk> Chunks_Of(const char *begin, const char *end, bool file_start
       const char *nl = static_cast<const char *>(std::memchr(nominal, '\n', end - nominal));
       stop = nl ? nl + 1 : end;
     }
-    Chunk chunk;
-    chunk.begin = start;
-    chunk.end = stop;
-    chunk.file_start = file_start && start == begin;
-    chunks.push_back(std::move(chunk));
+    Stretch stretch;
+    stretch.begin = start;
+    stretch.end = stop;
+    stretch.file_start = file_start && start == begin;
+    stretches.push_back(std::move(stretch));
     start = stop;
   }
-  return chunks;
+  return stretches;
+}
+
+// Runs the work on every stretch, each but the first on a thread of its own.
+template <typename Work>
+void On_Every_Stretch(std::vector<Stretch> *stretches, Work work) {
+  std::vector<std::thread> threads;
+  for (size_t k = 1; k < stretches->size(); k++) threads.emplace_back(work, &(*stretches)[k]);
+  if (!stretches->empty()) work(&(*stretches)[0]);
+  for (std::thread &thread : threads) thread.join();
+}
+
+// The column's values once every stretch is read: its kind (real when any
+// stretch's is), the stretches' rows moved up to follow each other, the
+// range, and the notes of what the conversion lost.
+void Finish_Column(std::vector<Stretch> *stretches, size_t c, ColumnSet *set,
+                   ImportReport *report) {
+  bool integer = true;
+  for (Stretch &s : *stretches) integer = integer && s.columns[c].integer;
+  StretchColumn all;
+  all.integer = integer;
+  all.values = set->Values(static_cast<int>(c));
+  for (Stretch &s : *stretches) {
+    StretchColumn &column = s.columns[c];
+    if (!integer && column.integer) column.Become_Real();
+    if (column.values != all.values + all.count)
+      std::memmove(all.values + all.count, column.values, column.count * sizeof(Coordinate));
+    if (column.count > 0) {
+      if (all.count == 0 || column.int_min < all.int_min) all.int_min = column.int_min;
+      if (all.count == 0 || column.int_max > all.int_max) all.int_max = column.int_max;
+      all.real_min = std::min(all.real_min, column.real_min);
+      all.real_max = std::max(all.real_max, column.real_max);
+    }
+    all.count += column.count;
+    all.integral = all.integral && column.integral;
+    all.beyond_32_bits = all.beyond_32_bits || column.beyond_32_bits;
+    all.rounded = all.rounded || column.rounded;
+    all.overflowed = all.overflowed || column.overflowed;
+  }
+  const int axis = static_cast<int>(c);
+  set->Set_Kind(axis, integer ? COLUMN_INT32 : COLUMN_FLOAT);
+  if (integer) {
+    set->Know_Range(axis, all.int_min, all.int_max);
+  } else {
+    set->Know_Range(axis, all.real_min, all.real_max);
+    Note_Real_Conversion(report, all.integral && all.beyond_32_bits, all.rounded, all.overflowed);
+  }
 }
 
 }  // namespace
@@ -436,7 +367,7 @@ bool Read_Table(const unsigned char *data, size_t size, EVD *evd, ImportReport *
   bool cut = false;
   for (size_t c = 0; c < columns; c++)
     specs.push_back(
-        {header ? Label_Of(cells[c], c, &cut) : "c" + std::to_string(c), "Scalar", COLUMN_WIDE});
+        {header ? Label_Of(cells[c], c, &cut) : "c" + std::to_string(c), "Scalar", COLUMN_INT32});
   if (cut) report->notes.push_back("labels longer than 63 characters are cut to 63");
 
   // The data rows, after the header line when there is one, read in
@@ -449,51 +380,37 @@ bool Read_Table(const unsigned char *data, size_t size, EVD *evd, ImportReport *
     data_begin = nl ? nl + 1 : text_end;
     lines_before = sample[0].number;
   }
-  std::vector<Chunk> chunks = Chunks_Of(data_begin, text_end, !header);
-  std::vector<std::thread> threads;
-  for (size_t k = 1; k < chunks.size(); k++)
-    threads.emplace_back(Read_Rows, &chunks[k], separator, columns);
-  if (!chunks.empty()) Read_Rows(&chunks[0], separator, columns);
-  for (std::thread &thread : threads) thread.join();
+  // Each stretch counts its lines on its core, room for that many rows is
+  // allocated, and each reads its rows straight into the dataset from the
+  // row its stretch starts at (the page faults of the fresh columns are
+  // spread over the cores too).
+  std::vector<Stretch> stretches = Stretches_Of(data_begin, text_end, !header);
+  On_Every_Stretch(&stretches, Count_Lines);
+  size_t most_rows = 0;
+  for (Stretch &stretch : stretches) {
+    stretch.first_row = most_rows;
+    most_rows += stretch.most_rows;
+    stretch.columns.assign(columns, StretchColumn{});
+  }
+  ColumnSet set;
+  if (!set.Allocate(specs, static_cast<long long>(most_rows), report)) return false;
+  On_Every_Stretch(&stretches, [&](Stretch *stretch) { Read_Rows(stretch, separator, &set); });
 
   // The first refused row in file order wins; line numbers run on from one
   // stretch to the next.
-  std::vector<TableColumn> table(columns);
-  for (size_t k = 0; k < chunks.size(); k++) {
-    Chunk &chunk = chunks[k];
-    if (chunk.out_of_memory) throw std::bad_alloc();
-    if (chunk.error_line) {
-      report->error = "line " + std::to_string(lines_before + chunk.error_line) + chunk.error_rest;
+  size_t rows = 0;
+  for (const Stretch &stretch : stretches) {
+    if (stretch.out_of_memory) throw std::bad_alloc();
+    if (stretch.error_line) {
+      report->error =
+          "line " + std::to_string(lines_before + stretch.error_line) + stretch.error_rest;
       return false;
     }
-    lines_before += chunk.lines;
-    for (size_t c = 0; c < columns; c++) {
-      if (k == 0)
-        std::swap(table[c], chunk.columns[c]);
-      else
-        table[c].Append(&chunk.columns[c]);
-    }
-    std::vector<TableColumn>().swap(chunk.columns);
+    lines_before += stretch.lines;
+    rows += stretch.columns.empty() ? 0 : stretch.columns[0].count;
   }
-
-  const size_t rows = table.empty() ? 0 : table[0].Size();
-  for (size_t c = 0; c < columns; c++)
-    specs[c].kind = table[c].integer ? COLUMN_INT32 : COLUMN_FLOAT;
-  ColumnSet set;
-  if (!set.Allocate(specs, static_cast<long long>(rows), report)) return false;
-  for (size_t c = 0; c < columns; c++) {
-    TableColumn &column = table[c];
-    const int axis = static_cast<int>(c);
-    if (column.integer) {
-      if (rows) std::memcpy(set.Ints(axis), column.ints.data(), rows * sizeof(int32_t));
-    } else {
-      if (rows) std::memcpy(set.Floats(axis), column.reals.data(), rows * sizeof(float));
-      Note_Real_Conversion(report, column.integral && column.beyond_32_bits, column.rounded,
-                           column.overflowed);
-    }
-    std::vector<int32_t>().swap(column.ints);
-    std::vector<float>().swap(column.reals);
-  }
+  set.Keep_Points(rows);
+  for (size_t c = 0; c < columns; c++) Finish_Column(&stretches, c, &set, report);
   set.Finish(evd, report);
   return true;
 }

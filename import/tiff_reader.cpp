@@ -4,26 +4,34 @@
 // samples keep their stored values. A multi-page file shows one page.
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <string>
 
 #include "import/columns.h"
+#include "import/image_rows.h"
+#include "import/samples.h"
 
 namespace {
 
+// libtiff reads through the source, a block at a time as it needs them:
+// the file is neither held whole nor mapped.
 struct TiffSource {
-  const unsigned char *data;
-  size_t size;
+  ByteSource *source;
   toff_t offset;
   std::string error;
 };
 
 tmsize_t Read_Proc(thandle_t handle, void *out, tmsize_t length) {
   TiffSource *s = static_cast<TiffSource *>(handle);
-  if (length < 0 || s->offset >= s->size) return 0;
-  const size_t n = std::min(static_cast<size_t>(length), static_cast<size_t>(s->size - s->offset));
-  std::memcpy(out, s->data + s->offset, n);
+  const size_t size = s->source->Size();
+  if (length <= 0 || s->offset >= size) return 0;
+  const size_t n = std::min(static_cast<size_t>(length), static_cast<size_t>(size - s->offset));
+  unsigned char *buffer = static_cast<unsigned char *>(out);
+  const unsigned char *bytes = s->source->Bytes(s->offset, n, buffer);
+  if (!bytes) return 0;
+  if (bytes != buffer) std::memcpy(buffer, bytes, n);
   s->offset += n;
   return static_cast<tmsize_t>(n);
 }
@@ -33,18 +41,13 @@ toff_t Seek_Proc(thandle_t handle, toff_t offset, int whence) {
   if (whence == SEEK_CUR)
     offset += s->offset;
   else if (whence == SEEK_END)
-    offset += s->size;
+    offset += s->source->Size();
   s->offset = offset;
   return offset;
 }
 int Close_Proc(thandle_t) { return 0; }
-toff_t Size_Proc(thandle_t handle) { return static_cast<TiffSource *>(handle)->size; }
-int Map_Proc(thandle_t handle, void **base, toff_t *size) {
-  TiffSource *s = static_cast<TiffSource *>(handle);
-  *base = const_cast<unsigned char *>(s->data);
-  *size = s->size;
-  return 1;
-}
+toff_t Size_Proc(thandle_t handle) { return static_cast<TiffSource *>(handle)->source->Size(); }
+int Map_Proc(thandle_t, void **, toff_t *) { return 0; }
 void Unmap_Proc(thandle_t, void *, toff_t) {}
 
 int On_Error(TIFF *, void *user_data, const char *, const char *format, va_list args) {
@@ -182,6 +185,40 @@ bool Has_Integer_Rows(const Layout &l, int planes) {
          (l.format == SAMPLEFORMAT_UINT || l.format == SAMPLEFORMAT_INT);
 }
 
+// The strips of an uncompressed image of whole-byte samples in one plane,
+// as runs of rows that Fill_Image_Rows reads straight from the source with
+// the sample type that keeps each value as libtiff gives it. False for any
+// other image, and for strips shorter than their rows or beyond the end of
+// the file: libtiff reads those, and says what is wrong with them.
+bool Plain_Strips(TIFF *tif, const Layout &l, int planes, size_t file_size,
+                  std::vector<RowRun> *runs, SampleType *type) {
+  uint16_t compression = COMPRESSION_NONE, fill_order = FILLORDER_MSB2LSB;
+  uint32_t rows_per_strip = 0;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_FILLORDER, &fill_order);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows_per_strip);
+  if (TIFFIsTiled(tif) || compression != COMPRESSION_NONE || fill_order != FILLORDER_MSB2LSB ||
+      planes != 1 || l.palette || l.bps % 8 != 0 || rows_per_strip == 0)
+    return false;
+  type->kind = l.format == SAMPLEFORMAT_IEEEFP ? 'f' : l.format == SAMPLEFORMAT_INT ? 'i' : 'u';
+  type->size = l.bps / 8;
+  type->swap = TIFFIsByteSwapped(tif) && type->size > 1;
+  const size_t row_bytes = static_cast<size_t>(l.width) * l.spp * type->size;
+  const uint32_t strips = TIFFNumberOfStrips(tif);
+  runs->clear();
+  for (uint32_t strip = 0, row = 0; row < l.height; strip++, row += rows_per_strip) {
+    if (strip >= strips) return false;
+    const size_t rows = std::min(rows_per_strip, l.height - row);
+    const uint64_t offset = TIFFGetStrileOffset(tif, strip);
+    const uint64_t length = TIFFGetStrileByteCount(tif, strip);
+    if (length < rows * row_bytes || offset > file_size || rows * row_bytes > file_size - offset)
+      return false;
+    runs->push_back({static_cast<size_t>(offset), row, rows});
+    if (rows_per_strip >= l.height - row) break;
+  }
+  return true;
+}
+
 bool Fail(ImportReport *report, const TiffSource &source, const std::string &why) {
   report->error = source.error.empty() ? why : why + ": " + source.error;
   return false;
@@ -189,16 +226,15 @@ bool Fail(ImportReport *report, const TiffSource &source, const std::string &why
 
 }  // namespace
 
-bool Read_Tiff(const unsigned char *data, size_t size, const ImportOptions &options, EVD *evd,
-               ImportReport *report) {
-  TiffSource source{data, size, 0, ""};
+bool Read_Tiff(ByteSource *bytes, const ImportOptions &options, EVD *evd, ImportReport *report) {
+  TiffSource source{bytes, 0, ""};
   TiffHandle h;
   h.options = TIFFOpenOptionsAlloc();
   if (!h.options) return Fail(report, source, "libtiff could not start");
   TIFFOpenOptionsSetMaxSingleMemAlloc(h.options, tmsize_t{512} << 20);
   TIFFOpenOptionsSetErrorHandlerExtR(h.options, On_Error, &source);
   TIFFOpenOptionsSetWarningHandlerExtR(h.options, On_Warning, &source);
-  h.tif = TIFFClientOpenExt("tiff", "r", &source, Read_Proc, Write_Proc, Seek_Proc, Close_Proc,
+  h.tif = TIFFClientOpenExt("tiff", "rm", &source, Read_Proc, Write_Proc, Seek_Proc, Close_Proc,
                             Size_Proc, Map_Proc, Unmap_Proc, h.options);
   if (!h.tif) return Fail(report, source, "not a readable TIFF file");
 
@@ -269,6 +305,8 @@ bool Read_Tiff(const unsigned char *data, size_t size, const ImportOptions &opti
   const int planes = contig ? 1 : l.spp;
   const int per_pixel = contig ? l.spp : 1;
 
+  std::vector<RowRun> runs;
+  SampleType type;
   if (TIFFIsTiled(h.tif)) {
     uint32_t tw = 0, th = 0;
     TIFFGetField(h.tif, TIFFTAG_TILEWIDTH, &tw);
@@ -291,6 +329,13 @@ bool Read_Tiff(const unsigned char *data, size_t size, const ImportOptions &opti
                            Sample(row, static_cast<size_t>(x - x0) * per_pixel + s, l));
           }
         }
+  } else if (Plain_Strips(h.tif, l, planes, bytes->Size(), &runs, &type)) {
+    // The common uncompressed image: rows straight from the file, on every
+    // core, positions and ranges with them.
+    const PixelLayout layout{l.width, l.height, l.spp, static_cast<size_t>(l.channels), type};
+    if (!Fill_Image_Rows(*bytes, runs, layout, &set, report)) return false;
+    set.Finish(evd, report);
+    return true;
   } else {
     const tmsize_t line_size = TIFFScanlineSize(h.tif);
     if (line_size <= 0) return Fail(report, source, "bad strip layout");

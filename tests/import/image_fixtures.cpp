@@ -3,6 +3,7 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -46,8 +47,10 @@ std::string Make_Png(int width, int height, int color_type, int bit_depth,
   return out;
 }
 
-void Write_Tiff(const std::string &path, const std::vector<TiffPage> &pages, bool big) {
-  TIFF *tif = TIFFOpen(path.c_str(), big ? "w8" : "w");
+void Write_Tiff(const std::string &path, const std::vector<TiffPage> &pages, bool big,
+                bool big_endian) {
+  const std::string mode = std::string("w") + (big ? "8" : "") + (big_endian ? "b" : "l");
+  TIFF *tif = TIFFOpen(path.c_str(), mode.c_str());
   if (!tif) throw std::runtime_error("tiff open failed");
   for (const TiffPage &p : pages) {
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, p.width);
@@ -85,11 +88,15 @@ void Write_Tiff(const std::string &path, const std::vector<TiffPage> &pages, boo
           }
     } else {
       TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 2);
+      // A copy of each row: libtiff swaps the bytes of the row it writes
+      // into the file's order in place.
+      std::vector<uint8_t> row(row_bytes);
       for (int plane = 0; plane < planes; plane++)
-        for (int y = 0; y < p.height; y++)
-          TIFFWriteScanline(
-              tif, const_cast<uint8_t *>(p.samples.data()) + plane * plane_bytes + y * row_bytes, y,
-              plane);
+        for (int y = 0; y < p.height; y++) {
+          const uint8_t *samples = p.samples.data() + plane * plane_bytes + y * row_bytes;
+          std::copy(samples, samples + row_bytes, row.begin());
+          TIFFWriteScanline(tif, row.data(), y, plane);
+        }
     }
     TIFFWriteDirectory(tif);
   }

@@ -18,8 +18,10 @@ struct TiffPage {
   bool tiled = false;            // 16 x 16 tiles
   std::vector<uint8_t> samples;  // native order, contiguous (or plane after plane)
 };
-// Writes a TIFF (BigTIFF when big) of the pages into path.
-void Write_Tiff(const std::string &path, const std::vector<TiffPage> &pages, bool big = false);
+// Writes a TIFF (BigTIFF when big; big-endian when big_endian) of the pages
+// into path.
+void Write_Tiff(const std::string &path, const std::vector<TiffPage> &pages, bool big = false,
+                bool big_endian = false);
 
 // A baseline JPEG of grey (components 1) or RGB samples, quality 95.
 std::string Make_Jpeg(int width, int height, int components, const std::vector<uint8_t> &samples);

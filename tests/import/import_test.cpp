@@ -10,14 +10,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "hqm.h"
 #include "import/columns.h"
+#include "import/decimal.h"
 #include "import/image_fixtures.h"
 #include "import/import.h"
 #include "support/run_process.h"
@@ -287,6 +291,181 @@ TEST(ImportTable, LongHeaderLineIsCutNotRefused) {
   Read(std::string(10 << 20, 'h') + "\n1\n", IMPORT_TABLE, ImportOptions(), &r);
   ASSERT_TRUE(r.ok) << r.report.error;
   EXPECT_EQ(std::strlen(r.evd.axis[0].axis_label), 63u);
+}
+
+// The value a table cell stands for as the standard library reads it: an
+// integer literal of 32 bits as such, every other number through
+// std::from_chars (a leading '+' allowed), kept as a float.
+float Float_Of_Cell(const std::string &text) {
+  const char *p = text.c_str() + (text[0] == '+');
+  const char *end = text.c_str() + text.size();
+  long long i = 0;
+  const auto as_int = std::from_chars(p, end, i);
+  const size_t digits = text.size() - (text[0] == '+' || text[0] == '-');
+  if (as_int.ptr == end && as_int.ec == std::errc() && digits <= 10 && i >= INT32_MIN &&
+      i <= INT32_MAX)
+    return static_cast<float>(i);
+  double d = 0;
+  const auto as_real = std::from_chars(p, end, d);
+  EXPECT_EQ(as_real.ptr, end) << text;
+  if (as_real.ec == std::errc::result_out_of_range) {  // beyond double's range
+    const float magnitude = text.find("e-") != text.npos ? 0.0f : INFINITY;
+    return text[0] == '-' ? -magnitude : magnitude;
+  }
+  return static_cast<float>(d);
+}
+
+uint32_t Bits(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
+
+// Numbers at the edges of exact decimal reading: every value is the float of
+// the double the standard library reads, bit for bit.
+const char *const TRICKY_NUMBERS[] = {"0.1",
+                                      "0.2",
+                                      "0.30000000000000004",
+                                      "1e22",
+                                      "1e23",
+                                      "-1e22",
+                                      "1e-22",
+                                      "1e-23",
+                                      "9007199254740992",
+                                      "9007199254740993",
+                                      "9007199254740993.0",
+                                      "9007199254740992.5",
+                                      "18014398509481985",
+                                      "-0.0",
+                                      "0.0",
+                                      "-0e5",
+                                      "4.9e-324",
+                                      "5e-324",
+                                      "2.2250738585072011e-308",
+                                      "2.2250738585072014e-308",
+                                      "1.7976931348623157e308",
+                                      "1.4e-45",
+                                      "7e-46",
+                                      "1.17549435e-38",
+                                      "3.4028235e38",
+                                      "3.4028236e38",
+                                      "16777217.0",
+                                      "16777217e0",
+                                      "0.1e-21",
+                                      "123456789012345678",
+                                      "1234567890123456789",
+                                      "12345678901234567890",
+                                      "1.2345678901234567890",
+                                      "0.12345678901234567",
+                                      "99999999999999999999e-10",
+                                      "1.5",
+                                      "+1.5",
+                                      "+-1.5",
+                                      "1E5",
+                                      "1e+5",
+                                      "1.e5",
+                                      "-.5",
+                                      "123.456e-5",
+                                      "2147483648",
+                                      "-2147483649",
+                                      "00000000001",
+                                      "3.0000000000000001",
+                                      "1e400",
+                                      "-1e400",
+                                      "1e-400",
+                                      "0e400",
+                                      "8.5",
+                                      "1e0000"};
+
+TEST(ImportTable, NumbersReadExactly) {
+  std::string text = "v\n";
+  for (const char *number : TRICKY_NUMBERS) text += std::string(number) + "\n";
+  Read_Result r;
+  Read(text, IMPORT_TABLE, ImportOptions(), &r);
+  ASSERT_TRUE(r.ok) << r.report.error;
+  ASSERT_EQ(r.evd.num_of_points, static_cast<int>(std::size(TRICKY_NUMBERS)));
+  ASSERT_EQ(r.evd.axis[0].axis_type, HQM_TYPE_REAL);
+  for (size_t p = 0; p < std::size(TRICKY_NUMBERS); p++)
+    EXPECT_EQ(Bits(r.evd.axis[0].coordinate[p].real), Bits(Float_Of_Cell(TRICKY_NUMBERS[p])))
+        << TRICKY_NUMBERS[p];
+}
+
+// The fast path of decimal reading gives the very double std::from_chars
+// gives, whenever it takes a number: the tricky ones, and many generated in
+// the forms programs write (fixed digits, shortest, exponents).
+TEST(ImportDecimal, SameDoubleAsTheStandardLibrary) {
+  std::vector<std::string> numbers(std::begin(TRICKY_NUMBERS), std::end(TRICKY_NUMBERS));
+  std::mt19937_64 random(17);
+  char text[64];
+  for (int i = 0; i < 200000; i++) {
+    const double x =
+        std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 160) - 120);
+    const int digits = static_cast<int>(random() % 19) + 1;
+    switch (i % 4) {
+      case 0:
+        std::snprintf(text, sizeof text, "%.*g", digits, x);
+        break;
+      case 1:
+        std::snprintf(text, sizeof text, "%.*e", digits, -x);
+        break;
+      case 2:
+        std::snprintf(text, sizeof text, "%.*f", digits % 12, x * 1e-30);
+        break;
+      default:
+        std::snprintf(text, sizeof text, "%llue%d",
+                      static_cast<unsigned long long>(random() >> (random() % 64)),
+                      static_cast<int>(random() % 60) - 30);
+    }
+    numbers.push_back(text);
+  }
+  size_t taken = 0;
+  for (const std::string &number : numbers) {
+    const char *begin = number.c_str(), *end = begin + number.size();
+    double fast = 0, library = 0;
+    const char *stop = Parse_Short_Decimal(begin, end, &fast);
+    if (!stop) continue;
+    taken++;
+    const auto r = std::from_chars(begin, end, library);
+    ASSERT_EQ(stop, r.ptr) << number;
+    ASSERT_EQ(std::memcmp(&fast, &library, sizeof fast), 0)
+        << number << ": " << fast << " where the library reads " << library;
+  }
+  EXPECT_GT(taken, numbers.size() / 3);  // the fast path is taken for most of them
+}
+
+// A table in several stretches whose columns turn real in different ones,
+// with comment and blank lines in the first (the rows after them move up),
+// reads as one, from memory and from a file (read on several cores too).
+TEST(ImportTable, StretchesOfMixedKindsReadAsOne) {
+  const int rows = 400000;
+  std::string text = "a,b\n0.5,0\n";
+  for (int i = 1; i < rows; i++) {
+    if (i % 997 == 0 && i < rows / 4) text += "# a comment\n\n";
+    text += std::to_string(i) + "," + std::to_string(i % 1000 - 500) + "\n";
+  }
+  text += "-1,2.25\n";
+  ASSERT_GT(text.size(), size_t(4) << 20);
+  TempDir dir;
+  Write_File(dir / "t.csv", text);
+  Read_Result in_memory, from_file;
+  Read(text, IMPORT_TABLE, ImportOptions(), &in_memory);
+  from_file.ok = Import_Read_File((dir / "t.csv").c_str(), IMPORT_TABLE, ImportOptions(),
+                                  &from_file.evd, &from_file.report) == 1;
+  for (Read_Result *r : {&in_memory, &from_file}) {
+    ASSERT_TRUE(r->ok) << r->report.error;
+    EXPECT_EQ(Axes(r->evd), "a Scalar Real [-1 399999]; b Scalar Real [-500 499]");
+    EXPECT_EQ(Notes(r->report), "");
+    ASSERT_EQ(r->evd.num_of_points, rows + 1);
+    const Coordinate *a = r->evd.axis[0].coordinate, *b = r->evd.axis[1].coordinate;
+    EXPECT_EQ(a[0].real, 0.5f);
+    EXPECT_EQ(b[0].real, 0.0f);
+    for (int i = 1; i < rows; i++) {
+      ASSERT_EQ(a[i].real, static_cast<float>(i)) << i;
+      ASSERT_EQ(b[i].real, static_cast<float>(i % 1000 - 500)) << i;
+    }
+    EXPECT_EQ(a[rows].real, -1.0f);
+    EXPECT_EQ(b[rows].real, 2.25f);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -796,6 +975,80 @@ TEST(ImportImages, EveryReaderHonoursThePixelLimit) {
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.report.error,
               "an image of 3 x 2 pixels is larger than the 5 pixels reduduv opens");
+  }
+}
+
+// Images large enough to be filled on several cores, straight from their
+// strips or rows, read in memory and from a file: every pixel in its place,
+// in either byte order, the alpha sample skipped.
+TEST(ImportImages, LargeImagesFillEveryPixel) {
+  const int width = 700, height = 500;
+  auto grey = [](int x, int y) { return static_cast<uint16_t>(x * 91 + y * 1237); };
+  std::vector<uint16_t> grey_pixels;
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++) {
+      grey_pixels.push_back(grey(x, y));
+      rgba.insert(rgba.end(), {static_cast<uint8_t>(x), static_cast<uint8_t>(y),
+                               static_cast<uint8_t>(x + y), 255});
+    }
+  const int grey_max = *std::max_element(grey_pixels.begin(), grey_pixels.end());
+  std::vector<uint16_t> swapped(grey_pixels);
+  for (uint16_t &v : swapped) v = static_cast<uint16_t>(v << 8 | v >> 8);
+  const std::string shape = "(" + std::to_string(height) + ", " + std::to_string(width) + ")";
+  TempDir dir;
+  const TiffPage grey_page{
+      width, height,          1, 16, SAMPLEFORMAT_UINT, PHOTOMETRIC_MINISBLACK, false,
+      false, U16(grey_pixels)};
+  const TiffPage rgba_page{width,           height, 4,     8,   SAMPLEFORMAT_UINT,
+                           PHOTOMETRIC_RGB, false,  false, rgba};
+  Write_Tiff(dir / "little.tif", {grey_page});
+  Write_Tiff(dir / "big.tif", {grey_page}, false, true);
+  Write_Tiff(dir / "rgba.tif", {rgba_page});
+  Write_File(dir / "little.npy", Npy(Dict("<u2", shape.c_str()), Raw<uint16_t>(grey_pixels)));
+  Write_File(dir / "big.npy", Npy(Dict(">u2", shape.c_str()), Raw<uint16_t>(swapped)));
+  struct ImageCase {
+    const char *file;
+    ImportKind kind;
+    int channels;
+  };
+  const ImageCase cases[] = {{"little.tif", IMPORT_TIFF, 1},
+                             {"big.tif", IMPORT_TIFF, 1},
+                             {"rgba.tif", IMPORT_TIFF, 3},
+                             {"little.npy", IMPORT_NPY, 1},
+                             {"big.npy", IMPORT_NPY, 1}};
+  for (const ImageCase &c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = dir / c.file;
+    Read_Result in_memory, from_file;
+    Read(Read_File(path), c.kind, ImportOptions(), &in_memory);
+    from_file.ok = Import_Read_File(path.c_str(), c.kind, ImportOptions(), &from_file.evd,
+                                    &from_file.report) == 1;
+    for (Read_Result *r : {&in_memory, &from_file}) {
+      ASSERT_TRUE(r->ok) << r->report.error;
+      ASSERT_EQ(r->evd.num_of_points, width * height);
+      ASSERT_EQ(r->evd.num_of_dimensions, 2 + c.channels);
+      const std::string positions = "x Position Integer [0 699]; y Position Integer [0 499]; ";
+      if (c.channels == 1)
+        EXPECT_EQ(Axes(r->evd),
+                  positions + "value Intensity Integer [0 " + std::to_string(grey_max) + "]");
+      else
+        EXPECT_EQ(Axes(r->evd), positions +
+                                    "red Intensity Integer [0 255]; green Intensity Integer [0 "
+                                    "255]; blue Intensity Integer [0 255]");
+      for (int p = 0; p < width * height; p++) {
+        const int x = p % width, y = p / width;
+        ASSERT_EQ(r->evd.axis[0].coordinate[p].integer, x) << p;
+        ASSERT_EQ(r->evd.axis[1].coordinate[p].integer, y) << p;
+        if (c.channels == 1) {
+          ASSERT_EQ(r->evd.axis[2].coordinate[p].integer, grey(x, y)) << p;
+        } else {
+          ASSERT_EQ(r->evd.axis[2].coordinate[p].integer, x & 255) << p;
+          ASSERT_EQ(r->evd.axis[3].coordinate[p].integer, y & 255) << p;
+          ASSERT_EQ(r->evd.axis[4].coordinate[p].integer, (x + y) & 255) << p;
+        }
+      }
+    }
   }
 }
 
