@@ -34,10 +34,15 @@ class Canvas {
 
   // Points of the current colour from several threads at once, in any order
   // (one colour: the order cannot change the picture). Begin, on the drawing
-  // thread, says whether the canvas takes them so; until the next other call,
-  // Draw_Points_Concurrently may then run on any thread.
-  virtual bool Begin_Concurrent_Points() { return false; }
-  virtual void Draw_Points_Concurrently(const CanvasPoint *points, int n) { (void)points, (void)n; }
+  // thread, says whether the canvas takes them so from `threads` threads;
+  // thread t (0 .. threads - 1) then calls Draw_Points_Concurrently(t, ...)
+  // while no other call is made, and End, on the drawing thread, completes
+  // the picture.
+  virtual bool Begin_Concurrent_Points(int threads) { return (void)threads, false; }
+  virtual void Draw_Points_Concurrently(int thread, const CanvasPoint *points, int n) {
+    (void)thread, (void)points, (void)n;
+  }
+  virtual void End_Concurrent_Points() {}
 };
 
 // The canvas of the interactive run; null in a batch run, where renderers

@@ -24,13 +24,16 @@ void Draw_Points(const CanvasPoint *points, int n) {
   if (print_info.output_on) document_target->Points(points, n);
 }
 
-bool Begin_Concurrent_Points() {
-  return drawing_canvas && !print_info.output_on && drawing_canvas->Begin_Concurrent_Points();
+bool Begin_Concurrent_Points(int threads) {
+  return drawing_canvas && !print_info.output_on &&
+         drawing_canvas->Begin_Concurrent_Points(threads);
 }
 
-void Draw_Points_Concurrently(const CanvasPoint *points, int n) {
-  if (n > 0) drawing_canvas->Draw_Points_Concurrently(points, n);
+void Draw_Points_Concurrently(int thread, const CanvasPoint *points, int n) {
+  if (n > 0) drawing_canvas->Draw_Points_Concurrently(thread, points, n);
 }
+
+void End_Concurrent_Points() { drawing_canvas->End_Concurrent_Points(); }
 
 void Draw_Segments(const CanvasSegment *segments, int n, int clip) {
   if (drawing_canvas && n > 0) drawing_canvas->Draw_Segments(segments, n);

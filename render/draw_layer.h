@@ -10,12 +10,14 @@ void Draw_Clear();           // canvas only
 void Draw_Set_Color(int c);  // foreground / setrgbcolor
 void Draw_Points(const CanvasPoint *points, int n);
 // Points of the current colour from several threads at once, in any order:
-// Begin (on the drawing thread) says whether that may be done, which is when
-// only the canvas draws (a document keeps its elements' order) and it takes
-// points so. Draw_Points_Concurrently then stands for Draw_Points, on any
-// thread, until the next other drawing call.
-bool Begin_Concurrent_Points();
-void Draw_Points_Concurrently(const CanvasPoint *points, int n);
+// Begin (on the drawing thread) says whether that may be done by `threads`
+// threads, which is when only the canvas draws (a document keeps its
+// elements' order) and it takes points so. Thread t then calls
+// Draw_Points_Concurrently(t, ...), standing for Draw_Points, and End (on
+// the drawing thread) completes the picture.
+bool Begin_Concurrent_Points(int threads);
+void Draw_Points_Concurrently(int thread, const CanvasPoint *points, int n);
+void End_Concurrent_Points();
 void Draw_Segments(const CanvasSegment *segments, int n, int clip);
 void Draw_Segment(int x1, int y1, int x2, int y2, int clip);
 // Many Draw_Segment (Draw_Color_Segment) calls at once: the same elements in

@@ -10,16 +10,18 @@ namespace {
 // cost more than it saves.
 constexpr int CONCURRENT_POINTS = 8 * POINT_BLOCK;
 
+int Blocks(int n) { return (n + POINT_BLOCK - 1) / POINT_BLOCK; }
+
 void Draw_Concurrently(const ShownPoints &points, const Project_Block &project) {
   const int n = points.size();
-  const int blocks = (n + POINT_BLOCK - 1) / POINT_BLOCK;
-  Run_On_Every_Core(blocks, [&](int b) {
+  Run_On_Every_Core(Blocks(n), [&](int thread, int b) {
     FloatScratch scratch;
     CanvasPoint screen[POINT_BLOCK];
     const int first = b * POINT_BLOCK, count = std::min(POINT_BLOCK, n - first);
     project(points.Floats(first, count, &scratch), screen, count);
-    Draw_Points_Concurrently(screen, count);
+    Draw_Points_Concurrently(thread, screen, count);
   });
+  End_Concurrent_Points();
 }
 
 void Draw_In_Order(const ShownPoints &points, const Project_Block &project) {
@@ -40,7 +42,8 @@ void Draw_In_Order(const ShownPoints &points, const Project_Block &project) {
 }  // namespace
 
 void Draw_Projected_Points(const ShownPoints &points, const Project_Block &project) {
-  if (points.size() >= CONCURRENT_POINTS && Begin_Concurrent_Points())
+  if (points.size() >= CONCURRENT_POINTS &&
+      Begin_Concurrent_Points(Every_Core_Threads(Blocks(points.size()))))
     Draw_Concurrently(points, project);
   else
     Draw_In_Order(points, project);

@@ -6,20 +6,24 @@
 #include <thread>
 #include <vector>
 
-void Run_On_Every_Core(int count, const std::function<void(int)> &task) {
-  std::atomic<int> next{0};
-  const auto work = [&] {
-    for (int k; (k = next.fetch_add(1, std::memory_order_relaxed)) < count;) task(k);
-  };
+int Every_Core_Threads(int count) {
   const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  return std::max(1, std::min(cores, count));
+}
+
+void Run_On_Every_Core(int count, const std::function<void(int thread, int task)> &task) {
+  std::atomic<int> next{0};
+  const auto work = [&](int thread) {
+    for (int k; (k = next.fetch_add(1, std::memory_order_relaxed)) < count;) task(thread, k);
+  };
   std::vector<std::thread> helpers;
-  for (int t = 1; t < std::min(cores, count); t++) {
+  for (int t = 1; t < Every_Core_Threads(count); t++) {
     try {
-      helpers.emplace_back(work);
+      helpers.emplace_back(work, t);
     } catch (const std::system_error &) {
       break;  // the threads there are take the rest
     }
   }
-  work();
+  work(0);
   for (std::thread &helper : helpers) helper.join();
 }

@@ -153,7 +153,7 @@ static void Draw_Intensity_Pixels(const FileStyle &f) {
   int drawn[BLOCKS];
   for (int start = 0; start < f.n; start += BLOCKS * POINT_BLOCK) {
     const int blocks = int(std::min<long>(BLOCKS, (f.n - start + POINT_BLOCK - 1L) / POINT_BLOCK));
-    const auto compute = [&](int b) {
+    const auto compute = [&](int, int b) {
       const int first = start + b * POINT_BLOCK;
       drawn[b] = Pixel_Boxes(f, first, std::min(POINT_BLOCK, f.n - first),
                              &boxes[size_t(b) * POINT_BLOCK]);
@@ -161,7 +161,7 @@ static void Draw_Intensity_Pixels(const FileStyle &f) {
     if (f.n >= 2 * POINT_BLOCK)
       Run_On_Every_Core(blocks, compute);
     else
-      for (int b = 0; b < blocks; b++) compute(b);
+      for (int b = 0; b < blocks; b++) compute(0, b);
     for (int b = 0; b < blocks; b++) Draw_Color_Boxes(&boxes[size_t(b) * POINT_BLOCK], drawn[b]);
   }
 }

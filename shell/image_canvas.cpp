@@ -115,15 +115,30 @@ void Image_Canvas::Draw_Points(const CanvasPoint *points, int n) {
   pixels_->Draw_Points(points, n);
 }
 
-bool Image_Canvas::Begin_Concurrent_Points() {
-  if (!pixels_->Stores_Concurrently()) return false;
+bool Image_Canvas::Begin_Concurrent_Points(int threads) {
+  if (threads < 1) return false;
   To_Memory();
   if (!color_set_) Take_GC_Color();
+  marks_.resize(threads);
+  for (std::vector<uint8_t> &marks : marks_) marks.assign(static_cast<size_t>(size()) * size(), 0);
   return true;
 }
 
-void Image_Canvas::Draw_Points_Concurrently(const CanvasPoint *points, int n) {
-  if (points && n > 0) pixels_->Draw_Points_Concurrently(points, n);
+void Image_Canvas::Draw_Points_Concurrently(int thread, const CanvasPoint *points, int n) {
+  uint8_t *marks = marks_[thread].data();
+  const unsigned s = static_cast<unsigned>(size());
+  for (int k = 0; k < n; k++) {
+    const unsigned x = static_cast<unsigned>(points[k].x), y = static_cast<unsigned>(points[k].y);
+    if (x < s && y < s) marks[static_cast<size_t>(y) * s + x] = 1;
+  }
+}
+
+void Image_Canvas::End_Concurrent_Points() {
+  if (marks_.empty()) return;
+  std::vector<uint8_t> &all = marks_[0];
+  for (size_t t = 1; t < marks_.size(); t++)
+    for (size_t k = 0; k < all.size(); k++) all[k] |= marks_[t][k];
+  pixels_->Draw_Mask(all.data());
 }
 
 void Image_Canvas::Draw_Point(int x, int y) {

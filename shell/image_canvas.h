@@ -15,7 +15,9 @@
 #ifndef REDUDUV_SHELL_IMAGE_CANVAS_H
 #define REDUDUV_SHELL_IMAGE_CANVAS_H
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "shell/canvas_image.h"
 #include "shell/image_pixels.h"
@@ -39,8 +41,9 @@ class Image_Canvas : public X_Canvas {
   void Clear() override;
   void Set_Foreground(int color_index) override;
   void Draw_Points(const CanvasPoint *points, int n) override;
-  bool Begin_Concurrent_Points() override;
-  void Draw_Points_Concurrently(const CanvasPoint *points, int n) override;
+  bool Begin_Concurrent_Points(int threads) override;
+  void Draw_Points_Concurrently(int thread, const CanvasPoint *points, int n) override;
+  void End_Concurrent_Points() override;
   void Draw_Point(int x, int y) override;
   void Fill_Rectangle(int x, int y, int w, int h) override;
   void Fill_Color_Rectangles(const ColorBox *boxes, int n) override;
@@ -66,6 +69,11 @@ class Image_Canvas : public X_Canvas {
   // The colour of the elements; until the first Set_Foreground they take
   // the GC's, as on X_Canvas.
   int color_index_ = 0;
+  // Points drawn from several threads: each marks its own bytes (one a
+  // pixel, a plain store, where a bit would take a read as well), which stay
+  // in the processor's cache and are shared with no other core; End stores
+  // the pixels of every mark.
+  std::vector<std::vector<uint8_t>> marks_;
   unsigned long set_pixel_ = 0;
   bool color_set_ = false;
 

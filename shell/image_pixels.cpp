@@ -9,20 +9,26 @@ namespace {
 
 // Every point of the array that lies on the image, stored as the value word
 // of type T: the loop of a redraw of millions of points, with one compare
-// per coordinate (a negative one becomes a large unsigned number). Threads
-// drawing at once store each pixel as one relaxed atomic access, which is a
-// plain store on the processors we run on.
-template <bool CONCURRENT, typename T>
+// per coordinate (a negative one becomes a large unsigned number).
+template <typename T>
 void Store_Points(char *data, long bytes_per_line, unsigned width, unsigned height,
                   const CanvasPoint *points, int n, T word) {
   for (int k = 0; k < n; k++) {
     const unsigned x = static_cast<unsigned>(points[k].x), y = static_cast<unsigned>(points[k].y);
-    if (x >= width || y >= height) continue;
-    T *pixel = reinterpret_cast<T *>(data + static_cast<long>(y) * bytes_per_line) + x;
-    if (CONCURRENT)
-      __atomic_store_n(pixel, word, __ATOMIC_RELAXED);
-    else
-      *pixel = word;
+    if (x < width && y < height)
+      reinterpret_cast<T *>(data + static_cast<long>(y) * bytes_per_line)[x] = word;
+  }
+}
+
+// word at every pixel whose mask byte is not 0.
+template <typename T>
+void Store_Mask(char *data, long bytes_per_line, long width, long height, const uint8_t *mask,
+                T word) {
+  for (long y = 0; y < height; y++) {
+    T *row = reinterpret_cast<T *>(data + y * bytes_per_line);
+    const uint8_t *marks = mask + y * width;
+    for (long x = 0; x < width; x++)
+      if (marks[x]) row[x] = word;
   }
 }
 
@@ -119,13 +125,13 @@ void Image_Pixels::Draw_Points(const CanvasPoint *points, int n) {
   const unsigned w = static_cast<unsigned>(width_), h = static_cast<unsigned>(height_);
   switch (layout_) {
     case LAYOUT_8:
-      Store_Points<false>(image_->data, stride, w, h, points, n, bytes_[0]);
+      Store_Points(image_->data, stride, w, h, points, n, bytes_[0]);
       break;
     case LAYOUT_16:
-      Store_Points<false>(image_->data, stride, w, h, points, n, word16_);
+      Store_Points(image_->data, stride, w, h, points, n, word16_);
       break;
     case LAYOUT_32:
-      Store_Points<false>(image_->data, stride, w, h, points, n, word32_);
+      Store_Points(image_->data, stride, w, h, points, n, word32_);
       break;
     default:
       for (int k = 0; k < n; k++) Draw_Point(points[k].x, points[k].y);
@@ -133,20 +139,22 @@ void Image_Pixels::Draw_Points(const CanvasPoint *points, int n) {
   }
 }
 
-void Image_Pixels::Draw_Points_Concurrently(const CanvasPoint *points, int n) {
+void Image_Pixels::Draw_Mask(const uint8_t *mask) {
   const long stride = image_->bytes_per_line;
-  const unsigned w = static_cast<unsigned>(width_), h = static_cast<unsigned>(height_);
   switch (layout_) {
     case LAYOUT_8:
-      Store_Points<true>(image_->data, stride, w, h, points, n, bytes_[0]);
+      Store_Mask(image_->data, stride, width_, height_, mask, bytes_[0]);
       break;
     case LAYOUT_16:
-      Store_Points<true>(image_->data, stride, w, h, points, n, word16_);
+      Store_Mask(image_->data, stride, width_, height_, mask, word16_);
       break;
     case LAYOUT_32:
-      Store_Points<true>(image_->data, stride, w, h, points, n, word32_);
+      Store_Mask(image_->data, stride, width_, height_, mask, word32_);
       break;
-    default:  // not offered (Stores_Concurrently)
+    default:
+      for (int y = 0; y < height_; y++)
+        for (int x = 0; x < width_; x++)
+          if (mask[long(y) * width_ + x]) Store(x, y);
       break;
   }
 }

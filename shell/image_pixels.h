@@ -23,14 +23,8 @@ class Image_Pixels {
   void Set_Pixel(unsigned long pixel);
   unsigned long pixel() const { return pixel_; }
   void Draw_Points(const CanvasPoint *points, int n);
-  // Whether Draw_Points_Concurrently may run on several threads at once:
-  // pixels of a whole 8, 16 or 32 bits, each stored in one access.
-  bool Stores_Concurrently() const {
-    return layout_ == LAYOUT_8 || layout_ == LAYOUT_16 || layout_ == LAYOUT_32;
-  }
-  // As Draw_Points, from any thread while others do the same with the same
-  // pixel value (nothing else may change the writer or the image meanwhile).
-  void Draw_Points_Concurrently(const CanvasPoint *points, int n);
+  // The pixel (x, y) wherever mask[y x width + x] is not 0.
+  void Draw_Mask(const uint8_t *mask);
   void Draw_Point(long x, long y) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     Store(static_cast<int>(x), static_cast<int>(y));

@@ -189,10 +189,11 @@ const Sequence kSequences[] = {
        std::vector<CanvasPoint> points;
        for (int k = 0; k < 3000; k++)  // on and around the canvas, many twice
          points.push_back({int16_t((k * 37) % (S + 6) - 3), int16_t((k * 91) % (S + 6) - 3)});
-       if (c.Begin_Concurrent_Points()) {
-         std::thread other([&] { c.Draw_Points_Concurrently(points.data(), 1500); });
-         c.Draw_Points_Concurrently(points.data() + 1500, 1500);
+       if (c.Begin_Concurrent_Points(2)) {
+         std::thread other([&] { c.Draw_Points_Concurrently(1, points.data(), 1500); });
+         c.Draw_Points_Concurrently(0, points.data() + 1500, 1500);
          other.join();
+         c.End_Concurrent_Points();
        } else {
          c.Draw_Points(points.data(), int(points.size()));
        }

@@ -13,7 +13,8 @@ namespace {
 constexpr int S = 512;
 
 // A canvas of colour indices that takes points from several threads at once
-// when `concurrent` is set, as the in-memory canvas of the viewer does.
+// when `concurrent` is set, as the in-memory canvas of the viewer does: each
+// thread marks cells of its own, End colours them.
 class GridCanvas : public RecordingCanvas {
  public:
   bool concurrent = true;
@@ -26,15 +27,24 @@ class GridCanvas : public RecordingCanvas {
     for (int k = 0; k < n; k++)
       if (On(p[k])) cells[p[k].y * S + p[k].x] = color_;
   }
-  bool Begin_Concurrent_Points() override { return concurrent; }
-  void Draw_Points_Concurrently(const CanvasPoint *p, int n) override {
+  bool Begin_Concurrent_Points(int threads) override {
+    marks_.assign(threads, std::vector<bool>(S * S, false));
+    return concurrent;
+  }
+  void Draw_Points_Concurrently(int thread, const CanvasPoint *p, int n) override {
     concurrent_calls++;
     for (int k = 0; k < n; k++)
-      if (On(p[k])) __atomic_store_n(&cells[p[k].y * S + p[k].x], color_, __ATOMIC_RELAXED);
+      if (On(p[k])) marks_[thread][p[k].y * S + p[k].x] = true;
+  }
+  void End_Concurrent_Points() override {
+    for (const std::vector<bool> &marks : marks_)
+      for (int k = 0; k < S * S; k++)
+        if (marks[k]) cells[k] = color_;
   }
 
  private:
   uint8_t color_ = 0;
+  std::vector<std::vector<bool>> marks_;
   static bool On(CanvasPoint p) { return p.x >= 0 && p.y >= 0 && p.x < S && p.y < S; }
 };
 
