@@ -2,13 +2,13 @@
 #ifndef REDUDUV_BENCH_BENCH_UTIL_H
 #define REDUDUV_BENCH_BENCH_UTIL_H
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <unistd.h>
 #include <vector>
 
 // Median of the samples (the mean of the middle two for an even count): one

@@ -16,7 +16,8 @@
 // the first picture, as the pointer's first move over the canvas does: the
 // readout's index then counts in the process's memory. Prints one line
 //   median_s=<seconds> points=<all points> mode=<view mode> runs=<RUNS>
-//   first_picture_s=<seconds from the process's start to the first picture>
+//   first_picture_s=<seconds from the process's start to the first picture
+//                    reaching the server>
 // on standard output (after the log's BEL bytes); bench/run parses it.
 
 #include <chrono>
@@ -67,6 +68,20 @@ double Timed_Redraw() {
   return Seconds_Since(start);
 }
 
+// The first picture: the moment the first redraw has reached the server,
+// before what follows every redraw (the status line's readout, which builds
+// its index when the pointer happens to lie over the canvas).
+double first_picture = 0.0;
+Display_Listener viewer_listener = nullptr;
+
+void Note_First_Picture() {
+  if (first_picture == 0.0) {
+    XSync(fl_display, False);
+    first_picture = Seconds_Since_Process_Start();
+  }
+  if (viewer_listener) viewer_listener();
+}
+
 int Fail(const char *message) {
   std::fprintf(stderr, "redraw_bench: %s\n", message);
   return 1;
@@ -108,9 +123,8 @@ int main(int argc, char **argv) {
     Destroy_Main_Window();
     return Fail("the main window could not be built");
   }
+  viewer_listener = On_Display_Updated(Note_First_Picture);
   if (!Show_Main_Window()) return Fail("the first canvas event never came");
-  XSync(fl_display, False);
-  const double first_picture = Seconds_Since_Process_Start();
   if (readout) Read_Out_At(graphic_display_size / 2, graphic_display_size / 2);
 
   Change_Coloring(vary, 0);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/canvas_coords.h"
+#include "render/every_core.h"
 
 namespace {
 
@@ -118,16 +119,32 @@ void PointIndex::Build(const ShownPoints &points) {
 
   // The grid spans the finite coordinates; others go to the edge cells,
   // where no distance test ever picks them.
-  double lo[3] = {kInfinity, kInfinity, kInfinity}, hi[3] = {-kInfinity, -kInfinity, -kInfinity};
-  For_Point_Blocks(points, [&](int, const Point3D *block, int count) {
-    for (int j = 0; j < count; j++)
-      for (int a = 0; a < 3; a++) {
-        const double v = Axis_Value(block[j], a);
-        if (!std::isfinite(v)) continue;
-        lo[a] = std::min(lo[a], v);
-        hi[a] = std::max(hi[a], v);
-      }
+  // Each core takes stretches of a million points and keeps its own bounds.
+  constexpr int STRETCH = 1 << 20;
+  const int stretches = int((static_cast<long long>(n_) + STRETCH - 1) / STRETCH);
+  struct Bounds {
+    double lo[3] = {kInfinity, kInfinity, kInfinity}, hi[3] = {-kInfinity, -kInfinity, -kInfinity};
+  };
+  std::vector<Bounds> bounds(Every_Core_Threads(stretches));
+  Run_On_Every_Core(stretches, [&](int thread, int s) {
+    Bounds &b = bounds[thread];
+    const int first = s * STRETCH, count = int(std::min<long long>(STRETCH, n_ - 1LL * first));
+    For_Point_Blocks(points, first, count, [&](int, const Point3D *block, int in_block) {
+      for (int j = 0; j < in_block; j++)
+        for (int a = 0; a < 3; a++) {
+          const double v = Axis_Value(block[j], a);
+          if (!std::isfinite(v)) continue;
+          b.lo[a] = std::min(b.lo[a], v);
+          b.hi[a] = std::max(b.hi[a], v);
+        }
+    });
   });
+  double lo[3] = {kInfinity, kInfinity, kInfinity}, hi[3] = {-kInfinity, -kInfinity, -kInfinity};
+  for (const Bounds &b : bounds)
+    for (int a = 0; a < 3; a++) {
+      lo[a] = std::min(lo[a], b.lo[a]);
+      hi[a] = std::max(hi[a], b.hi[a]);
+    }
 
   // As many cells on every axis that has an extent, whatever the extent: the
   // 3D view stretches the axes to one extent ("View All"), where the cells
@@ -163,27 +180,26 @@ void PointIndex::Build(const ShownPoints &points) {
   voxels_ = int(voxels);
   blocks_ = int((static_cast<long long>(n_) + kBlockSize - 1) / kBlockSize);
 
-  // A counting sort by cell, block by block: count, sum up, place.
+  // A counting sort by cell, block by block (each block on a core of its
+  // own: its table and its numbers are its own): count, sum up, place.
   const size_t stride = size_t(voxels_) + 1;
   starts_.assign(size_t(blocks_) * stride, 0);
-  For_Point_Blocks(points, [&](int first, const Point3D *block, int count) {
-    for (int j = 0; j < count; j++)
-      starts_[size_t((first + j) >> kBlockBits) * stride + Voxel_Of(block[j]) + 1]++;
-  });
   numbers_.assign(size_t(n_) * 3 + 1, 0);
-  std::vector<uint32_t> next(voxels_);
-  for (int b = 0; b < blocks_; b++) {
+  Run_On_Every_Core(blocks_, [&](int, int b) {
     uint32_t *starts = &starts_[size_t(b) * stride];
-    for (int v = 0; v < voxels_; v++) starts[v + 1] += starts[v];
-    std::copy(starts, starts + voxels_, next.begin());
     const int base = b * kBlockSize, end = int(std::min<long long>(n_, 1LL * base + kBlockSize));
+    For_Point_Blocks(points, base, end - base, [&](int, const Point3D *block, int count) {
+      for (int j = 0; j < count; j++) starts[Voxel_Of(block[j]) + 1]++;
+    });
+    for (int v = 0; v < voxels_; v++) starts[v + 1] += starts[v];
+    std::vector<uint32_t> next(starts, starts + voxels_);
     For_Point_Blocks(points, base, end - base, [&](int first, const Point3D *block, int count) {
       for (int j = 0; j < count; j++) {
         const size_t at = size_t(base) + next[Voxel_Of(block[j])]++;
         Write_Number(&numbers_[at * 3], uint32_t(first + j - base));
       }
     });
-  }
+  });
 }
 
 template <class Visit>

@@ -20,6 +20,8 @@ void Update_Display();
 
 // The interactive viewer follows every redraw: the status line reads out the
 // new view under the pointer and the view history notes a finished view.
-void On_Display_Updated(void (*listener)());
+// Returns the listener it replaces (a benchmark puts itself in between).
+using Display_Listener = void (*)();
+Display_Listener On_Display_Updated(Display_Listener listener);
 
 #endif

@@ -19,9 +19,13 @@ void Render_Current_View() {
   }
 }
 
-static void (*display_listener)() = nullptr;
+static Display_Listener display_listener = nullptr;
 
-void On_Display_Updated(void (*listener)()) { display_listener = listener; }
+Display_Listener On_Display_Updated(Display_Listener listener) {
+  const Display_Listener previous = display_listener;
+  display_listener = listener;
+  return previous;
+}
 
 void Update_Display() {
   Render_Current_View();

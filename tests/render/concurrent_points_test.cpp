@@ -114,4 +114,41 @@ TEST_F(ConcurrentPointsTest, ADocumentKeepsThePointsInOrder) {
   EXPECT_EQ(Document().size() > 1000, true);
 }
 
+// 2.5D Intensity pixel: the cells of 100,000 points are computed on every
+// core, and still reach the canvas and the document one by one in the
+// points' order, each as the one-cell formula gives it.
+TEST_F(ConcurrentPointsTest, CellsComputedOnEveryCoreArriveInOrder) {
+  const int W = 400, H = 250;
+  std::vector<std::vector<double>> points;
+  for (int k = 0; k < W * H; k++) points.push_back({double(k % W), double(k / W), double(k % 256)});
+  Add({Integer_Axis(0, W - 1), Integer_Axis(0, H - 1), Integer_Axis(0, 255)}, points);
+  Load();
+  ASSERT_EQ(Fetch_Points_To_Display(), 1);
+  gui[0].method = METHOD_INTENSITY_PIXEL;
+  view.mode = VIEW_25D;
+  configuration.frame_mode = FRAME_NONE;
+  Use_2D_Window(W / 2.0, H / 2.0, 1.2, 1.7);  // all on the canvas
+  Visualize_25D();
+
+  const PlaneProjection project = Current_Plane_Projection();
+  const double px = datasets[0].axis[0].voronoi_r;
+  const double py = configuration.frame_type_2D == FRAME_TYPE_UP_RIGHT
+                        ? -datasets[0].axis[1].voronoi_r
+                        : datasets[0].axis[1].voronoi_r;
+  ASSERT_GT(px, 0.0);
+  const std::vector<std::string> rects = canvas.With("rect");
+  ASSERT_EQ(rects.size(), points.size());
+  for (size_t k = 0; k < points.size(); k++) {
+    double x1, y1, x2, y2;
+    project(points[k][0] - px, points[k][1] - py, &x1, &y1);
+    project(points[k][0] + px, points[k][1] + py, &x2, &y2);
+    const std::string want =
+        "rect " + RecordingCanvas::Four(To_Canvas_Coordinate(x1), To_Canvas_Coordinate(y1),
+                                        To_Canvas_Coordinate(x2 - x1 + 1.0),
+                                        To_Canvas_Coordinate(y2 - y1 + 1.0));
+    ASSERT_EQ(rects[k], want) << "cell " << k;
+  }
+  EXPECT_EQ(Document().size(), points.size());  // a colour box a cell
+}
+
 }  // namespace
