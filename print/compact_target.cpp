@@ -2,11 +2,14 @@
 // pass from the last element back keeps each element only when no later one
 // is the same primitive with the same coordinates and colour (that one paints
 // the same pixels again, over whatever came between). The kept ones then go
-// to the document in their order. Points on the canvas, the bulk of large
-// documents, are held packed in 8 bytes each and looked up in a bitmap per
-// colour; other elements are held whole and looked up in a hash set. A
-// document of ten million points then costs a tenth of the memory it did with
-// every element held whole, and memory is what the time went into.
+// to the document in their order. Plain points on the canvas (of the current
+// colour), the bulk of large documents, are not held at all: a table per
+// colour keeps, for each pixel, the place in the document of the last point
+// there, which is the one kept; at the end those few are sorted by their
+// places and merged with the rest. Points of their own colour are held
+// packed in 8 bytes each and looked up in a bitmap per colour; other
+// elements are held whole and looked up in a hash set. A document of ten
+// million points then costs a few MB instead of hundreds.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -102,6 +105,12 @@ class RecordLog {
   size_t fill_ = kBlock;
 };
 
+// A plain point kept: its place in the document, colour and pixel.
+struct PlacedPoint {
+  uint64_t place;
+  int16_t color, x, y;
+};
+
 class CompactTarget : public DocumentTarget {
  public:
   explicit CompactTarget(DocumentTarget *inner) : inner_(inner) {}
@@ -153,16 +162,44 @@ class CompactTarget : public DocumentTarget {
     return static_cast<int16_t>(c < 0 || c >= RGB_ENTRIES ? COLOR_BLACK : c);
   }
   void Add(const Element &e) {
-    records_.Push(RecordLog::kOther | others_.size());
+    Push(RecordLog::kOther | others_.size());
     others_.push_back(e);
+  }
+  void Push(uint64_t record) {
+    records_.Push(record);
+    places_.Push(place_++);
   }
   // A point off the canvas is in no document: nothing to hold.
   void Add_Point(bool color_point, int x, int y) {
     if (!On_Canvas(x, y)) return;
-    if (graphic_display_size < 65535)
-      records_.Push(RecordLog::Point(color_point, color_, x, y));
-    else
+    if (graphic_display_size >= 65535)
       Add({color_point ? COLOR_POINT : POINT, 0, color_, x, y, 0, 0});
+    else if (color_point)
+      Push(RecordLog::Point(true, color_, x, y));
+    else
+      Last_Points_Of(color_)[size_t(y) * Side() + x] = ++place_;
+  }
+  static size_t Side() { return size_t(graphic_display_size) + 1; }  // both bounds are on it
+  // Per pixel, 1 + the place of the last plain point of colour c there; 0
+  // where there is none.
+  std::vector<uint64_t> &Last_Points_Of(int c) {
+    std::vector<uint64_t> &last = last_points_[size_t(c)];
+    if (last.empty()) last.assign(Side() * Side(), 0);
+    return last;
+  }
+  // The plain points kept, in the document's order.
+  std::vector<PlacedPoint> Kept_Points() const {
+    std::vector<PlacedPoint> kept;
+    for (size_t c = 0; c < last_points_.size(); c++) {
+      const std::vector<uint64_t> &last = last_points_[c];
+      for (size_t pixel = 0; pixel < last.size(); pixel++)
+        if (last[pixel])
+          kept.push_back(
+              {last[pixel] - 1, int16_t(c), int16_t(pixel % Side()), int16_t(pixel / Side())});
+    }
+    std::sort(kept.begin(), kept.end(),
+              [](const PlacedPoint &a, const PlacedPoint &b) { return a.place < b.place; });
+    return kept;
   }
 
   Element Element_Of(uint64_t record) const {
@@ -218,8 +255,19 @@ class CompactTarget : public DocumentTarget {
       inner_->Color(c);
       current = c;
     };
+    const std::vector<PlacedPoint> points = Kept_Points();
+    size_t next_point = 0;
+    // The plain points placed before the element at place, or all left.
+    auto points_before = [&](uint64_t place) {
+      for (; next_point < points.size() && points[next_point].place < place; next_point++) {
+        const PlacedPoint &p = points[next_point];
+        use_color(p.color);
+        run.push_back({p.x, p.y});
+      }
+    };
     for (size_t i = 0; i < records_.size(); i++) {
       if (!(records_[i] & RecordLog::kKept)) continue;
+      points_before(places_[i]);
       const Element e = Element_Of(records_[i]);
       if (e.kind != POINT) end_run();
       switch (e.kind) {
@@ -253,14 +301,20 @@ class CompactTarget : public DocumentTarget {
           break;
       }
     }
+    points_before(UINT64_MAX);
     end_run();
     records_.Clear();
+    places_.Clear();
     std::vector<Element>().swap(others_);
+    for (std::vector<uint64_t> &last : last_points_) std::vector<uint64_t>().swap(last);
   }
 
   DocumentTarget *inner_;
   int16_t color_ = COLOR_BLACK;
-  RecordLog records_;
+  RecordLog records_;   // every element but the plain points on the canvas
+  RecordLog places_;    // the place in the document of each of them
+  uint64_t place_ = 0;  // of the next element
+  std::vector<std::vector<uint64_t>> last_points_ = std::vector<std::vector<uint64_t>>(RGB_ENTRIES);
   std::vector<Element> others_;  // every element but the points on the canvas
   std::vector<std::string> texts_;
 };
