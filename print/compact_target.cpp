@@ -197,9 +197,26 @@ class CompactTarget : public DocumentTarget {
           kept.push_back(
               {last[pixel] - 1, int16_t(c), int16_t(pixel % Side()), int16_t(pixel / Side())});
     }
-    std::sort(kept.begin(), kept.end(),
-              [](const PlacedPoint &a, const PlacedPoint &b) { return a.place < b.place; });
+    Sort_By_Place(&kept);
     return kept;
+  }
+  // Places below 2^32 (documents of fewer elements than that) are sorted in
+  // two passes of a radix sort: the kept points are as many as the pixels,
+  // and a comparison sort of them took longer than the rest of the work.
+  void Sort_By_Place(std::vector<PlacedPoint> *points) const {
+    if (place_ > UINT32_MAX) {
+      std::sort(points->begin(), points->end(),
+                [](const PlacedPoint &a, const PlacedPoint &b) { return a.place < b.place; });
+      return;
+    }
+    std::vector<PlacedPoint> sorted(points->size());
+    for (int shift : {0, 16}) {
+      std::vector<size_t> starts(65537, 0);
+      for (const PlacedPoint &p : *points) starts[((p.place >> shift) & 0xFFFF) + 1]++;
+      for (size_t d = 1; d < starts.size(); d++) starts[d] += starts[d - 1];
+      for (const PlacedPoint &p : *points) sorted[starts[(p.place >> shift) & 0xFFFF]++] = p;
+      points->swap(sorted);
+    }
   }
 
   Element Element_Of(uint64_t record) const {
