@@ -18,7 +18,7 @@ void Draw_Concurrently(const ShownPoints &points, const Project_Block &project) 
     FloatScratch scratch;
     CanvasPoint screen[POINT_BLOCK];
     const int first = b * POINT_BLOCK, count = std::min(POINT_BLOCK, n - first);
-    project(points.Floats(first, count, &scratch), screen, count);
+    project(points.Columns(first, count, &scratch), screen, count);
     Draw_Points_Concurrently(thread, screen, count);
   });
   End_Concurrent_Points();
@@ -33,7 +33,7 @@ void Draw_In_Order(const ShownPoints &points, const Project_Block &project) {
     const int count = std::min(POINT_SLICE, n - first);
     for (int at = first; at < first + count; at += POINT_BLOCK) {
       const int in_block = std::min(POINT_BLOCK, first + count - at);
-      project(points.Floats(at, in_block, &scratch), slice + (at - first), in_block);
+      project(points.Columns(at, in_block, &scratch), slice + (at - first), in_block);
     }
     Draw_Points(slice, count);
   }

@@ -65,6 +65,16 @@ REDUDUV_LANE_HELPER void Load_Float_Lanes(const float *values, Lanes *out) {
   *out = __builtin_convertvector(v, Lanes);
 }
 
+// Coordinates k .. k + 7 of an axis given as floats, or as integers that
+// stand for the floats they convert to (to nearest, as a cast does).
+REDUDUV_LANE_HELPER void Load_Coordinate_Lanes(const float *floats, const int32_t *integers, int k,
+                                               Lanes *out) {
+  if (!integers) return Load_Float_Lanes(floats + k, out);
+  Integer_Lanes v;
+  std::memcpy(&v, integers + k, sizeof v);
+  *out = __builtin_convertvector(__builtin_convertvector(v, Float_Lanes), Lanes);
+}
+
 // x, y and z of points[0 .. 7], which lie in memory as 24 doubles:
 // x0 y0 z0 x1 y1 z1 x2 y2 | z2 x3 y3 z3 x4 y4 z4 x5 | y5 z5 x6 y6 z6 x7 y7 z7.
 REDUDUV_LANE_HELPER void Load_Lanes(const Point3D *points, Lanes *x, Lanes *y, Lanes *z) {

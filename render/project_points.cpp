@@ -1,5 +1,6 @@
 #include "render/project_points.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -83,10 +84,10 @@ void Project_Each(const Project &project, CanvasPoint *screen, int first, int n)
   }
 }
 
-// Projects points 0 .. 8m - 1; returns 8m.
+// Projects points 0 .. 8m - 1 (their x and y as floats); returns 8m.
 REDUDUV_VECTOR_CLONES
-int Project_Plane_Lanes(const PlaneProjection &p, const FloatPoints &points, CanvasPoint *screen,
-                        int n) {
+int Project_Plane_Lanes(const PlaneProjection &p, const float *xs, const float *ys,
+                        CanvasPoint *screen, int n) {
   Lanes center_x, center_y, scale_x, scale_y, origin, size;
   Broadcast(p.center_x, &center_x);
   Broadcast(p.center_y, &center_y);
@@ -97,8 +98,8 @@ int Project_Plane_Lanes(const PlaneProjection &p, const FloatPoints &points, Can
   int k = 0;
   for (; k + LANES <= n; k += LANES) {
     Lanes x, y;
-    Load_Float_Lanes(points.x + k, &x);
-    Load_Float_Lanes(points.y + k, &y);
+    Load_Float_Lanes(xs + k, &x);
+    Load_Float_Lanes(ys + k, &y);
     const Lanes cx = (x - center_x) * scale_x + origin;
     Lanes cy = (y - center_y) * scale_y + origin;
     // "Up right" turns y into size - y.
@@ -106,6 +107,15 @@ int Project_Plane_Lanes(const PlaneProjection &p, const FloatPoints &points, Can
     Store(screen + k, cx, cy);
   }
   return k;
+}
+
+// The floats an axis's integers convert to, in a pass of their own: the
+// plane's loop is short, and measured faster with its input so than with
+// the conversion inside it (the space loops are the other way round).
+const float *As_Floats(const float *floats, const int32_t *integers, int n, float *scratch) {
+  if (!integers) return floats;
+  for (int k = 0; k < n; k++) scratch[k] = static_cast<float>(integers[k]);
+  return scratch;
 }
 
 // The points of one slice, in one of six loops (plane or per-point z,
@@ -125,9 +135,9 @@ REDUDUV_LANE_HELPER void Project_Space_Loop(const SpaceProjection &p, const Floa
 
   for (int k = 0; k < n; k += LANES) {
     Lanes x, y, z;
-    Load_Float_Lanes(points.x + k, &x);
-    Load_Float_Lanes(points.y + k, &y);
-    if (!ON_FLOOR) Load_Float_Lanes(points.z + k, &z);
+    Load_Coordinate_Lanes(points.x, points.xi, k, &x);
+    Load_Coordinate_Lanes(points.y, points.yi, k, &y);
+    if (!ON_FLOOR) Load_Coordinate_Lanes(points.z, points.zi, k, &z);
     const Lanes qy = y * stretch_y, qz = ON_FLOOR ? floor_qz : z * stretch_z;
     Lanes t, px, py;
     if (!PERSPECTIVE) {
@@ -185,7 +195,7 @@ void Project_Space(const SpaceProjection &project, const FloatPoints &points, co
   const int k = Project_Space_Lanes(project, points, floor_z, screen, n);
   Project_Each(
       [&](int j, double *cx, double *cy) {
-        project(points.x[j], points.y[j], floor_z ? *floor_z : points.z[j], cx, cy);
+        project(points.X(j), points.Y(j), floor_z ? *floor_z : points.Z(j), cx, cy);
       },
       screen, k, n);
 }
@@ -199,9 +209,18 @@ bool Reciprocal_Is_Exact(double v) {
 
 void Project_Plane_Points(const PlaneProjection &project, const FloatPoints &points,
                           CanvasPoint *screen, int n) {
-  const int k = Project_Plane_Lanes(project, points, screen, n);
-  Project_Each([&](int j, double *cx, double *cy) { project(points.x[j], points.y[j], cx, cy); },
-               screen, k, n);
+  constexpr int CHUNK = 4096;
+  float x_scratch[CHUNK], y_scratch[CHUNK];
+  for (int first = 0; first < n; first += CHUNK) {
+    const int count = std::min(CHUNK, n - first);
+    const float *xs = As_Floats(points.x ? points.x + first : nullptr,
+                                points.xi ? points.xi + first : nullptr, count, x_scratch);
+    const float *ys = As_Floats(points.y ? points.y + first : nullptr,
+                                points.yi ? points.yi + first : nullptr, count, y_scratch);
+    const int k = Project_Plane_Lanes(project, xs, ys, screen + first, count);
+    Project_Each([&](int j, double *cx, double *cy) { project(xs[j], ys[j], cx, cy); },
+                 screen + first, k, count);
+  }
 }
 
 void Project_Space_Points(const SpaceProjection &project, const FloatPoints &points,

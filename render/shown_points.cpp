@@ -91,3 +91,14 @@ FloatPoints ShownPoints::Floats(int first, int count, FloatScratch *scratch) con
   return FloatPoints{x_.Floats(first, count, scratch->x), y_.Floats(first, count, scratch->y),
                      z_.Floats(first, count, scratch->z)};
 }
+
+FloatPoints ShownPoints::Columns(int first, int count, FloatScratch *scratch) const {
+  FloatPoints points;
+  points.xi = x_.Integers(first);
+  points.yi = y_.Integers(first);
+  points.zi = z_.Integers(first);
+  points.x = points.xi ? nullptr : x_.Floats(first, count, scratch->x);
+  points.y = points.yi ? nullptr : y_.Floats(first, count, scratch->y);
+  points.z = points.zi ? nullptr : z_.Floats(first, count, scratch->z);
+  return points;
+}

@@ -8,6 +8,7 @@
 #define REDUDUV_RENDER_SHOWN_POINTS_H
 
 #include <algorithm>
+#include <cstdint>
 
 #include "app/vector.h"
 #include "hqm.h"
@@ -18,8 +19,17 @@ constexpr int POINT_BLOCK = 4096;
 
 // Coordinates of points in three arrays, as floats: the values of the
 // columns, every one exact as a double.
+// An axis may instead come as its column's integers (xi, yi or zi set, the
+// float array unused), each standing for the float it converts to: the
+// projection then converts them in its own registers rather than in a pass
+// of its own.
 struct FloatPoints {
   const float *x, *y, *z;
+  const int32_t *xi = nullptr, *yi = nullptr, *zi = nullptr;
+
+  double X(int k) const { return xi ? static_cast<float>(xi[k]) : x[k]; }
+  double Y(int k) const { return yi ? static_cast<float>(yi[k]) : y[k]; }
+  double Z(int k) const { return zi ? static_cast<float>(zi[k]) : z[k]; }
 };
 
 // Room for a block of coordinates that must be converted to floats.
@@ -55,6 +65,11 @@ class AxisColumn {
   // Values first .. first + count - 1 as floats: the column itself where it
   // holds them so, else converted into scratch.
   const float *Floats(int first, int count, float *scratch) const;
+  // The column's integers from first on, for a column of Integer values;
+  // else null.
+  const int32_t *Integers(int first) const {
+    return kind_ == INTEGERS ? &values_[first].integer : nullptr;
+  }
   bool operator==(const AxisColumn &o) const {
     return kind_ == o.kind_ && values_ == o.values_ && step_ == o.step_ && zero_ == o.zero_;
   }
@@ -82,6 +97,8 @@ class ShownPoints {
   // Points first .. first + count - 1 (at most POINT_BLOCK) as floats;
   // scratch is room for what must be converted.
   FloatPoints Floats(int first, int count, FloatScratch *scratch) const;
+  // As Floats, with Integer columns handed over as their integers.
+  FloatPoints Columns(int first, int count, FloatScratch *scratch) const;
   bool operator==(const ShownPoints &o) const {
     return n_ == o.n_ && x_ == o.x_ && y_ == o.y_ && z_ == o.z_;
   }

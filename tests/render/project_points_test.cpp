@@ -154,6 +154,33 @@ TEST_F(ProjectPointsTest, SpaceArraysMatchProject3D) {
   }
 }
 
+// Integer columns reach the projection as their integers: each stands for the
+// float it converts to, also beyond 2^24 where the two differ.
+TEST_F(ProjectPointsTest, IntegerColumnsProjectAsTheirFloats) {
+  std::vector<int32_t> xi, yi, zi;
+  std::vector<Point3D> as_floats;
+  for (int k = 0; k < 37; k++) {
+    const int32_t x = k % 3 == 0 ? 16777217 + 2 * k : -7 * k;
+    const int32_t y = k % 5 == 0 ? -16777219 - k : k * k;
+    const int32_t z = k % 7 == 0 ? INT32_MAX - k : 3 - k;
+    xi.push_back(x), yi.push_back(y), zi.push_back(z);
+    as_floats.push_back({float(x), float(y), float(z)});
+  }
+  const FloatPoints columns = {nullptr, nullptr, nullptr, xi.data(), yi.data(), zi.data()};
+  configuration.frame_type_2D = FRAME_TYPE_UP_RIGHT;
+  view.center_2D = {16777216.0, 0.0};
+  view.scale_2D = {0.5, 1e-6};
+  const PlaneProjection plane = Current_Plane_Projection();
+  std::vector<CanvasPoint> got(as_floats.size());
+  Project_Plane_Points(plane, columns, got.data(), int(got.size()));
+  Expect_Same(Pixels(as_floats, Plane), got, "plane");
+  Set_Camera(0.3, 0.7, 4);
+  view.scale_3D = 1e-8;
+  const SpaceProjection space = Current_Space_Projection();
+  Project_Space_Points(space, columns, got.data(), int(got.size()));
+  Expect_Same(Pixels(as_floats, Project3D), got, "space");
+}
+
 // The perspective loops multiply by the reciprocal of the pixel size only
 // where that gives the quotient's very bits.
 TEST_F(ProjectPointsTest, ReciprocalOnlyForPowersOfTwo) {
