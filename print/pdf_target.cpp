@@ -1,8 +1,8 @@
 // PDF documents: one page of S x S points whose content stream, compressed
 // with zlib, draws in canvas pixel coordinates (y flipped once, as the EPS
-// document does). Points are round dots (a zero-length stroke with round
-// caps, as wide as the EPS point's disc), ellipses four Bezier curves, text
-// the standard Helvetica.
+// document does). Points are round dots (a one-point subpath stroked with
+// round caps, as wide as the EPS point's disc), ellipses four Bezier curves,
+// text the standard Helvetica.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -153,12 +153,14 @@ class PdfTarget : public DocumentTarget {
     static_cast<ZlibStream *>(compressor)->Write(bytes, length);
   }
 
+  // A dot: a closed one-point subpath, which a stroke with round caps
+  // paints as a disc of the line width (the PDF reference's own rule for
+  // degenerate subpaths). Shorter than a zero-length line, and deflating
+  // this text is most of a large document's time.
   void Point(int x, int y) {
     Mode(POINTS);
     Pair(x, y);
-    content_.Text(" m ");
-    Pair(x, y);
-    content_.Text(" l S\n");
+    content_.Text(" m h S\n", 7);
   }
   void Mode(MarkMode mode) {
     if (mode_ == mode) return;

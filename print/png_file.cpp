@@ -14,6 +14,10 @@ bool Write_Png(FILE *stream, const RgbPicture &picture) {
   image.width = static_cast<png_uint_32>(picture.width);
   image.height = static_cast<png_uint_32>(picture.height);
   image.format = PNG_FORMAT_RGB;
+  // The fast zlib settings: a canvas picture is mostly flat colour, which
+  // they still pack well, and the default settings took longer than
+  // drawing a million points.
+  image.flags = PNG_IMAGE_FLAG_FAST;
   const bool written =
       png_image_write_to_stdio(&image, stream, 0, picture.rgb.data(), 0, nullptr) != 0;
   png_image_free(&image);

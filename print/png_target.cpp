@@ -71,7 +71,17 @@ class PngTarget : public DocumentTarget {
     if (!points) return;
     Pixels_Begin();
     const uint32_t value = Pixel_Of(color_);
-    for (int i = 0; i < n; i++) Fill(points[i].x, points[i].y, 1, 1, value);
+    if (k_ == 1) {
+      const unsigned side = static_cast<unsigned>(side_);
+      for (int i = 0; i < n; i++) {
+        const unsigned x = static_cast<unsigned>(points[i].x),
+                       y = static_cast<unsigned>(points[i].y);
+        if (x < side && y < side)
+          reinterpret_cast<uint32_t *>(pixels_ + size_t(y) * stride_)[x] = value;
+      }
+    } else {
+      for (int i = 0; i < n; i++) Fill(points[i].x, points[i].y, 1, 1, value);
+    }
     Pixels_End();
   }
   void Color_Point(int c, int x, int y) override {

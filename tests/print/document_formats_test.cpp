@@ -179,8 +179,8 @@ TEST_F(DocumentFormatsTest, SameElementsAndPictureAsTheEps) {
 
   ASSERT_EQ(pdf.compare(0, 8, "%PDF-1.4"), 0);
   const std::string content = Inflated_Content(pdf);
-  EXPECT_EQ(Count(content, "\n(-?[0-9]+) (-?[0-9]+) m \\1 \\2 l S"), points);
-  EXPECT_EQ(Count(content, " l S\n"), points + lines);
+  EXPECT_EQ(Count(content, "-?[0-9]+ -?[0-9]+ m h S\n"), points);
+  EXPECT_EQ(Count(content, " l S\n"), lines);
   EXPECT_EQ(Count(content, " re f\n"), boxes);
   EXPECT_EQ(Count(content, "h f\n"), ellipses);
   EXPECT_EQ(Count(content, "Tj ET\n"), texts);
