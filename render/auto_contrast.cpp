@@ -83,13 +83,14 @@ struct Bin_Range {
 // A guess, from every step-th value, of the bins that hold the cut points,
 // wide enough that the true ones are inside but for a freak sample (the
 // pass then reads the two bins' values once more).
-void Guess_Cut_Bins(const double *values, size_t count, size_t stride, const Bins &bins,
-                    Bin_Range *low, Bin_Range *high) {
+void Guess_Cut_Bins(const ReadValues &read, size_t count, const Bins &bins, Bin_Range *low,
+                    Bin_Range *high) {
   const size_t step = std::max<size_t>(1, count / SAMPLES);
   std::vector<double> sample;
   sample.reserve(count / step + 1);
   for (size_t k = 0; k < count; k += step) {
-    const double v = values[k * stride];
+    double v;
+    read(k, 1, &v);
     if (Is_Finite(v)) sample.push_back(v);
   }
   if (sample.empty()) return;
@@ -111,19 +112,38 @@ void Guess_Cut_Bins(const double *values, size_t count, size_t stride, const Bin
 
 bool Auto_Contrast_Limits(const double *values, size_t count, size_t stride, double hint_low,
                           double hint_high, double *low, double *high) {
-  if (!values || count == 0) return false;
+  if (!values) return false;
   if (stride == 0) stride = 1;
+  const ReadValues read = [values, stride](size_t first, size_t n, double *out) {
+    for (size_t j = 0; j < n; j++) out[j] = values[(first + j) * stride];
+  };
+  return Auto_Contrast_Limits(read, count, hint_low, hint_high, low, high);
+}
+
+bool Auto_Contrast_Limits(const ReadValues &read, size_t count, double hint_low, double hint_high,
+                          double *low, double *high) {
+  if (count == 0) return false;
+  constexpr size_t BLOCK = 1024;
+  double block[BLOCK];
+  // Every value once, a block at a time.
+  auto for_each_block = [&](const auto &visit) {
+    for (size_t first = 0; first < count; first += BLOCK) {
+      const size_t n = std::min(BLOCK, count - first);
+      read(first, n, block);
+      visit(n);
+    }
+  };
   double lo = hint_low, hi = hint_high;
   if (!(std::isfinite(lo) && std::isfinite(hi) && lo < hi)) {
     lo = HUGE_VAL;
     hi = -HUGE_VAL;
-    for (size_t k = 0; k < count; k++) {
-      const double v = values[k * stride];
-      if (Is_Finite(v)) {
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-      }
-    }
+    for_each_block([&](size_t n) {
+      for (size_t j = 0; j < n; j++)
+        if (Is_Finite(block[j])) {
+          lo = std::min(lo, block[j]);
+          hi = std::max(hi, block[j]);
+        }
+    });
     if (lo > hi) return false;  // nothing finite
     if (lo == hi) {
       *low = *high = lo;
@@ -132,7 +152,7 @@ bool Auto_Contrast_Limits(const double *values, size_t count, size_t stride, dou
   }
   const Bins bins(lo, hi);
   Bin_Range guess_low, guess_high;
-  if (count > 16 * SAMPLES) Guess_Cut_Bins(values, count, stride, bins, &guess_low, &guess_high);
+  if (count > 16 * SAMPLES) Guess_Cut_Bins(read, count, bins, &guess_low, &guess_high);
 
   // The pass: every finite value counted in its bin, and those of the
   // guessed bins kept. Two sets of counts take turns, so that a run of
@@ -143,14 +163,11 @@ bool Auto_Contrast_Limits(const double *values, size_t count, size_t stride, dou
   static uint32_t counts[2][BINS + 1];
   std::fill(&counts[0][0], &counts[0][0] + 2 * (BINS + 1), 0u);
   std::vector<double> kept_low, kept_high;
-  constexpr size_t BLOCK = 1024;
   uint16_t block_bins[BLOCK];
   const double bin_low = bins.low, bin_scale = bins.scale;
-  for (size_t first = 0; first < count; first += BLOCK) {
-    const size_t n = std::min(BLOCK, count - first);
-    const double *block = values + first * stride;
+  for_each_block([&](size_t n) {
     for (size_t j = 0; j < n; j++) {
-      const double v = block[j * stride];
+      const double v = block[j];
       double b = (v - bin_low) * bin_scale;
       b = b >= 0.0 ? b : 0.0;  // also NaN, told apart below
       b = b < BINS - 1 ? b : BINS - 1;
@@ -159,10 +176,10 @@ bool Auto_Contrast_Limits(const double *values, size_t count, size_t stride, dou
     for (size_t j = 0; j < n; j++) {
       const int b = block_bins[j];
       counts[j & 1][b]++;
-      if (guess_low.Holds(b)) kept_low.push_back(block[j * stride]);
-      if (guess_high.Holds(b)) kept_high.push_back(block[j * stride]);
+      if (guess_low.Holds(b)) kept_low.push_back(block[j]);
+      if (guess_high.Holds(b)) kept_high.push_back(block[j]);
     }
-  }
+  });
   std::vector<size_t> merged(BINS, 0);
   size_t finite = 0;
   for (int b = 0; b < BINS; b++) {
@@ -184,13 +201,15 @@ bool Auto_Contrast_Limits(const double *values, size_t count, size_t stride, dou
   for (double v : kept_high)
     if (high_kept && bins.Of(v) == high_bin) high_values.push_back(v);
   if (!low_kept || !high_kept) {
-    for (size_t k = 0; k < count; k++) {
-      const double v = values[k * stride];
-      if (!Is_Finite(v)) continue;
-      const int b = bins.Of(v);
-      if (!low_kept && b == low_bin) low_values.push_back(v);
-      if (!high_kept && b == high_bin) high_values.push_back(v);
-    }
+    for_each_block([&](size_t n) {
+      for (size_t j = 0; j < n; j++) {
+        const double v = block[j];
+        if (!Is_Finite(v)) continue;
+        const int b = bins.Of(v);
+        if (!low_kept && b == low_bin) low_values.push_back(v);
+        if (!high_kept && b == high_bin) high_values.push_back(v);
+      }
+    });
   }
   *low = Select(low_values, low_rank);
   *high = Select(high_values, high_rank);

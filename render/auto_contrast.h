@@ -11,6 +11,7 @@
 #define REDUDUV_RENDER_AUTO_CONTRAST_H
 
 #include <cstddef>
+#include <functional>
 
 // values[0], values[stride], ... values[(count - 1) * stride]. hint_low and
 // hint_high, when finite and hint_low < hint_high, are where the values are
@@ -19,5 +20,11 @@
 // is finite.
 bool Auto_Contrast_Limits(const double *values, size_t count, size_t stride, double hint_low,
                           double hint_high, double *low, double *high);
+
+// The same of values held elsewhere (a dataset's columns), which read puts
+// into out a block at a time: values [first, first + n), as doubles.
+using ReadValues = std::function<void(size_t first, size_t n, double *out)>;
+bool Auto_Contrast_Limits(const ReadValues &read, size_t count, double hint_low, double hint_high,
+                          double *low, double *high);
 
 #endif

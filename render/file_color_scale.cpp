@@ -70,10 +70,12 @@ void File_Limits(const GuiRecord *r, const FileColoring &coloring, double *low, 
     if (cached.fetch != fetch_count || cached.points != points) {
       cached = AutoLimits{fetch_count, points, false, 0.0, 0.0};
       if (points.size() > 0) {
-        std::vector<double> z(static_cast<size_t>(points.size()));
-        points.z().Copy(0, points.size(), z.data());
-        cached.found =
-            Auto_Contrast_Limits(z.data(), z.size(), 1, *low, *high, &cached.low, &cached.high);
+        const AxisColumn z = points.z();
+        const ReadValues read = [&z](size_t first, size_t n, double *out) {
+          z.Copy(static_cast<int>(first), static_cast<int>(n), out);
+        };
+        cached.found = Auto_Contrast_Limits(read, static_cast<size_t>(points.size()), *low, *high,
+                                            &cached.low, &cached.high);
       }
     }
     if (cached.found) {
