@@ -12,14 +12,23 @@ constexpr int CONCURRENT_POINTS = 8 * POINT_BLOCK;
 
 int Blocks(int n) { return (n + POINT_BLOCK - 1) / POINT_BLOCK; }
 
+// Each core takes a stretch of this many blocks at a time: it then reads
+// the columns on for a megabyte or more, which the processor's prefetching
+// follows better than blocks taken in turns.
+constexpr int STRETCH_BLOCKS = 64;
+
 void Draw_Concurrently(const ShownPoints &points, const Project_Block &project) {
-  const int n = points.size();
-  Run_On_Every_Core(Blocks(n), [&](int thread, int b) {
+  const int n = points.size(), blocks = Blocks(n);
+  const int stretches = (blocks + STRETCH_BLOCKS - 1) / STRETCH_BLOCKS;
+  Run_On_Every_Core(stretches, [&](int thread, int stretch) {
     FloatScratch scratch;
     CanvasPoint screen[POINT_BLOCK];
-    const int first = b * POINT_BLOCK, count = std::min(POINT_BLOCK, n - first);
-    project(points.Columns(first, count, &scratch), screen, count);
-    Draw_Points_Concurrently(thread, screen, count);
+    const int end = std::min(blocks, (stretch + 1) * STRETCH_BLOCKS);
+    for (int b = stretch * STRETCH_BLOCKS; b < end; b++) {
+      const int first = b * POINT_BLOCK, count = std::min(POINT_BLOCK, n - first);
+      project(points.Columns(first, count, &scratch), screen, count);
+      Draw_Points_Concurrently(thread, screen, count);
+    }
   });
   End_Concurrent_Points();
 }

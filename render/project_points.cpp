@@ -232,3 +232,64 @@ void Project_Floor_Points(const SpaceProjection &project, const FloatPoints &poi
                           CanvasPoint *screen, int n) {
   Project_Space(project, points, &floor_z, screen, n);
 }
+
+namespace {
+
+// Longer ranges would not stay in the processor's caches.
+constexpr int64_t MAX_TABLE = int64_t(1) << 16;
+
+int64_t Table_Length(const AxisColumn &column, int32_t *low) {
+  int32_t high;
+  if (!column.Declared_Range(low, &high)) return 0;
+  const int64_t length = int64_t(high) - *low + 1;
+  return length <= MAX_TABLE ? length : 0;
+}
+
+}  // namespace
+
+PlaneTables::PlaneTables(const PlaneProjection &project, const ShownPoints &points)
+    : project_(project) {
+  const int64_t x_length = Table_Length(points.x(), &x_low_);
+  const int64_t y_length = Table_Length(points.y(), &y_low_);
+  if (x_length == 0 || y_length == 0) return;
+  // Both ranges through the projection at once, the shorter one's last
+  // value repeated.
+  const int length = static_cast<int>(std::max(x_length, y_length));
+  std::vector<float> xs(length), ys(length);
+  for (int k = 0; k < length; k++) {
+    xs[k] = static_cast<float>(x_low_ + std::min<int64_t>(k, x_length - 1));
+    ys[k] = static_cast<float>(y_low_ + std::min<int64_t>(k, y_length - 1));
+  }
+  std::vector<CanvasPoint> screen(length);
+  FloatPoints values;
+  values.x = xs.data();
+  values.y = ys.data();
+  values.z = nullptr;
+  Project_Plane_Points(project, values, screen.data(), length);
+  x_.resize(x_length);
+  y_.resize(y_length);
+  for (int64_t k = 0; k < x_length; k++) x_[k] = screen[k].x;
+  for (int64_t k = 0; k < y_length; k++) y_[k] = screen[k].y;
+}
+
+void PlaneTables::Project(const FloatPoints &points, CanvasPoint *screen, int n) const {
+  if (x_.empty() || !points.xi || !points.yi) {
+    Project_Plane_Points(project_, points, screen, n);
+    return;
+  }
+  const uint32_t x_length = static_cast<uint32_t>(x_.size());
+  const uint32_t y_length = static_cast<uint32_t>(y_.size());
+  const int16_t *x_table = x_.data(), *y_table = y_.data();
+  for (int k = 0; k < n; k++) {
+    // Unsigned: below the range wraps round to beyond it.
+    const uint32_t i = static_cast<uint32_t>(points.xi[k]) - static_cast<uint32_t>(x_low_);
+    const uint32_t j = static_cast<uint32_t>(points.yi[k]) - static_cast<uint32_t>(y_low_);
+    if (i < x_length && j < y_length) {
+      screen[k] = CanvasPoint{x_table[i], y_table[j]};
+    } else {
+      double cx, cy;
+      project_(points.X(k), points.Y(k), &cx, &cy);
+      screen[k] = CanvasPoint{To_Canvas_Coordinate(cx), To_Canvas_Coordinate(cy)};
+    }
+  }
+}

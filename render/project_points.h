@@ -6,7 +6,9 @@
 #define REDUDUV_RENDER_PROJECT_POINTS_H
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "base/canvas_coords.h"
 #include "render/draw_layer.h"
@@ -17,6 +19,22 @@
 // give them.
 void Project_Plane_Points(const PlaneProjection &project, const FloatPoints &points,
                           CanvasPoint *screen, int n);
+
+// The same for points whose x and y are Integer columns, by table: a plane
+// projection takes x to a canvas x and y to a canvas y each on its own, so
+// every integer of the columns' declared ranges is projected once, by the
+// loop above, and each point looks its canvas point up. Values outside the
+// ranges, and columns of other kinds, are projected as they come.
+class PlaneTables {
+ public:
+  PlaneTables(const PlaneProjection &project, const ShownPoints &points);
+  void Project(const FloatPoints &points, CanvasPoint *screen, int n) const;
+
+ private:
+  PlaneProjection project_;
+  int32_t x_low_ = 0, y_low_ = 0;
+  std::vector<int16_t> x_, y_;  // empty: no table
+};
 void Project_Space_Points(const SpaceProjection &project, const FloatPoints &points,
                           CanvasPoint *screen, int n);
 // The points moved onto the plane z = floor_z (the XY projection).

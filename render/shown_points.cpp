@@ -7,6 +7,8 @@ AxisColumn AxisColumn::Of(const AxisSpec &axis) {
   switch (axis.axis_type) {
     case HQM_TYPE_INTEGER:
       c.kind_ = INTEGERS;
+      c.low_ = axis.range._ints.min;
+      c.high_ = axis.range._ints.max;
       break;
     case HQM_TYPE_REAL:
       c.kind_ = REALS;

@@ -70,6 +70,13 @@ class AxisColumn {
   const int32_t *Integers(int first) const {
     return kind_ == INTEGERS ? &values_[first].integer : nullptr;
   }
+  // The range a column of Integer values declares (its values may still lie
+  // outside); false for other columns.
+  bool Declared_Range(int32_t *low, int32_t *high) const {
+    *low = low_;
+    *high = high_;
+    return kind_ == INTEGERS && low_ <= high_;
+  }
   bool operator==(const AxisColumn &o) const {
     return kind_ == o.kind_ && values_ == o.values_ && step_ == o.step_ && zero_ == o.zero_;
   }
@@ -81,6 +88,7 @@ class AxisColumn {
   Kind kind_ = ZEROS;
   const Coordinate *values_ = nullptr;
   double step_ = 0.0, zero_ = 0.0;  // of uniform bins
+  int32_t low_ = 0, high_ = -1;     // declared, of Integer values
 };
 
 class ShownPoints {
@@ -93,6 +101,8 @@ class ShownPoints {
   Point3D operator[](int j) const { return Point3D{x_[j], y_[j], z_[j]}; }
   // Points first .. first + count - 1 into out.
   void Copy(int first, int count, Point3D *out) const;
+  const AxisColumn &x() const { return x_; }
+  const AxisColumn &y() const { return y_; }
   const AxisColumn &z() const { return z_; }
   // Points first .. first + count - 1 (at most POINT_BLOCK) as floats;
   // scratch is room for what must be converted.

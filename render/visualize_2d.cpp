@@ -84,11 +84,11 @@ void Visualize_20D() {
   for (int i = 0; i < number_of_hqms; i++) {
     GuiRecord *r = &gui[i];
     if (!r->show) continue;
-    const PlaneProjection project = Current_Plane_Projection();
+    const ShownPoints points = Shown_Points(r);
+    const PlaneTables project(Current_Plane_Projection(), points);
     Draw_Set_Color(r->color_index);
-    Draw_Projected_Points(Shown_Points(r),
-                          [&](const FloatPoints &points, CanvasPoint *screen, int n) {
-                            Project_Plane_Points(project, points, screen, n);
-                          });
+    Draw_Projected_Points(points, [&](const FloatPoints &block, CanvasPoint *screen, int n) {
+      project.Project(block, screen, n);
+    });
   }
 }

@@ -181,6 +181,44 @@ TEST_F(ProjectPointsTest, IntegerColumnsProjectAsTheirFloats) {
   Expect_Same(Pixels(as_floats, Project3D), got, "space");
 }
 
+// Integer columns with declared ranges are projected by table: the same
+// pixels as projecting each point, for values inside the ranges and beyond
+// them (below, above, and at the ends of the integers), in every view.
+TEST_F(ProjectPointsTest, PlaneTablesGiveThePixelsOfEachPoint) {
+  std::vector<Coordinate> xs, ys;
+  std::vector<Point3D> as_floats;
+  const int32_t beyond[] = {INT32_MIN, -41, 120, INT32_MAX, -40, 90};
+  for (int k = 0; k < 4000; k++) {
+    const int32_t x = k % 97 == 0 ? beyond[k % 6] : -40 + k % 131;      // declared -40 .. 90
+    const int32_t y = k % 89 == 0 ? beyond[(k + 3) % 6] : 7 + k / 131;  // declared 7 .. 37
+    Coordinate cx, cy;
+    cx.integer = x;
+    cy.integer = y;
+    xs.push_back(cx), ys.push_back(cy);
+    as_floats.push_back({float(x), float(y), 0.0});
+  }
+  AxisSpec x_axis = {}, y_axis = {};
+  x_axis.axis_type = y_axis.axis_type = HQM_TYPE_INTEGER;
+  x_axis.range._ints.min = -40, x_axis.range._ints.max = 90, x_axis.coordinate = xs.data();
+  y_axis.range._ints.min = 7, y_axis.range._ints.max = 37, y_axis.coordinate = ys.data();
+  const ShownPoints points(AxisColumn::Of(x_axis), AxisColumn::Of(y_axis), AxisColumn(),
+                           int(xs.size()));
+  FloatScratch scratch;
+  for (int frame : {FRAME_TYPE_UP_RIGHT, FRAME_TYPE_DOWN_RIGHT})
+    for (double scale : {1.0 / 300, 0.05, 3.7, 1e-9}) {
+      configuration.frame_type_2D = frame;
+      view.center_2D = {20.5, 22.0};
+      view.scale_2D = {scale, scale * 1.3};
+      const PlaneTables tables(Current_Plane_Projection(), points);
+      std::vector<CanvasPoint> got(xs.size());
+      for (int first = 0; first < points.size(); first += POINT_BLOCK) {
+        const int n = std::min(POINT_BLOCK, points.size() - first);
+        tables.Project(points.Columns(first, n, &scratch), got.data() + first, n);
+      }
+      Expect_Same(Pixels(as_floats, Plane), got, "scale " + std::to_string(scale));
+    }
+}
+
 // The perspective loops multiply by the reciprocal of the pixel size only
 // where that gives the quotient's very bits.
 TEST_F(ProjectPointsTest, ReciprocalOnlyForPowersOfTwo) {
