@@ -50,10 +50,21 @@ void Draw_In_Order(const ShownPoints &points, const Project_Block &project) {
 
 }  // namespace
 
-void Draw_Projected_Points(const ShownPoints &points, const Project_Block &project) {
+void Draw_Projected_Points(const ShownPoints &points, const Project_Block &project,
+                           const Pixel_Set &pixels) {
   if (points.size() >= CONCURRENT_POINTS &&
-      Begin_Concurrent_Points(Every_Core_Threads(Blocks(points.size()))))
-    Draw_Concurrently(points, project);
-  else
+      Begin_Concurrent_Points(Every_Core_Threads(Blocks(points.size())))) {
+    std::vector<CanvasPoint> set;
+    if (pixels && pixels(&set)) {
+      for (size_t first = 0; first < set.size(); first += POINT_SLICE)
+        Draw_Points_Concurrently(
+            0, set.data() + first,
+            static_cast<int>(std::min<size_t>(POINT_SLICE, set.size() - first)));
+      End_Concurrent_Points();
+    } else {
+      Draw_Concurrently(points, project);
+    }
+  } else {
     Draw_In_Order(points, project);
+  }
 }

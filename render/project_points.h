@@ -29,6 +29,12 @@ class PlaneTables {
  public:
   PlaneTables(const PlaneProjection &project, const ShownPoints &points);
   void Project(const FloatPoints &points, CanvasPoint *screen, int n) const;
+  // The canvas x of x = X_Low() + k is X_Table()[k] (no table: empty), and
+  // likewise for y.
+  int32_t X_Low() const { return x_low_; }
+  int32_t Y_Low() const { return y_low_; }
+  const std::vector<int16_t> &X_Table() const { return x_; }
+  const std::vector<int16_t> &Y_Table() const { return y_; }
 
  private:
   PlaneProjection project_;
@@ -55,7 +61,13 @@ using Project_Block = std::function<void(const FloatPoints &, CanvasPoint *, int
 // draws, the blocks are projected and drawn on every core; otherwise the
 // X server (or the document) takes a slice of POINT_SLICE points while the
 // next one is projected, in the points' order.
-void Draw_Projected_Points(const ShownPoints &points, const Project_Block &project);
+// pixels, when given, may put into its argument every canvas pixel that a
+// point projects onto (each at least once, in any order) more quickly than
+// projecting the points, and return true; it is asked only when the order of
+// the points cannot show.
+using Pixel_Set = std::function<bool(std::vector<CanvasPoint> *)>;
+void Draw_Projected_Points(const ShownPoints &points, const Project_Block &project,
+                           const Pixel_Set &pixels = nullptr);
 constexpr int POINT_SLICE = 65536;
 
 #endif

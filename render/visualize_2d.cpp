@@ -4,6 +4,7 @@
 #include "render/draw_layer.h"
 #include "render/frame_label.h"
 #include "render/gui_record.h"
+#include "render/plane_occupancy.h"
 #include "render/project_points.h"
 #include "render/view.h"
 #include "render/visualize.h"
@@ -87,8 +88,14 @@ void Visualize_20D() {
     const ShownPoints points = Shown_Points(r);
     const PlaneTables project(Current_Plane_Projection(), points);
     Draw_Set_Color(r->color_index);
-    Draw_Projected_Points(points, [&](const FloatPoints &block, CanvasPoint *screen, int n) {
-      project.Project(block, screen, n);
-    });
+    Draw_Projected_Points(
+        points,
+        [&](const FloatPoints &block, CanvasPoint *screen, int n) {
+          project.Project(block, screen, n);
+        },
+        [&](std::vector<CanvasPoint> *pixels) {
+          const std::shared_ptr<const PlaneOccupancy> occupancy = PlaneOccupancy::Of(points);
+          return occupancy && occupancy->Pixels(project, graphic_display_size, pixels);
+        });
   }
 }

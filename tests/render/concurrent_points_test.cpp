@@ -104,6 +104,54 @@ TEST_F(ConcurrentPointsTest, EveryCoreDrawsThePixelsOfOneThread) {
   }
 }
 
+// Files whose x and y are Integer columns (images) are drawn from the places
+// that hold points: the pixels of the points drawn one by one, with places
+// left empty, points beyond the declared ranges, and views that take many
+// places to a pixel, each place to many pixels, or part of the grid off the
+// canvas.
+TEST_F(ConcurrentPointsTest, IntegerGridsAreDrawnFromTheirPlaces) {
+  const int W = 300, H = 200;
+  std::mt19937 random(5);
+  for (int file = 0; file < 2; file++) {
+    std::vector<std::vector<double>> points;
+    for (int k = 0; k < 100003; k++) {
+      int x = int(random() % W), y = int(random() % H);
+      if (x > 100 + 40 * file && x < 140 + 40 * file) continue;  // a band left empty
+      if (k % 53 == 0) x = k % 2 ? -3 - k % 7 : W + k % 11;      // beyond the ranges
+      if (k % 59 == 0) y = k % 2 ? -1 : H + 2;
+      points.push_back({double(x), double(y), double(k % 256)});
+    }
+    Add({Integer_Axis(0, W - 1), Integer_Axis(0, H - 1), Integer_Axis(0, 255)}, points);
+  }
+  Load();
+  ASSERT_EQ(Fetch_Points_To_Display(), 1);
+  gui[0].color_index = COLOR_RED;
+  gui[1].color_index = COLOR_BLUE;
+  drawing_canvas = &grid;
+  print_info.output_on = 0;
+  view.mode = VIEW_2D;
+  configuration.frame_mode = FRAME_NONE;
+  const struct {
+    const char *name;
+    int frame_type;
+    double cx, cy, scale;
+  } views[] = {
+      {"the whole grid, up right", FRAME_TYPE_UP_RIGHT, W / 2.0, H / 2.0, 0.7},
+      {"the whole grid, down right", FRAME_TYPE_DOWN_RIGHT, W / 2.0, H / 2.0, 0.9},
+      {"many places a pixel", FRAME_TYPE_UP_RIGHT, W / 2.0, H / 2.0, 0.13},
+      {"many pixels a place, part off the canvas", FRAME_TYPE_UP_RIGHT, 20.0, 180.0, 37.0},
+  };
+  for (const auto &v : views) {
+    configuration.frame_type_2D = v.frame_type;
+    Use_2D_Window(v.cx, v.cy, v.scale, v.scale * 1.1);
+    const std::vector<uint8_t> in_order = Drawn(false, Visualize_20D);
+    const std::vector<uint8_t> from_places = Drawn(true, Visualize_20D);
+    EXPECT_LT(grid.concurrent_calls, 10) << v.name << ": drawn point by point";
+    EXPECT_TRUE(in_order == from_places) << v.name;
+    EXPECT_GT(std::count(in_order.begin(), in_order.end(), uint8_t(COLOR_BLUE + 1)), 100) << v.name;
+  }
+}
+
 TEST_F(ConcurrentPointsTest, ADocumentKeepsThePointsInOrder) {
   Load_Clouds();
   print_info.output_on = 1;

@@ -1,0 +1,154 @@
+#include "render/plane_occupancy.h"
+
+#include <algorithm>
+
+#include "render/every_core.h"
+#include "render/gui_record.h"
+
+namespace {
+
+// Tables longer than this are not made (see PlaneTables).
+constexpr int64_t MAX_SIDE = int64_t(1) << 16;
+// Points a core takes at a time while the bitmap is built.
+constexpr int STRETCH = 64 * POINT_BLOCK;
+
+// The renderers run on one thread; a fetch may change every column.
+struct Cached {
+  unsigned long fetch;
+  ShownPoints points;
+  std::shared_ptr<const PlaneOccupancy> occupancy;
+};
+std::vector<Cached> cache;
+
+// The places first .. last (of a table's) that one canvas column or row
+// takes; only those on the canvas.
+struct Run {
+  int canvas, first, last;
+};
+
+std::vector<Run> Runs(const std::vector<int16_t> &table, int size) {
+  std::vector<Run> runs;
+  for (int k = 0; k < static_cast<int>(table.size()); k++) {
+    const int c = table[k];
+    if (c < 0 || c >= size) continue;
+    if (!runs.empty() && runs.back().canvas == c && runs.back().last == k - 1)
+      runs.back().last = k;
+    else
+      runs.push_back({c, k, k});
+  }
+  return runs;
+}
+
+// Whether any of bits first .. last is set.
+bool Any_Bit(const uint64_t *words, int first, int last) {
+  const int a = first >> 6, b = last >> 6;
+  const uint64_t from_first = ~uint64_t(0) << (first & 63);
+  const uint64_t to_last = ~uint64_t(0) >> (63 - (last & 63));
+  if (a == b) return (words[a] & from_first & to_last) != 0;
+  if (words[a] & from_first) return true;
+  for (int k = a + 1; k < b; k++)
+    if (words[k]) return true;
+  return (words[b] & to_last) != 0;
+}
+
+}  // namespace
+
+PlaneOccupancy::PlaneOccupancy(int32_t x_low, int32_t y_low, int width, int height)
+    : x_low_(x_low), y_low_(y_low), width_(width), height_(height), row_words_((width + 63) / 64) {}
+
+std::shared_ptr<const PlaneOccupancy> PlaneOccupancy::Of(const ShownPoints &points) {
+  if (!cache.empty() && cache.front().fetch != fetch_count) cache.clear();
+  for (const Cached &c : cache)
+    if (c.points == points) return c.occupancy;
+  std::shared_ptr<PlaneOccupancy> built;
+  int32_t x_low, x_high, y_low, y_high;
+  if (points.x().Declared_Range(&x_low, &x_high) && points.y().Declared_Range(&y_low, &y_high)) {
+    const int64_t width = int64_t(x_high) - x_low + 1, height = int64_t(y_high) - y_low + 1;
+    const int64_t bytes = (width + 63) / 64 * 8 * height;
+    if (width <= MAX_SIDE && height <= MAX_SIDE && bytes <= points.size()) {
+      built = std::make_shared<PlaneOccupancy>(x_low, y_low, static_cast<int>(width),
+                                               static_cast<int>(height));
+      built->Build(points);
+    }
+  }
+  cache.push_back({fetch_count, points, built});
+  return built;
+}
+
+// Each core sets the bits of its points in a bitmap of its own (setting them
+// in one would need atomic operations, several times slower); the bitmaps
+// are then merged.
+void PlaneOccupancy::Build(const ShownPoints &points) {
+  const int n = points.size();
+  const int stretches = (n + STRETCH - 1) / STRETCH;
+  const int threads = Every_Core_Threads(stretches);
+  const size_t words = size_t(row_words_) * height_;
+  std::vector<std::vector<uint64_t>> bits(threads);
+  std::vector<std::vector<int32_t>> outside_x(threads), outside_y(threads);
+  Run_On_Every_Core(stretches, [&](int thread, int stretch) {
+    std::vector<uint64_t> &mine = bits[thread];
+    if (mine.empty()) mine.assign(words, 0);
+    const int first = stretch * STRETCH, count = std::min(STRETCH, n - first);
+    const int32_t *xs = points.x().Integers(first), *ys = points.y().Integers(first);
+    const uint32_t width = static_cast<uint32_t>(width_), height = static_cast<uint32_t>(height_);
+    for (int k = 0; k < count; k++) {
+      // Unsigned: below the range wraps round to beyond it.
+      const uint32_t i = static_cast<uint32_t>(xs[k]) - static_cast<uint32_t>(x_low_);
+      const uint32_t j = static_cast<uint32_t>(ys[k]) - static_cast<uint32_t>(y_low_);
+      if (i < width && j < height) {
+        mine[size_t(j) * row_words_ + (i >> 6)] |= uint64_t(1) << (i & 63);
+      } else {
+        outside_x[thread].push_back(xs[k]);
+        outside_y[thread].push_back(ys[k]);
+      }
+    }
+  });
+  bits_ = std::move(bits[0]);
+  bits_.resize(words, 0);
+  for (int t = 1; t < threads; t++) {
+    if (bits[t].empty()) continue;
+    for (size_t w = 0; w < words; w++) bits_[w] |= bits[t][w];
+    std::vector<uint64_t>().swap(bits[t]);
+  }
+  for (int t = 0; t < threads; t++) {
+    outside_x_.insert(outside_x_.end(), outside_x[t].begin(), outside_x[t].end());
+    outside_y_.insert(outside_y_.end(), outside_y[t].begin(), outside_y[t].end());
+  }
+}
+
+// For each canvas row, the bitmap rows of its places merged, then each
+// canvas column's places looked at in the merged row.
+bool PlaneOccupancy::Pixels(const PlaneTables &project, int size,
+                            std::vector<CanvasPoint> *out) const {
+  const std::vector<int16_t> &x_table = project.X_Table(), &y_table = project.Y_Table();
+  if (project.X_Low() != x_low_ || project.Y_Low() != y_low_ || x_table.size() != size_t(width_) ||
+      y_table.size() != size_t(height_))
+    return false;
+  const std::vector<Run> columns = Runs(x_table, size), rows = Runs(y_table, size);
+  std::vector<uint64_t> merged(row_words_);
+  for (const Run &row : rows) {
+    std::fill(merged.begin(), merged.end(), 0);
+    for (int y = row.first; y <= row.last; y++) {
+      const uint64_t *words = &bits_[size_t(y) * row_words_];
+      for (int w = 0; w < row_words_; w++) merged[w] |= words[w];
+    }
+    for (const Run &column : columns)
+      if (Any_Bit(merged.data(), column.first, column.last))
+        out->push_back(
+            CanvasPoint{static_cast<int16_t>(column.canvas), static_cast<int16_t>(row.canvas)});
+  }
+  // The points beyond the ranges, as the tables project them (each on its
+  // own).
+  CanvasPoint screen[POINT_BLOCK];
+  const int outside = static_cast<int>(outside_x_.size());
+  for (int first = 0; first < outside; first += POINT_BLOCK) {
+    const int count = std::min(POINT_BLOCK, outside - first);
+    FloatPoints block;
+    block.x = block.y = block.z = nullptr;
+    block.xi = outside_x_.data() + first;
+    block.yi = outside_y_.data() + first;
+    project.Project(block, screen, count);
+    out->insert(out->end(), screen, screen + count);
+  }
+  return true;
+}
