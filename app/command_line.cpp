@@ -9,6 +9,8 @@
 #include "app/globals.h"
 #include "import/import.h"
 
+void (*batch_document_named)(const char *name) = nullptr;
+
 namespace {
 
 // Sizes beyond this cannot be drawn: canvas coordinates are 16-bit.
@@ -204,6 +206,7 @@ bool Handle_Option(int argc, char **argv, int *i) {
       if (!Take_Output_File(argv[++*i])) return false;
       std::fprintf(stderr, "INFO : Running in batch mode with OutFile=%s\n", batch.OutFile);
       batch_on = 1;
+      if (batch_document_named) batch_document_named(batch.OutFile);
       return true;
     case 'P': {
       int values[6];
@@ -221,6 +224,7 @@ bool Handle_Option(int argc, char **argv, int *i) {
                    batch.Y, batch.Z, batch.Method, batch.Color);
       std::fprintf(stderr, " OutFile=%s\n", batch.OutFile);
       batch_on = 1;
+      if (batch_document_named) batch_document_named(batch.OutFile);
       return true;
     }
     case 'v':

@@ -16,6 +16,11 @@ void Version();
 // START_UP_FAILURE_STATUS).
 int Load_Command_Line(int argc, char **argv);
 
+// Called with the document's name as soon as -p or -P has named it, before
+// the datasets that follow are read (the document's writer may prepare
+// meanwhile); none when null.
+extern void (*batch_document_named)(const char *name);
+
 // Releases every loaded dataset and the start-up arrays.
 void Release_Datasets();
 

@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/globals.h"
 #include "app/program_folder.h"
+#include "print/document.h"
 #include "shell/mmi.h"
 
 namespace {
@@ -33,6 +34,7 @@ int main(int argc, char **argv) {
   // Commands the viewer runs (the movie converter wrapper) may live beside
   // the executable rather than on the user's PATH.
   Add_Program_Folder_To_Path();
+  batch_document_named = Prepare_Document;
   if (!Load_Command_Line(argc, argv)) {
     Release_Datasets();
     return START_UP_FAILURE_STATUS;

@@ -50,6 +50,10 @@ DocumentFormat Document_Format_Of_Name(const char *name) {
   return DOCUMENT_EPS;
 }
 
+void Prepare_Document(const char *name) {
+  if (Document_Format_Of_Name(name) == DOCUMENT_PNG) Prepare_Png_Text();
+}
+
 bool Write_Document(FILE *stream, ViewRenderer render_view, const DocumentOptions &options) {
   if (!stream) return false;
   std::unique_ptr<DocumentTarget> format;

@@ -24,6 +24,11 @@ enum DocumentFormat { DOCUMENT_EPS = 0, DOCUMENT_PNG, DOCUMENT_PDF, DOCUMENT_SVG
 // any case); EPS for every other name.
 DocumentFormat Document_Format_Of_Name(const char *name);
 
+// Starts, on a thread of its own, what the writer of the document called
+// name can prepare before there is anything to draw (a PNG's fonts), so that
+// it happens while the datasets are read.
+void Prepare_Document(const char *name);
+
 struct DocumentOptions {
   DocumentFormat format = DOCUMENT_EPS;
   bool compact = false;  // drop elements a later identical one paints over (not for PNG)

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <system_error>
 
 #include "app/globals.h"
 #include "base/palette.h"
@@ -19,6 +21,24 @@
 #include "print/vector_targets.h"
 
 namespace {
+
+void Use_Text_Font(cairo_t *cr) {
+  cairo_select_font_face(cr, "Helvetica", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, 12.0);
+  cairo_font_options_t *options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
+}
+
+// The font's first use reads the whole font configuration, which takes
+// longer than drawing a million points. A batch run starts it while the
+// datasets are read; its end is waited for at exit too.
+std::future<void> prepared_text;
+
+void Wait_For_Prepared_Text() {
+  if (prepared_text.valid()) prepared_text.wait();
+}
 
 class PngTarget : public DocumentTarget {
  public:
@@ -39,12 +59,8 @@ class PngTarget : public DocumentTarget {
     cairo_scale(cr_, k_, k_);
     cairo_set_line_width(cr_, 1.0);
     cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
-    cairo_select_font_face(cr_, "Helvetica", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr_, 12.0);
-    cairo_font_options_t *options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
-    cairo_set_font_options(cr_, options);
-    cairo_font_options_destroy(options);
+    Wait_For_Prepared_Text();
+    Use_Text_Font(cr_);
     cairo_surface_flush(surface_);
     pixels_ = cairo_image_surface_get_data(surface_);
     stride_ = cairo_image_surface_get_stride(surface_);
@@ -211,6 +227,23 @@ class PngTarget : public DocumentTarget {
 };
 
 }  // namespace
+
+void Prepare_Png_Text() {
+  if (prepared_text.valid()) return;
+  try {
+    prepared_text = std::async(std::launch::async, [] {
+      cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+      cairo_t *cr = cairo_create(surface);
+      Use_Text_Font(cr);
+      cairo_text_extents_t extents;
+      cairo_text_extents(cr, "0", &extents);
+      cairo_destroy(cr);
+      cairo_surface_destroy(surface);
+    });
+  } catch (const std::system_error &) {
+    // No thread: the target loads the font itself.
+  }
+}
 
 std::unique_ptr<DocumentTarget> Make_Png_Target(FILE *stream, int scale) {
   return std::unique_ptr<DocumentTarget>(new PngTarget(stream, scale));

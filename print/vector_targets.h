@@ -14,6 +14,9 @@ std::unique_ptr<DocumentTarget> Make_Pdf_Target(FILE *stream);
 
 // A PNG picture drawn in memory as the canvas draws it, scale times larger.
 std::unique_ptr<DocumentTarget> Make_Png_Target(FILE *stream, int scale);
+// Loads the PNG text's font on a thread of its own; the next PNG target
+// waits for it rather than loading it again.
+void Prepare_Png_Text();
 
 // Drops every element that a later identical element (same primitive, same
 // coordinates, same colour) paints over again, and hands the others to inner
