@@ -24,9 +24,10 @@ void Draw_Points(const CanvasPoint *points, int n) {
   if (print_info.output_on) document_target->Points(points, n);
 }
 
+bool Only_The_Canvas_Draws() { return drawing_canvas && !print_info.output_on; }
+
 bool Begin_Concurrent_Points(int threads) {
-  return drawing_canvas && !print_info.output_on &&
-         drawing_canvas->Begin_Concurrent_Points(threads);
+  return Only_The_Canvas_Draws() && drawing_canvas->Begin_Concurrent_Points(threads);
 }
 
 void Draw_Points_Concurrently(int thread, const CanvasPoint *points, int n) {

@@ -16,6 +16,9 @@ void Draw_Points(const CanvasPoint *points, int n);
 // Draw_Points_Concurrently(t, ...), standing for Draw_Points, and End (on
 // the drawing thread) completes the picture.
 bool Begin_Concurrent_Points(int threads);
+// Whether only the canvas takes what is drawn: no document is being written,
+// which wants every element in its order.
+bool Only_The_Canvas_Draws();
 void Draw_Points_Concurrently(int thread, const CanvasPoint *points, int n);
 void End_Concurrent_Points();
 void Draw_Segments(const CanvasSegment *segments, int n, int clip);

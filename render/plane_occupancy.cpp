@@ -21,16 +21,16 @@ struct Cached {
 std::vector<Cached> cache;
 
 // The places first .. last (of a table's) that one canvas column or row
-// takes; only those on the canvas.
+// takes; only those in [low, high).
 struct Run {
   int canvas, first, last;
 };
 
-std::vector<Run> Runs(const std::vector<int16_t> &table, int size) {
+std::vector<Run> Runs(const std::vector<int16_t> &table, int low, int high) {
   std::vector<Run> runs;
   for (int k = 0; k < static_cast<int>(table.size()); k++) {
     const int c = table[k];
-    if (c < 0 || c >= size) continue;
+    if (c < low || c >= high) continue;
     if (!runs.empty() && runs.back().canvas == c && runs.back().last == k - 1)
       runs.back().last = k;
     else
@@ -118,13 +118,13 @@ void PlaneOccupancy::Build(const ShownPoints &points) {
 
 // For each canvas row, the bitmap rows of its places merged, then each
 // canvas column's places looked at in the merged row.
-bool PlaneOccupancy::Pixels(const PlaneTables &project, int size,
+bool PlaneOccupancy::Pixels(const PlaneTables &project, int low, int high,
                             std::vector<CanvasPoint> *out) const {
   const std::vector<int16_t> &x_table = project.X_Table(), &y_table = project.Y_Table();
   if (project.X_Low() != x_low_ || project.Y_Low() != y_low_ || x_table.size() != size_t(width_) ||
       y_table.size() != size_t(height_))
     return false;
-  const std::vector<Run> columns = Runs(x_table, size), rows = Runs(y_table, size);
+  const std::vector<Run> columns = Runs(x_table, low, high), rows = Runs(y_table, low, high);
   std::vector<uint64_t> merged(row_words_);
   for (const Run &row : rows) {
     std::fill(merged.begin(), merged.end(), 0);

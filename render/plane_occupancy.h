@@ -23,10 +23,11 @@ class PlaneOccupancy {
   // on first use on every core, and kept until the next fetch.
   static std::shared_ptr<const PlaneOccupancy> Of(const ShownPoints &points);
 
-  // Every pixel of the size x size canvas that a point projects onto by
-  // project, added to out; false (out unchanged) when project has no tables
-  // of the same ranges.
-  bool Pixels(const PlaneTables &project, int size, std::vector<CanvasPoint> *out) const;
+  // Every canvas position in [low, high) on both axes that a point projects
+  // onto by project, added to out, with those of the points beyond the
+  // ranges wherever they fall; false (out unchanged) when project has no
+  // tables of the same ranges.
+  bool Pixels(const PlaneTables &project, int low, int high, std::vector<CanvasPoint> *out) const;
 
   // Built by Of: the bitmap of the places [x_low, x_low + width) x [y_low,
   // y_low + height), a row of whole 64-bit words for each y.

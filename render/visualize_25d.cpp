@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "app/globals.h"
@@ -13,6 +14,8 @@
 #include "render/file_color_scale.h"
 #include "render/gui_record.h"
 #include "render/lanes.h"
+#include "render/plane_occupancy.h"
+#include "render/project_points.h"
 #include "render/view.h"
 #include "render/visualize.h"
 #include "render/visualize_25d_file.h"
@@ -40,7 +43,29 @@ struct CellCorners {
 
 static int Mark_Corner(double v) { return std::max(To_Canvas_Coordinate(v) - 1, int(INT16_MIN)); }
 
+// Files of fewer points draw their marks point by point.
+constexpr int MARKS_BY_POSITION = 32768;
+
+// Marks of one colour cover the same pixels in any order, and one mark a
+// canvas position is as many as it takes. So when only the canvas draws (a
+// document wants every mark, in order), a large file of Integer columns
+// draws one mark for each position its points take, from its places; the
+// positions just beside the canvas count too, as their marks reach onto it.
+static bool Draw_Marks_By_Position(const FileStyle &f) {
+  if (f.n < MARKS_BY_POSITION || !Only_The_Canvas_Draws()) return false;
+  const std::shared_ptr<const PlaneOccupancy> occupancy = PlaneOccupancy::Of(f.points);
+  if (!occupancy) return false;
+  std::vector<CanvasPoint> positions;
+  if (!occupancy->Pixels(PlaneTables(f.project, f.points), -1, graphic_display_size + 1,
+                         &positions))
+    return false;
+  for (const CanvasPoint &p : positions)
+    Draw_Color_Ellipse(f.color, Mark_Corner(p.x), Mark_Corner(p.y), 3, 3);
+  return true;
+}
+
 static void Draw_Marks(const FileStyle &f) {
+  if (Draw_Marks_By_Position(f)) return;
   For_Point_Blocks(f.points, [&](int, const Point3D *points, int count) {
     for (int k = 0; k < count; k++) {
       double xc, yc;

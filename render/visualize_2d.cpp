@@ -95,7 +95,7 @@ void Visualize_20D() {
         },
         [&](std::vector<CanvasPoint> *pixels) {
           const std::shared_ptr<const PlaneOccupancy> occupancy = PlaneOccupancy::Of(points);
-          return occupancy && occupancy->Pixels(project, graphic_display_size, pixels);
+          return occupancy && occupancy->Pixels(project, 0, graphic_display_size, pixels);
         });
   }
 }

@@ -2,8 +2,10 @@
 // from several threads, the 2D and 3D views must leave exactly the pixels of
 // the points drawn one after another; with a document open, they stay in
 // order on one thread. Also built with ThreadSanitizer.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 
 #include "render_test_support.h"
@@ -70,6 +72,32 @@ class ConcurrentPointsTest : public RenderTest {
     print_info.output_on = 0;
   }
 
+  // Two files of 100,000 points on a grid of W x H places, Integer columns,
+  // in two colours: a band of places left empty in each, and some points
+  // beyond the declared ranges.
+  static constexpr int W = 300, H = 200;
+  void Load_Grids() {
+    std::mt19937 random(5);
+    for (int file = 0; file < 2; file++) {
+      std::vector<std::vector<double>> points;
+      for (int k = 0; k < 100003; k++) {
+        int x = int(random() % W), y = int(random() % H);
+        if (x > 100 + 40 * file && x < 140 + 40 * file) continue;  // a band left empty
+        if (k % 53 == 0) x = k % 2 ? -3 - k % 7 : W + k % 11;      // beyond the ranges
+        if (k % 59 == 0) y = k % 2 ? -1 : H + 2;
+        points.push_back({double(x), double(y), double(k % 256)});
+      }
+      Add({Integer_Axis(0, W - 1), Integer_Axis(0, H - 1), Integer_Axis(0, 255)}, points);
+    }
+    Load();
+    ASSERT_EQ(Fetch_Points_To_Display(), 1);
+    gui[0].color_index = COLOR_RED;
+    gui[1].color_index = COLOR_BLUE;
+    drawing_canvas = &grid;
+    print_info.output_on = 0;
+    configuration.frame_mode = FRAME_NONE;
+  }
+
   std::vector<uint8_t> Drawn(bool concurrent, void (*visualize)()) {
     grid.concurrent = concurrent;
     grid.concurrent_calls = 0;
@@ -110,27 +138,8 @@ TEST_F(ConcurrentPointsTest, EveryCoreDrawsThePixelsOfOneThread) {
 // places to a pixel, each place to many pixels, or part of the grid off the
 // canvas.
 TEST_F(ConcurrentPointsTest, IntegerGridsAreDrawnFromTheirPlaces) {
-  const int W = 300, H = 200;
-  std::mt19937 random(5);
-  for (int file = 0; file < 2; file++) {
-    std::vector<std::vector<double>> points;
-    for (int k = 0; k < 100003; k++) {
-      int x = int(random() % W), y = int(random() % H);
-      if (x > 100 + 40 * file && x < 140 + 40 * file) continue;  // a band left empty
-      if (k % 53 == 0) x = k % 2 ? -3 - k % 7 : W + k % 11;      // beyond the ranges
-      if (k % 59 == 0) y = k % 2 ? -1 : H + 2;
-      points.push_back({double(x), double(y), double(k % 256)});
-    }
-    Add({Integer_Axis(0, W - 1), Integer_Axis(0, H - 1), Integer_Axis(0, 255)}, points);
-  }
-  Load();
-  ASSERT_EQ(Fetch_Points_To_Display(), 1);
-  gui[0].color_index = COLOR_RED;
-  gui[1].color_index = COLOR_BLUE;
-  drawing_canvas = &grid;
-  print_info.output_on = 0;
+  Load_Grids();
   view.mode = VIEW_2D;
-  configuration.frame_mode = FRAME_NONE;
   const struct {
     const char *name;
     int frame_type;
@@ -149,6 +158,41 @@ TEST_F(ConcurrentPointsTest, IntegerGridsAreDrawnFromTheirPlaces) {
     EXPECT_LT(grid.concurrent_calls, 10) << v.name << ": drawn point by point";
     EXPECT_TRUE(in_order == from_places) << v.name;
     EXPECT_GT(std::count(in_order.begin(), in_order.end(), uint8_t(COLOR_BLUE + 1)), 100) << v.name;
+  }
+}
+
+// 2.5D Point marks of such files: while only the canvas draws, a mark for
+// each canvas position, the same marks that reach the canvas as when a
+// document draws them point by point.
+TEST_F(ConcurrentPointsTest, PointMarksOfIntegerGridsAreDrawnOnceAPosition) {
+  Load_Grids();
+  view.mode = VIEW_25D;
+  gui[0].method = gui[1].method = METHOD_POINT;
+  const auto marks = [&](bool document) {
+    print_info.output_on = document;
+    grid.calls.clear();
+    Visualize_25D();
+    print_info.output_on = 0;
+    std::vector<std::string> seen;  // the marks that reach the canvas, with their colours
+    std::string color;
+    for (const std::string &call : grid.calls) {
+      if (call.compare(0, 3, "fg ") == 0) color = call;
+      int x, y;
+      if (std::sscanf(call.c_str(), "ellipse %d %d 3 3", &x, &y) == 2 && x >= -2 && y >= -2 &&
+          x < S && y < S)
+        seen.push_back(color + " " + call);
+    }
+    return seen;
+  };
+  for (double scale : {0.13, 0.9, 6.0}) {
+    Use_2D_Window(W / 2.0, H / 2.0, scale, scale);
+    std::vector<std::string> by_point = marks(true), by_position = marks(false);
+    EXPECT_LT(by_position.size(), by_point.size() / 2) << scale;
+    for (std::vector<std::string> *marks : {&by_point, &by_position}) {
+      std::sort(marks->begin(), marks->end());
+      marks->erase(std::unique(marks->begin(), marks->end()), marks->end());
+    }
+    EXPECT_TRUE(by_point == by_position) << scale;
   }
 }
 
