@@ -1,6 +1,8 @@
 #include "render/plane_occupancy.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "render/every_core.h"
 #include "render/gui_record.h"
@@ -51,12 +53,22 @@ bool Any_Bit(const uint64_t *words, int first, int last) {
   return (words[b] & to_last) != 0;
 }
 
+// REDUDUV_PLACES=off draws every point (to measure that way).
+bool Places_Wanted() {
+  static const bool wanted = [] {
+    const char *choice = std::getenv("REDUDUV_PLACES");
+    return !(choice && std::strcmp(choice, "off") == 0);
+  }();
+  return wanted;
+}
+
 }  // namespace
 
 PlaneOccupancy::PlaneOccupancy(int32_t x_low, int32_t y_low, int width, int height)
     : x_low_(x_low), y_low_(y_low), width_(width), height_(height), row_words_((width + 63) / 64) {}
 
 std::shared_ptr<const PlaneOccupancy> PlaneOccupancy::Of(const ShownPoints &points) {
+  if (!Places_Wanted()) return nullptr;
   if (!cache.empty() && cache.front().fetch != fetch_count) cache.clear();
   for (const Cached &c : cache)
     if (c.points == points) return c.occupancy;
