@@ -54,16 +54,13 @@ void Draw_Projected_Points(const ShownPoints &points, const Project_Block &proje
                            const Pixel_Set &pixels) {
   if (points.size() >= CONCURRENT_POINTS &&
       Begin_Concurrent_Points(Every_Core_Threads(Blocks(points.size())))) {
-    std::vector<CanvasPoint> set;
-    if (pixels && pixels(&set)) {
-      for (size_t first = 0; first < set.size(); first += POINT_SLICE)
-        Draw_Points_Concurrently(
-            0, set.data() + first,
-            static_cast<int>(std::min<size_t>(POINT_SLICE, set.size() - first)));
+    const Canvas_Points_Out on_this_thread = [](const CanvasPoint *set, int n) {
+      Draw_Points_Concurrently(0, set, n);
+    };
+    if (pixels && pixels(on_this_thread))
       End_Concurrent_Points();
-    } else {
+    else
       Draw_Concurrently(points, project);
-    }
   } else {
     Draw_In_Order(points, project);
   }

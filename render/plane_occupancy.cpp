@@ -131,36 +131,43 @@ void PlaneOccupancy::Build(const ShownPoints &points) {
 // For each canvas row, the bitmap rows of its places merged, then each
 // canvas column's places looked at in the merged row.
 bool PlaneOccupancy::Pixels(const PlaneTables &project, int low, int high,
-                            std::vector<CanvasPoint> *out) const {
+                            const Canvas_Points_Out &out) const {
   const std::vector<int16_t> &x_table = project.X_Table(), &y_table = project.Y_Table();
   if (project.X_Low() != x_low_ || project.Y_Low() != y_low_ || x_table.size() != size_t(width_) ||
       y_table.size() != size_t(height_))
     return false;
   const std::vector<Run> columns = Runs(x_table, low, high), rows = Runs(y_table, low, high);
   std::vector<uint64_t> merged(row_words_);
+  CanvasPoint block[POINT_BLOCK];
+  int in_block = 0;
   for (const Run &row : rows) {
     std::fill(merged.begin(), merged.end(), 0);
     for (int y = row.first; y <= row.last; y++) {
       const uint64_t *words = &bits_[size_t(y) * row_words_];
       for (int w = 0; w < row_words_; w++) merged[w] |= words[w];
     }
-    for (const Run &column : columns)
-      if (Any_Bit(merged.data(), column.first, column.last))
-        out->push_back(
-            CanvasPoint{static_cast<int16_t>(column.canvas), static_cast<int16_t>(row.canvas)});
+    for (const Run &column : columns) {
+      if (!Any_Bit(merged.data(), column.first, column.last)) continue;
+      block[in_block++] =
+          CanvasPoint{static_cast<int16_t>(column.canvas), static_cast<int16_t>(row.canvas)};
+      if (in_block == POINT_BLOCK) {
+        out(block, in_block);
+        in_block = 0;
+      }
+    }
   }
+  if (in_block > 0) out(block, in_block);
   // The points beyond the ranges, as the tables project them (each on its
   // own).
-  CanvasPoint screen[POINT_BLOCK];
   const int outside = static_cast<int>(outside_x_.size());
   for (int first = 0; first < outside; first += POINT_BLOCK) {
     const int count = std::min(POINT_BLOCK, outside - first);
-    FloatPoints block;
-    block.x = block.y = block.z = nullptr;
-    block.xi = outside_x_.data() + first;
-    block.yi = outside_y_.data() + first;
-    project.Project(block, screen, count);
-    out->insert(out->end(), screen, screen + count);
+    FloatPoints points;
+    points.x = points.y = points.z = nullptr;
+    points.xi = outside_x_.data() + first;
+    points.yi = outside_y_.data() + first;
+    project.Project(points, block, count);
+    out(block, count);
   }
   return true;
 }

@@ -23,11 +23,11 @@ class PlaneOccupancy {
   // on first use on every core, and kept until the next fetch.
   static std::shared_ptr<const PlaneOccupancy> Of(const ShownPoints &points);
 
-  // Every canvas position in [low, high) on both axes that a point projects
-  // onto by project, added to out, with those of the points beyond the
-  // ranges wherever they fall; false (out unchanged) when project has no
-  // tables of the same ranges.
-  bool Pixels(const PlaneTables &project, int low, int high, std::vector<CanvasPoint> *out) const;
+  // Hands out every canvas position in [low, high) on both axes that a
+  // point projects onto by project, a block at a time, with those of the
+  // points beyond the ranges wherever they fall; false (nothing handed out)
+  // when project has no tables of the same ranges.
+  bool Pixels(const PlaneTables &project, int low, int high, const Canvas_Points_Out &out) const;
 
   // Built by Of: the bitmap of the places [x_low, x_low + width) x [y_low,
   // y_low + height), a row of whole 64-bit words for each y.

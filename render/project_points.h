@@ -61,11 +61,13 @@ using Project_Block = std::function<void(const FloatPoints &, CanvasPoint *, int
 // draws, the blocks are projected and drawn on every core; otherwise the
 // X server (or the document) takes a slice of POINT_SLICE points while the
 // next one is projected, in the points' order.
-// pixels, when given, may put into its argument every canvas pixel that a
-// point projects onto (each at least once, in any order) more quickly than
+// out(points, n) takes canvas points a block at a time.
+using Canvas_Points_Out = std::function<void(const CanvasPoint *, int)>;
+// pixels, when given, may hand its argument every canvas pixel that a point
+// projects onto (each at least once, in any order) more quickly than
 // projecting the points, and return true; it is asked only when the order of
 // the points cannot show.
-using Pixel_Set = std::function<bool(std::vector<CanvasPoint> *)>;
+using Pixel_Set = std::function<bool(const Canvas_Points_Out &)>;
 void Draw_Projected_Points(const ShownPoints &points, const Project_Block &project,
                            const Pixel_Set &pixels = nullptr);
 constexpr int POINT_SLICE = 65536;

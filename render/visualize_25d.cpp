@@ -55,13 +55,12 @@ static bool Draw_Marks_By_Position(const FileStyle &f) {
   if (f.n < MARKS_BY_POSITION || !Only_The_Canvas_Draws()) return false;
   const std::shared_ptr<const PlaneOccupancy> occupancy = PlaneOccupancy::Of(f.points);
   if (!occupancy) return false;
-  std::vector<CanvasPoint> positions;
-  if (!occupancy->Pixels(PlaneTables(f.project, f.points), -1, graphic_display_size + 1,
-                         &positions))
-    return false;
-  for (const CanvasPoint &p : positions)
-    Draw_Color_Ellipse(f.color, Mark_Corner(p.x), Mark_Corner(p.y), 3, 3);
-  return true;
+  return occupancy->Pixels(PlaneTables(f.project, f.points), -1, graphic_display_size + 1,
+                           [&](const CanvasPoint *positions, int n) {
+                             for (int k = 0; k < n; k++)
+                               Draw_Color_Ellipse(f.color, Mark_Corner(positions[k].x),
+                                                  Mark_Corner(positions[k].y), 3, 3);
+                           });
 }
 
 static void Draw_Marks(const FileStyle &f) {

@@ -93,7 +93,7 @@ void Visualize_20D() {
         [&](const FloatPoints &block, CanvasPoint *screen, int n) {
           project.Project(block, screen, n);
         },
-        [&](std::vector<CanvasPoint> *pixels) {
+        [&](const Canvas_Points_Out &pixels) {
           const std::shared_ptr<const PlaneOccupancy> occupancy = PlaneOccupancy::Of(points);
           return occupancy && occupancy->Pixels(project, 0, graphic_display_size, pixels);
         });

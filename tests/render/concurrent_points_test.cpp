@@ -20,7 +20,7 @@ constexpr int S = 512;
 class GridCanvas : public RecordingCanvas {
  public:
   bool concurrent = true;
-  std::atomic<int> concurrent_calls{0};
+  std::atomic<int> concurrent_calls{0}, concurrent_points{0};
   std::vector<uint8_t> cells = std::vector<uint8_t>(S * S, 0);
 
   void Clear() override { std::fill(cells.begin(), cells.end(), 0); }
@@ -35,6 +35,7 @@ class GridCanvas : public RecordingCanvas {
   }
   void Draw_Points_Concurrently(int thread, const CanvasPoint *p, int n) override {
     concurrent_calls++;
+    concurrent_points += n;
     for (int k = 0; k < n; k++)
       if (On(p[k])) marks_[thread][p[k].y * S + p[k].x] = true;
   }
@@ -101,6 +102,7 @@ class ConcurrentPointsTest : public RenderTest {
   std::vector<uint8_t> Drawn(bool concurrent, void (*visualize)()) {
     grid.concurrent = concurrent;
     grid.concurrent_calls = 0;
+    grid.concurrent_points = 0;
     visualize();
     return grid.cells;
   }
@@ -155,7 +157,8 @@ TEST_F(ConcurrentPointsTest, IntegerGridsAreDrawnFromTheirPlaces) {
     Use_2D_Window(v.cx, v.cy, v.scale, v.scale * 1.1);
     const std::vector<uint8_t> in_order = Drawn(false, Visualize_20D);
     const std::vector<uint8_t> from_places = Drawn(true, Visualize_20D);
-    EXPECT_LT(grid.concurrent_calls, 10) << v.name << ": drawn point by point";
+    // 60,000 places a file: far fewer pixels than points reach the canvas.
+    EXPECT_LT(grid.concurrent_points, 2 * 70000) << v.name << ": drawn point by point";
     EXPECT_TRUE(in_order == from_places) << v.name;
     EXPECT_GT(std::count(in_order.begin(), in_order.end(), uint8_t(COLOR_BLUE + 1)), 100) << v.name;
   }
