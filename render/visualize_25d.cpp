@@ -74,7 +74,55 @@ static void Draw_Marks(const FileStyle &f) {
   });
 }
 
+// Coloured boxes of a file's points, boxes_of(f, first, count, boxes)
+// giving those of a block and their number: a stretch of blocks is computed
+// on every core, then handed to the draw layer block by block in the points'
+// order (boxes of different colours overlap, so that order is the
+// picture's).
+using Boxes_Of = int (*)(const FileStyle &, int, int, ColorBox *);
+
+static void Draw_Boxes_In_Order(const FileStyle &f, Boxes_Of boxes_of) {
+  constexpr int BLOCKS = 32;                                         // a stretch: 1.5 MB of boxes
+  static std::vector<ColorBox> boxes(size_t(BLOCKS) * POINT_BLOCK);  // never two renders at once
+  int drawn[BLOCKS];
+  for (int start = 0; start < f.n; start += BLOCKS * POINT_BLOCK) {
+    const int blocks = int(std::min<long>(BLOCKS, (f.n - start + POINT_BLOCK - 1L) / POINT_BLOCK));
+    const auto compute = [&](int, int b) {
+      const int first = start + b * POINT_BLOCK;
+      drawn[b] =
+          boxes_of(f, first, std::min(POINT_BLOCK, f.n - first), &boxes[size_t(b) * POINT_BLOCK]);
+    };
+    if (f.n >= 2 * POINT_BLOCK)
+      Run_On_Every_Core(blocks, compute);
+    else
+      for (int b = 0; b < blocks; b++) compute(0, b);
+    for (int b = 0; b < blocks; b++) Draw_Color_Boxes(&boxes[size_t(b) * POINT_BLOCK], drawn[b]);
+  }
+}
+
+// A block's intensity points as boxes of one pixel: the canvas paints
+// such a box exactly as a point of its colour.
+static int Intensity_Point_Boxes(const FileStyle &f, int first, int count, ColorBox *boxes) {
+  FloatScratch scratch;
+  CanvasPoint screen[POINT_BLOCK];
+  const FloatPoints pts = f.points.Floats(first, count, &scratch);
+  Project_Plane_Points(f.project, pts, screen, count);
+  int drawn = 0;
+  for (int j = 0; j < count; j++) {
+    const double z = pts.z[j];
+    if (!std::isfinite(pts.x[j]) || !std::isfinite(pts.y[j]) || !std::isfinite(z)) continue;
+    boxes[drawn++] = ColorBox{f.scale->Index(z), screen[j].x, screen[j].y, 1, 1};
+  }
+  return drawn;
+}
+
+// While only the canvas draws, as boxes computed on every core; a document
+// gets its points.
 static void Draw_Intensity_Points(const FileStyle &f) {
+  if (Only_The_Canvas_Draws()) {
+    Draw_Boxes_In_Order(f, Intensity_Point_Boxes);
+    return;
+  }
   For_Point_Blocks(f.points, [&](int, const Point3D *points, int count) {
     for (int k = 0; k < count; k++) {
       const Point3D &p = points[k];
@@ -168,27 +216,8 @@ static int Pixel_Boxes(const FileStyle &f, int first, int count, ColorBox *boxes
   return drawn;
 }
 
-// Intensity pixels: filled cells. A stretch of blocks is computed on every
-// core, then handed to the draw layer block by block in the points' order
-// (cells of different colours overlap, so that order is the picture's).
-static void Draw_Intensity_Pixels(const FileStyle &f) {
-  constexpr int BLOCKS = 32;                                         // a stretch: 1.5 MB of boxes
-  static std::vector<ColorBox> boxes(size_t(BLOCKS) * POINT_BLOCK);  // never two renders at once
-  int drawn[BLOCKS];
-  for (int start = 0; start < f.n; start += BLOCKS * POINT_BLOCK) {
-    const int blocks = int(std::min<long>(BLOCKS, (f.n - start + POINT_BLOCK - 1L) / POINT_BLOCK));
-    const auto compute = [&](int, int b) {
-      const int first = start + b * POINT_BLOCK;
-      drawn[b] = Pixel_Boxes(f, first, std::min(POINT_BLOCK, f.n - first),
-                             &boxes[size_t(b) * POINT_BLOCK]);
-    };
-    if (f.n >= 2 * POINT_BLOCK)
-      Run_On_Every_Core(blocks, compute);
-    else
-      for (int b = 0; b < blocks; b++) compute(0, b);
-    for (int b = 0; b < blocks; b++) Draw_Color_Boxes(&boxes[size_t(b) * POINT_BLOCK], drawn[b]);
-  }
-}
+// Intensity pixels: filled cells.
+static void Draw_Intensity_Pixels(const FileStyle &f) { Draw_Boxes_In_Order(f, Pixel_Boxes); }
 
 // Logs a fallback message once, and again only after the other one.
 static void Log_Fallback(int code, const char *message) {

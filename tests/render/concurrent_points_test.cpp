@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <random>
+#include <set>
 
 #include "render_test_support.h"
 
@@ -28,6 +29,11 @@ class GridCanvas : public RecordingCanvas {
   void Draw_Points(const CanvasPoint *p, int n) override {
     for (int k = 0; k < n; k++)
       if (On(p[k])) cells[p[k].y * S + p[k].x] = color_;
+  }
+  void Draw_Point(int x, int y) override { Fill_Rectangle(x, y, 1, 1); }
+  void Fill_Rectangle(int x, int y, int w, int h) override {
+    for (int j = std::max(y, 0); j < std::min(y + h, S); j++)
+      for (int i = std::max(x, 0); i < std::min(x + w, S); i++) cells[j * S + i] = color_;
   }
   bool Begin_Concurrent_Points(int threads) override {
     marks_.assign(threads, std::vector<bool>(S * S, false));
@@ -196,6 +202,27 @@ TEST_F(ConcurrentPointsTest, PointMarksOfIntegerGridsAreDrawnOnceAPosition) {
       marks->erase(std::unique(marks->begin(), marks->end()), marks->end());
     }
     EXPECT_TRUE(by_point == by_position) << scale;
+  }
+}
+
+// 2.5D Intensity point: while only the canvas draws, the points' colours
+// are computed on every core and reach the canvas as boxes of one pixel,
+// still in the points' order: where points of different colours share a
+// pixel, the last one's shows, as when a document takes them one by one.
+TEST_F(ConcurrentPointsTest, IntensityPointsKeepTheirOrderOnTheCanvas) {
+  Load_Grids();
+  view.mode = VIEW_25D;
+  gui[0].method = gui[1].method = METHOD_INTENSITY_POINT;
+  for (double scale : {0.13, 0.9, 6.0}) {
+    Use_2D_Window(W / 2.0, H / 2.0, scale, scale);
+    print_info.output_on = 1;
+    Visualize_25D();
+    const std::vector<uint8_t> point_by_point = grid.cells;
+    print_info.output_on = 0;
+    Visualize_25D();
+    EXPECT_TRUE(grid.cells == point_by_point) << scale;
+    EXPECT_GT(std::set<uint8_t>(point_by_point.begin(), point_by_point.end()).size(), 100u)
+        << scale << ": many colours";
   }
 }
 
