@@ -1753,9 +1753,7 @@ int HQMFlattenPoint(int index, const EVD *evd, float **P) {
           ReportNonuniformBins();
           return 0;
         }
-        (*P)[a] =
-            static_cast<float>(static_cast<double>(value.integer) * axis.range._bins.step_size +
-                               axis.range._bins.zero_val);
+        (*P)[a] = HQMBinValue(axis.range._bins.step_size, axis.range._bins.zero_val, value.integer);
         break;
       default:
         return 0;

@@ -179,6 +179,13 @@ const char *HQMGetContext(const char *varname, const EVD *evd);
 int HQMGetAxis(const char *id, const char *class_label, const EVD *evd);
 int HQMGetPoint(int index, const EVD *evd, Coordinate **P);
 int HQMFlattenPoint(int index, const EVD *evd, float **P);
+
+// The value bin id k of uniform bins stands for, as HQMFlattenPoint gives
+// it: zero_val + k * step_size, computed in double and rounded to a float
+// once.
+inline float HQMBinValue(float step_size, float zero_val, int32_t k) {
+  return static_cast<float>(static_cast<double>(k) * step_size + zero_val);
+}
 int HQMPrintPoint(int index, const EVD *evd);
 
 #endif

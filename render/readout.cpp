@@ -107,8 +107,7 @@ std::string Point_Text(const EVD *dataset, int point) {
     } else if (binned && (axis.axis_type_modifiers & HQM_MOD_UNIFORM)) {
       // The value the viewer draws: the flattened one (libhqm's HQMFlattenPoint).
       shown = Real_Text(
-          static_cast<float>(static_cast<double>(value.integer) * axis.range._bins.step_size +
-                             axis.range._bins.zero_val));
+          HQMBinValue(axis.range._bins.step_size, axis.range._bins.zero_val, value.integer));
     } else {
       shown = std::to_string(value.integer);
     }

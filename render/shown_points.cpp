@@ -53,8 +53,7 @@ void AxisColumn::Each(int first, int count, Store store) const {
       for (int k = 0; k < count; k++) store(k, v[k].real);
       break;
     case BINS:
-      for (int k = 0; k < count; k++)
-        store(k, static_cast<float>(static_cast<double>(v[k].integer) * step_ + zero_));
+      for (int k = 0; k < count; k++) store(k, HQMBinValue(step_, zero_, v[k].integer));
       break;
     default:
       for (int k = 0; k < count; k++) store(k, 0.0);

@@ -53,7 +53,7 @@ class AxisColumn {
       case REALS:
         return values_[j].real;
       case BINS:
-        return static_cast<float>(static_cast<double>(values_[j].integer) * step_ + zero_);
+        return HQMBinValue(step_, zero_, values_[j].integer);
       default:
         return 0.0;
     }
@@ -87,8 +87,8 @@ class AxisColumn {
   void Each(int first, int count, Store store) const;
   Kind kind_ = ZEROS;
   const Coordinate *values_ = nullptr;
-  double step_ = 0.0, zero_ = 0.0;  // of uniform bins
-  int32_t low_ = 0, high_ = -1;     // declared, of Integer values
+  float step_ = 0.0f, zero_ = 0.0f;  // of uniform bins
+  int32_t low_ = 0, high_ = -1;      // declared, of Integer values
 };
 
 class ShownPoints {
