@@ -9,8 +9,6 @@
 
 namespace {
 
-// Tables longer than this are not made (see PlaneTables).
-constexpr int64_t MAX_SIDE = int64_t(1) << 16;
 // Points a core takes at a time while the bitmap is built.
 constexpr int STRETCH = 64 * POINT_BLOCK;
 
@@ -77,7 +75,7 @@ std::shared_ptr<const PlaneOccupancy> PlaneOccupancy::Of(const ShownPoints &poin
   if (points.x().Declared_Range(&x_low, &x_high) && points.y().Declared_Range(&y_low, &y_high)) {
     const int64_t width = int64_t(x_high) - x_low + 1, height = int64_t(y_high) - y_low + 1;
     const int64_t bytes = (width + 63) / 64 * 8 * height;
-    if (width <= MAX_SIDE && height <= MAX_SIDE && bytes <= points.size()) {
+    if (width <= MAX_PLANE_TABLE && height <= MAX_PLANE_TABLE && bytes <= points.size()) {
       built = std::make_shared<PlaneOccupancy>(x_low, y_low, static_cast<int>(width),
                                                static_cast<int>(height));
       built->Build(points);

@@ -235,14 +235,11 @@ void Project_Floor_Points(const SpaceProjection &project, const FloatPoints &poi
 
 namespace {
 
-// Longer ranges would not stay in the processor's caches.
-constexpr int64_t MAX_TABLE = int64_t(1) << 16;
-
 int64_t Table_Length(const AxisColumn &column, int32_t *low) {
   int32_t high;
   if (!column.Declared_Range(low, &high)) return 0;
   const int64_t length = int64_t(high) - *low + 1;
-  return length <= MAX_TABLE ? length : 0;
+  return length <= MAX_PLANE_TABLE ? length : 0;
 }
 
 }  // namespace
