@@ -24,7 +24,7 @@ void Project_Plane_Points(const PlaneProjection &project, const FloatPoints &poi
 // processor's caches.
 constexpr int64_t MAX_PLANE_TABLE = int64_t(1) << 16;
 
-// The same for points whose x and y are Integer columns, by table: a plane
+// As Project_Plane_Points, for points whose x and y are Integer columns, by table: a plane
 // projection takes x to a canvas x and y to a canvas y each on its own, so
 // every integer of the columns' declared ranges is projected once, by the
 // loop above, and each point looks its canvas point up. Values outside the
