@@ -4,9 +4,12 @@
 #ifndef REDUDUV_TESTS_GUI_MAIN_WINDOW_FIXTURE_H
 #define REDUDUV_TESTS_GUI_MAIN_WINDOW_FIXTURE_H
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -44,11 +47,27 @@ inline std::string Example(const char *name) {
   return std::string(REDUDUV_SOURCE_DIR) + "/examples/" + name;
 }
 
+// The server has one pointer, and the tests run side by side on one server:
+// a test that moves the pointer and reads back what it shows holds this lock
+// from its first move to its end (the test's process exits), so no other
+// test moves the pointer between a move and its reading.
+inline void Hold_The_Pointer() {
+  static const bool held = [] {
+    const char *display = std::getenv("DISPLAY");
+    std::string path = "/tmp/reduduv-tests-pointer-";
+    for (const char *c = display ? display : ""; *c; c++) path += std::isalnum(*c) ? *c : '_';
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    return fd >= 0 && flock(fd, LOCK_EX) == 0;
+  }();
+  (void)held;
+}
+
 // The cursor the server shows with the pointer at (x, y) of window (the
 // top left corner's inside, which no other window of the tests covers): its
 // name when it came from a cursor theme, otherwise its size, hot spot and
 // pixels.
 inline std::string Cursor_Over(Fl_Window *window, int x = 20, int y = 20) {
+  Hold_The_Pointer();
   XWarpPointer(fl_display, None, fl_xid(window), 0, 0, 0, 0, x, y);
   XSync(fl_display, False);
   XFixesCursorImage *image = XFixesGetCursorImage(fl_display);

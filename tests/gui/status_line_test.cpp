@@ -60,6 +60,7 @@ class StatusLineTest : public MainWindowTest {
   // The frame is raised and the pointer moved again until the line shows
   // something, a few times at most.
   std::string Readout_At(int x, int y) {
+    Hold_The_Pointer();
     std::string text;
     for (int attempt = 0; attempt < 5 && text.empty(); attempt++) {
       if (attempt > 0) XRaiseWindow(fl_display, fl_xid(main_window_frame));
