@@ -4,7 +4,17 @@
 #ifndef REDUDUV_RENDER_CANVAS_H
 #define REDUDUV_RENDER_CANVAS_H
 
+#include <cstdint>
+
 #include "base/canvas_coords.h"
+
+// A thread's marks on a square canvas: a byte per pixel of [0, size)^2, row
+// after row, then one byte more for points off the canvas. A point is drawn
+// by setting the byte of its pixel to 1.
+struct Pixel_Marks {
+  uint8_t *bytes = nullptr;
+  int size = 0;
+};
 
 class Canvas {
  public:
@@ -43,6 +53,10 @@ class Canvas {
     (void)thread, (void)points, (void)n;
   }
   virtual void End_Concurrent_Points() {}
+  // Between Begin and End, thread t's marks, which stand for its
+  // Draw_Points_Concurrently calls; none (null bytes) where the canvas takes
+  // points only through those calls.
+  virtual Pixel_Marks Concurrent_Marks(int thread) { return (void)thread, Pixel_Marks{}; }
 };
 
 // The canvas of the interactive run; null in a batch run, where renderers

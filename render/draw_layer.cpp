@@ -34,6 +34,8 @@ void Draw_Points_Concurrently(int thread, const CanvasPoint *points, int n) {
   if (n > 0) drawing_canvas->Draw_Points_Concurrently(thread, points, n);
 }
 
+Pixel_Marks Concurrent_Marks(int thread) { return drawing_canvas->Concurrent_Marks(thread); }
+
 void End_Concurrent_Points() { drawing_canvas->End_Concurrent_Points(); }
 
 void Draw_Segments(const CanvasSegment *segments, int n, int clip) {

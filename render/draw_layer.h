@@ -5,6 +5,7 @@
 #define REDUDUV_RENDER_DRAW_LAYER_H
 
 #include "base/canvas_coords.h"
+#include "render/canvas.h"
 
 void Draw_Clear();           // canvas only
 void Draw_Set_Color(int c);  // foreground / setrgbcolor
@@ -20,6 +21,9 @@ bool Begin_Concurrent_Points(int threads);
 // which wants every element in its order.
 bool Only_The_Canvas_Draws();
 void Draw_Points_Concurrently(int thread, const CanvasPoint *points, int n);
+// Thread t's pixel marks, when the canvas offers them in place of
+// Draw_Points_Concurrently (null bytes otherwise).
+Pixel_Marks Concurrent_Marks(int thread);
 void End_Concurrent_Points();
 void Draw_Segments(const CanvasSegment *segments, int n, int clip);
 void Draw_Segment(int x1, int y1, int x2, int y2, int clip);

@@ -17,17 +17,24 @@ int Blocks(int n) { return (n + POINT_BLOCK - 1) / POINT_BLOCK; }
 // follows better than blocks taken in turns.
 constexpr int STRETCH_BLOCKS = 64;
 
-void Draw_Concurrently(const ShownPoints &points, const Project_Block &project) {
+void Draw_Concurrently(const ShownPoints &points, const Project_Block &project,
+                       const Mark_Block &mark) {
   const int n = points.size(), blocks = Blocks(n);
   const int stretches = (blocks + STRETCH_BLOCKS - 1) / STRETCH_BLOCKS;
   Run_On_Every_Core(stretches, [&](int thread, int stretch) {
     FloatScratch scratch;
     CanvasPoint screen[POINT_BLOCK];
+    const Pixel_Marks marks = mark ? Concurrent_Marks(thread) : Pixel_Marks{};
     const int end = std::min(blocks, (stretch + 1) * STRETCH_BLOCKS);
     for (int b = stretch * STRETCH_BLOCKS; b < end; b++) {
       const int first = b * POINT_BLOCK, count = std::min(POINT_BLOCK, n - first);
-      project(points.Columns(first, count, &scratch), screen, count);
-      Draw_Points_Concurrently(thread, screen, count);
+      const FloatPoints columns = points.Columns(first, count, &scratch);
+      if (marks.bytes) {
+        mark(columns, count, marks);
+      } else {
+        project(columns, screen, count);
+        Draw_Points_Concurrently(thread, screen, count);
+      }
     }
   });
   End_Concurrent_Points();
@@ -51,7 +58,7 @@ void Draw_In_Order(const ShownPoints &points, const Project_Block &project) {
 }  // namespace
 
 void Draw_Projected_Points(const ShownPoints &points, const Project_Block &project,
-                           const Pixel_Set &pixels) {
+                           const Pixel_Set &pixels, const Mark_Block &mark) {
   if (points.size() >= CONCURRENT_POINTS &&
       Begin_Concurrent_Points(Every_Core_Threads(Blocks(points.size())))) {
     const Canvas_Points_Out on_this_thread = [](const CanvasPoint *set, int n) {
@@ -60,7 +67,7 @@ void Draw_Projected_Points(const ShownPoints &points, const Project_Block &proje
     if (pixels && pixels(on_this_thread))
       End_Concurrent_Points();
     else
-      Draw_Concurrently(points, project);
+      Draw_Concurrently(points, project, mark);
   } else {
     Draw_In_Order(points, project);
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/canvas_coords.h"
+#include "render/canvas.h"
 #include "render/draw_layer.h"
 #include "render/shown_points.h"
 #include "render/view.h"
@@ -72,8 +73,11 @@ using Canvas_Points_Out = std::function<void(const CanvasPoint *, int)>;
 // projecting the points, and return true; it is asked only when the order of
 // the points cannot show.
 using Pixel_Set = std::function<bool(const Canvas_Points_Out &)>;
+// mark, when given, may stand for project where the canvas offers pixel
+// marks: mark(points, count, marks) marks the pixels project would give.
+using Mark_Block = std::function<void(const FloatPoints &, int, const Pixel_Marks &)>;
 void Draw_Projected_Points(const ShownPoints &points, const Project_Block &project,
-                           const Pixel_Set &pixels = nullptr);
+                           const Pixel_Set &pixels = nullptr, const Mark_Block &mark = nullptr);
 constexpr int POINT_SLICE = 65536;
 
 #endif

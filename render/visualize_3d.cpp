@@ -4,6 +4,7 @@
 #include "render/draw_layer.h"
 #include "render/frame_label.h"
 #include "render/gui_record.h"
+#include "render/mark_points.h"
 #include "render/project_points.h"
 #include "render/view.h"
 #include "render/visualize.h"
@@ -114,9 +115,19 @@ void Visualize_30D() {
     const SpaceProjection project = Current_Space_Projection();
 
     Draw_Set_Color(r->color_index);
-    Draw_Projected_Points(points, [&](const FloatPoints &block, CanvasPoint *screen, int n) {
-      Project_Space_Points(project, block, screen, n);
-    });
+    // Orthographic points go straight to the canvas's marks where it has
+    // them.
+    Mark_Block mark = nullptr;
+    if (project.projection == PROJECTION_ORTHOGRAPHIC)
+      mark = [&](const FloatPoints &block, int n, const Pixel_Marks &marks) {
+        Mark_Orthographic_Points(project, block, n, marks);
+      };
+    Draw_Projected_Points(
+        points,
+        [&](const FloatPoints &block, CanvasPoint *screen, int n) {
+          Project_Space_Points(project, block, screen, n);
+        },
+        nullptr, mark);
 
     if (projection == XY_PROJECTION_NO) continue;
     // The layout in the XY plane, on the floor of the box, under the points.

@@ -120,8 +120,17 @@ bool Image_Canvas::Begin_Concurrent_Points(int threads) {
   To_Memory();
   if (!color_set_) Take_GC_Color();
   marks_.resize(threads);
-  for (std::vector<uint8_t> &marks : marks_) marks.assign(static_cast<size_t>(size()) * size(), 0);
+  // The byte after the pixels takes the marks of points off the canvas.
+  for (std::vector<uint8_t> &marks : marks_)
+    marks.assign(static_cast<size_t>(size()) * size() + 1, 0);
   return true;
+}
+
+Pixel_Marks Image_Canvas::Concurrent_Marks(int thread) {
+  Pixel_Marks marks;
+  marks.bytes = marks_[thread].data();
+  marks.size = size();
+  return marks;
 }
 
 void Image_Canvas::Draw_Points_Concurrently(int thread, const CanvasPoint *points, int n) {

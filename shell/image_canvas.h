@@ -44,6 +44,7 @@ class Image_Canvas : public X_Canvas {
   bool Begin_Concurrent_Points(int threads) override;
   void Draw_Points_Concurrently(int thread, const CanvasPoint *points, int n) override;
   void End_Concurrent_Points() override;
+  Pixel_Marks Concurrent_Marks(int thread) override;
   void Draw_Point(int x, int y) override;
   void Fill_Rectangle(int x, int y, int w, int h) override;
   void Fill_Color_Rectangles(const ColorBox *boxes, int n) override;

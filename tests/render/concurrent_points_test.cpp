@@ -17,11 +17,12 @@ constexpr int S = 512;
 
 // A canvas of colour indices that takes points from several threads at once
 // when `concurrent` is set, as the in-memory canvas of the viewer does: each
-// thread marks cells of its own, End colours them.
+// thread marks cells of its own, directly or through
+// Draw_Points_Concurrently, and End colours them.
 class GridCanvas : public RecordingCanvas {
  public:
   bool concurrent = true;
-  std::atomic<int> concurrent_calls{0}, concurrent_points{0};
+  std::atomic<int> concurrent_calls{0}, concurrent_points{0}, marks_given{0};
   std::vector<uint8_t> cells = std::vector<uint8_t>(S * S, 0);
 
   void Clear() override { std::fill(cells.begin(), cells.end(), 0); }
@@ -36,24 +37,35 @@ class GridCanvas : public RecordingCanvas {
       for (int i = std::max(x, 0); i < std::min(x + w, S); i++) cells[j * S + i] = color_;
   }
   bool Begin_Concurrent_Points(int threads) override {
-    marks_.assign(threads, std::vector<bool>(S * S, false));
+    // The byte after the pixels takes points off the canvas.
+    marks_.assign(threads, std::vector<uint8_t>(S * S + 1, 0));
     return concurrent;
   }
   void Draw_Points_Concurrently(int thread, const CanvasPoint *p, int n) override {
     concurrent_calls++;
     concurrent_points += n;
     for (int k = 0; k < n; k++)
-      if (On(p[k])) marks_[thread][p[k].y * S + p[k].x] = true;
+      if (On(p[k])) marks_[thread][p[k].y * S + p[k].x] = 1;
+  }
+  Pixel_Marks Concurrent_Marks(int thread) override {
+    marks_given++;
+    Pixel_Marks marks;
+    marks.bytes = marks_[thread].data();
+    marks.size = S;
+    return marks;
   }
   void End_Concurrent_Points() override {
-    for (const std::vector<bool> &marks : marks_)
+    for (const std::vector<uint8_t> &marks : marks_)
       for (int k = 0; k < S * S; k++)
-        if (marks[k]) cells[k] = color_;
+        if (marks[k] > 1)
+          ADD_FAILURE() << "a mark of " << int(marks[k]);
+        else if (marks[k])
+          cells[k] = color_;
   }
 
  private:
   uint8_t color_ = 0;
-  std::vector<std::vector<bool>> marks_;
+  std::vector<std::vector<uint8_t>> marks_;
   static bool On(CanvasPoint p) { return p.x >= 0 && p.y >= 0 && p.x < S && p.y < S; }
 };
 
@@ -105,10 +117,33 @@ class ConcurrentPointsTest : public RenderTest {
     configuration.frame_mode = FRAME_NONE;
   }
 
+  void Expect_Orthographic_Marks(const std::string &what) {
+    view.mode = VIEW_3D;
+    configuration.projection_3D = PROJECTION_ORTHOGRAPHIC;
+    configuration.XYprojection = XY_PROJECTION_NO;
+    for (const Point3D &camera : {Point3D{0.3, 0.7, 4}, Point3D{1.2, -2.5, 3}, Point3D{0, 0, 2}}) {
+      for (double zoom : {1.0, 3.0}) {
+        Set_View_All(2);
+        Set_Camera3D_Polar_Coordinates(camera.x, camera.y, camera.z);
+        view.scale_3D *= zoom;
+        const std::string view_name = what + " from " + std::to_string(camera.x) + " " +
+                                      std::to_string(camera.y) + ", zoom " + std::to_string(zoom);
+        const std::vector<uint8_t> in_order = Drawn(false, Visualize_30D);
+        const std::vector<uint8_t> marked = Drawn(true, Visualize_30D);
+        EXPECT_GT(grid.marks_given, 1) << view_name;
+        EXPECT_EQ(grid.concurrent_calls, 0) << view_name;
+        EXPECT_TRUE(in_order == marked) << view_name;
+        EXPECT_GT(std::count(in_order.begin(), in_order.end(), uint8_t(COLOR_BLUE + 1)), 100)
+            << view_name;
+      }
+    }
+  }
+
   std::vector<uint8_t> Drawn(bool concurrent, void (*visualize)()) {
     grid.concurrent = concurrent;
     grid.concurrent_calls = 0;
     grid.concurrent_points = 0;
+    grid.marks_given = 0;
     visualize();
     return grid.cells;
   }
@@ -133,7 +168,7 @@ TEST_F(ConcurrentPointsTest, EveryCoreDrawsThePixelsOfOneThread) {
     Set_View_All(2);
     const std::vector<uint8_t> in_order = Drawn(false, v.visualize);
     const std::vector<uint8_t> concurrently = Drawn(true, v.visualize);
-    EXPECT_GT(grid.concurrent_calls, 10) << v.name;
+    EXPECT_GT(grid.concurrent_calls + grid.marks_given, 1) << v.name;
     EXPECT_TRUE(in_order == concurrently) << v.name;
     EXPECT_GT(std::count(in_order.begin(), in_order.end(), uint8_t(COLOR_BLUE + 1)), 1000)
         << v.name << ": the later file lies over the earlier one";
@@ -168,6 +203,20 @@ TEST_F(ConcurrentPointsTest, IntegerGridsAreDrawnFromTheirPlaces) {
     EXPECT_TRUE(in_order == from_places) << v.name;
     EXPECT_GT(std::count(in_order.begin(), in_order.end(), uint8_t(COLOR_BLUE + 1)), 100) << v.name;
   }
+}
+
+// In 3D, orthographic points are marked on the canvas straight from the
+// projection: the pixels of the points drawn one by one, for a grid of
+// Integer columns and for a cloud of Real ones, seen from several sides, and
+// zoomed in so that much of it is off the canvas.
+TEST_F(ConcurrentPointsTest, OrthographicPointsAreMarkedWhereTheyProject) {
+  Load_Grids();
+  Expect_Orthographic_Marks("a grid");
+}
+
+TEST_F(ConcurrentPointsTest, OrthographicCloudsAreMarkedWhereTheyProject) {
+  Load_Clouds();
+  Expect_Orthographic_Marks("a cloud");
 }
 
 // 2.5D Point marks of such files: while only the canvas draws, a mark for
