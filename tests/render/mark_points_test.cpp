@@ -181,7 +181,10 @@ TEST_F(MarkPointsTest, EveryPointsPixelIsMarked) {
                {1.2, -2.5, 3, 2.5, 1.0},
                {0, 0, 2, 1.0, 1.0},
                {-0.4, 3.0, 4, 0.5, 4.0},
-               {1.5707963, 0, 3, 1.0, 1.0}};
+               {1.5707963, 0, 3, 1.0, 1.0},
+               // Scales beyond what floats carry: the formula's steps draw.
+               {0.3, 0.7, 4, 1.0, 1e-25},
+               {0.3, 0.7, 4, 1.0, 1e25}};
   for (const auto &v : views) {
     view.box_min = {-3, -3, -3};
     view.box_max = {3, 3, 3};
@@ -202,7 +205,7 @@ TEST_F(MarkPointsTest, EveryPointsPixelIsMarked) {
           EXPECT_TRUE(Marked(project, points, n, size) == want)
               << "elevation " << v.elevation << ", size " << size << ", n " << n
               << (points.xi ? ", integers" : ", floats");
-          if (n == 5000 && size == 512) {
+          if (n == 5000 && size == 512 && v.zoom == 1.0) {
             EXPECT_GT(std::count(want.begin(), want.end(), 1), 20) << "few points on the canvas";
           }
         }
