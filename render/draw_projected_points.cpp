@@ -30,7 +30,7 @@ void Draw_Concurrently(const ShownPoints &points, const Project_Block &project,
       const int first = b * POINT_BLOCK, count = std::min(POINT_BLOCK, n - first);
       const FloatPoints columns = points.Columns(first, count, &scratch);
       if (marks.bytes) {
-        mark(columns, count, marks);
+        mark(first, columns, count, marks);
       } else {
         project(columns, screen, count);
         Draw_Points_Concurrently(thread, screen, count);

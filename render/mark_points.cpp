@@ -16,7 +16,6 @@ namespace {
 constexpr int FLOAT_LANES = 16;
 typedef float Floats __attribute__((vector_size(FLOAT_LANES * sizeof(float))));
 typedef int32_t Ints __attribute__((vector_size(FLOAT_LANES * sizeof(int32_t))));
-typedef uint32_t Places __attribute__((vector_size(FLOAT_LANES * sizeof(uint32_t))));
 
 // The orthographic projection is affine in exact arithmetic: with q = (x,
 // stretch_y y, stretch_z z), the foot of q on the image plane lies at
@@ -29,10 +28,11 @@ typedef uint32_t Places __attribute__((vector_size(FLOAT_LANES * sizeof(uint32_t
 // The bound on how far apart they can be, per point, is affine in |x|, |y|
 // and |z|:
 // - The form in floats: its coefficients rounded to floats, three products
-//   and three sums, each rounding once by at most 2^-24 of its magnitude,
-//   so at most five times 2^-24 of the sum of the terms' magnitudes. The
-//   bound takes 2^-20 (sixteen times) of the greater coefficient of the two
-//   canvas axes.
+//   and three sums in whichever order the loop takes them, each rounding
+//   once by at most 2^-24 of its magnitude, so at most five times 2^-24 of
+//   the sum of the terms' magnitudes. The bound takes 2^-20 (sixteen times)
+//   of the greater coefficient of the two canvas axes, which also covers
+//   the bound's own rounding in floats.
 // - The mapping's steps: each rounds once by at most 2^-53 of its
 //   magnitude, and none exceeds P = scale (sum over i of |q_i| g_i + |d_i| K
 //   g_i + |C_i| g_i) + |origin|, with g_i = |r_i| + |u_i| and K = sum over i
@@ -95,6 +95,10 @@ REDUDUV_LANE_HELPER void Broadcast_Float(float v, Floats *out) {
   *out = Floats{v, v, v, v, v, v, v, v, v, v, v, v, v, v, v, v};
 }
 
+REDUDUV_LANE_HELPER void Broadcast_Int(int32_t v, Ints *out) {
+  *out = Ints{v, v, v, v, v, v, v, v, v, v, v, v, v, v, v, v};
+}
+
 // Coordinates k .. k + 15 of an axis given as floats, or as integers that
 // stand for the floats they convert to.
 REDUDUV_LANE_HELPER void Load_Floats(const float *floats, const int32_t *integers, int k,
@@ -120,65 +124,188 @@ REDUDUV_LANE_HELPER void Magnitude(const Floats &v, Floats *out) {
   *out = __builtin_bit_cast(Floats, bits);
 }
 
-// True when |a| and |b| are at most 0.5 in every lane (false for NaN): the
-// greatest of their bits, found by halving, is compared once.
-REDUDUV_LANE_HELPER bool Within_Half(const Floats &a, const Floats &b) {
-  Ints x, y;
-  Magnitude_Bits(a, &x);
-  Magnitude_Bits(b, &y);
-  x = y > x ? y : x;
-  y = __builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
-  x = y > x ? y : x;
-  y = __builtin_shufflevector(x, x, 4, 5, 6, 7, 0, 1, 2, 3, 12, 13, 14, 15, 8, 9, 10, 11);
-  x = y > x ? y : x;
-  y = __builtin_shufflevector(x, x, 2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13);
-  x = y > x ? y : x;
-  y = __builtin_shufflevector(x, x, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
-  x = y > x ? y : x;
-  return x[0] <= __builtin_bit_cast(int32_t, 0.5f);
+// Whether any lane of v is not 0, its lanes folded together by halving.
+REDUDUV_LANE_HELPER bool Any_Lane(const Ints &v) {
+  Ints x = v;
+  x |= __builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
+  x |= __builtin_shufflevector(x, x, 4, 5, 6, 7, 0, 1, 2, 3, 12, 13, 14, 15, 8, 9, 10, 11);
+  x |= __builtin_shufflevector(x, x, 2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13);
+  x |= __builtin_shufflevector(x, x, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+  return x[0] != 0;
 }
 
 // v rounded to the nearest integer, halfway cases to even, by adding and
-// subtracting 1.5 x 2^23 (exact below 2^22 in magnitude), then held within
-// 2^22 so that it converts to an integer whatever it was.
-REDUDUV_LANE_HELPER void Round_Within(const Floats &v, Floats *out) {
-  const float round = 12582912.0f, far = 4194304.0f;
-  Floats r = (v + round) - round;
-  r = r < far ? r : far;
-  *out = r > -far ? r : -far;
+// subtracting 1.5 x 2^23: exact below 2^22 in magnitude. Beyond, the result
+// is off any canvas all the same (2^22 or more in magnitude, of v's sign),
+// or infinite, or not a number.
+REDUDUV_LANE_HELPER void Round_Float(const Floats &v, Floats *out) {
+  const float round = 12582912.0f;
+  *out = (v + round) - round;
 }
 
-FloatPoints Advanced(const FloatPoints &p, int k) {
-  FloatPoints q = p;
-  if (q.x) q.x += k;
-  if (q.y) q.y += k;
-  if (q.z) q.z += k;
-  if (q.xi) q.xi += k;
-  if (q.yi) q.yi += k;
-  if (q.zi) q.zi += k;
-  return q;
+// Points whose pixels are decided together: four vectors of them. Whether
+// any of them is too near a halfway point is asked once for the four.
+constexpr int QUAD = 4 * FLOAT_LANES;
+
+// The canvas of marks in every lane.
+struct Lane_Canvas {
+  Floats last, size;  // size - 1, size
+  Ints beyond;        // the bits of size^2, the byte of points off the canvas
+
+  explicit Lane_Canvas(const Pixel_Marks &marks) {
+    const float s = static_cast<float>(marks.size);
+    Broadcast_Float(s - 1.0f, &last);
+    Broadcast_Float(s, &size);
+    Broadcast_Int(__builtin_bit_cast(int32_t, s * s), &beyond);
+  }
+};
+
+// The pixels of sixteen points at canvas coordinates (cx, cy) in the form,
+// whose mapping lies within bound of them: in at, the byte of each one's
+// pixel, or the byte beyond the pixels for points off the canvas and for
+// points the form cannot decide (too near a halfway point, or not
+// numbers); in undecided, all bits set for those, which are also added to
+// any.
+REDUDUV_LANE_HELPER void Decide_Pixels(const Floats &cx, const Floats &cy, const Floats &bound,
+                                       const Lane_Canvas &canvas, uint32_t *at, int32_t *undecided,
+                                       Ints *any) {
+  Floats rx, ry;
+  Round_Float(cx, &rx);
+  Round_Float(cy, &ry);
+  Ints off_x, off_y;
+  Magnitude_Bits(cx - rx, &off_x);
+  Magnitude_Bits(cy - ry, &off_y);
+  const Ints off = off_y > off_x ? off_y : off_x;
+  Ints reach;
+  Magnitude_Bits(__builtin_bit_cast(Floats, off) + bound, &reach);
+  // The sign bit is set where the reach exceeds a half, or is not a number.
+  Ints half;
+  Broadcast_Int(__builtin_bit_cast(int32_t, 0.5f), &half);
+  const Ints too_near = (half - reach) >> 31;
+  // A rounded coordinate r is off the canvas when r or (size - 1) - r is
+  // negative (in floats, exactly), so the sign bits of all four choose the
+  // byte with those of too_near. (Bit arithmetic: GCC 12 makes the
+  // comparisons and choices of a target clone lane by lane.) On the canvas,
+  // the place is an integer below 2^24, so exact in floats; elsewhere the
+  // byte beyond takes its place before it is converted.
+  const Ints sign = __builtin_bit_cast(Ints, rx) | __builtin_bit_cast(Ints, canvas.last - rx) |
+                    __builtin_bit_cast(Ints, ry) | __builtin_bit_cast(Ints, canvas.last - ry) |
+                    too_near;
+  const Ints skip = sign >> 31;
+  const Ints place_bits = __builtin_bit_cast(Ints, ry * canvas.size + rx);
+  const Floats chosen = __builtin_bit_cast(Floats, (place_bits & ~skip) | (canvas.beyond & skip));
+  const Ints place = __builtin_convertvector(chosen, Ints);
+  std::memcpy(at, &place, sizeof place);
+  std::memcpy(undecided, &too_near, sizeof too_near);
+  *any |= too_near;
 }
 
-// Points first .. first + count - 1 (count at most FLOAT_LANES) through the
-// mapping's steps.
-__attribute__((noinline)) void Mark_By_Steps(const SpaceProjection &project,
-                                             const FloatPoints &points, int first, int count,
-                                             const Pixel_Marks &marks) {
-  CanvasPoint screen[FLOAT_LANES];
-  Project_Space_Points(project, Advanced(points, first), screen, count);
-  const unsigned size = static_cast<unsigned>(marks.size);
-  for (int j = 0; j < count; j++) {
-    const unsigned x = static_cast<unsigned>(screen[j].x), y = static_cast<unsigned>(screen[j].y);
-    if (x < size && y < size) marks.bytes[y * size + x] = 1;
+// Points left to the mapping's steps, by their numbers from the call's
+// first point, projected together a few hundred at a time.
+class Undecided {
+ public:
+  Undecided(const SpaceProjection &project, const RasterRows &raster, int first,
+            const FloatPoints &points, const Pixel_Marks &marks)
+      : project_(project), raster_(raster), first_(first), points_(points), marks_(marks) {}
+  ~Undecided() { Project(); }
+  // Room for a quad's numbers.
+  int *Room() {
+    if (count_ > CAPACITY - QUAD) Project();
+    return numbers_ + count_;
+  }
+  void Noted(int count) { count_ += count; }
+  void Note(int k) {
+    *Room() = k;
+    count_++;
+  }
+
+ private:
+  static constexpr int CAPACITY = 512;
+  __attribute__((noinline)) void Project();
+
+  const SpaceProjection &project_;
+  const RasterRows &raster_;
+  const int first_;
+  const FloatPoints &points_;
+  const Pixel_Marks &marks_;
+  int numbers_[CAPACITY];
+  int count_ = 0;
+};
+
+void Undecided::Project() {
+  float x[CAPACITY], y[CAPACITY], z[CAPACITY];
+  for (int j = 0; j < count_; j++) {
+    const int k = numbers_[j];
+    if (raster_.width) {
+      x[j] = static_cast<float>(raster_.X(int64_t(first_) + k));
+      y[j] = static_cast<float>(raster_.Y(int64_t(first_) + k));
+    } else {
+      x[j] = static_cast<float>(points_.X(k));
+      y[j] = static_cast<float>(points_.Y(k));
+    }
+    z[j] = static_cast<float>(points_.Z(k));
+  }
+  CanvasPoint screen[CAPACITY];
+  FloatPoints gathered;
+  gathered.x = x, gathered.y = y, gathered.z = z;
+  Project_Space_Points(project_, gathered, screen, count_);
+  const unsigned size = static_cast<unsigned>(marks_.size);
+  for (int j = 0; j < count_; j++) {
+    const unsigned px = static_cast<unsigned>(screen[j].x), py = static_cast<unsigned>(screen[j].y);
+    if (px < size && py < size) marks_.bytes[py * size + px] = 1;
+  }
+  count_ = 0;
+}
+
+// Marks a quad's decided pixels (at) and notes its undecided points, lanes
+// whose undecided is set; start gives the number of each vector's first
+// point.
+REDUDUV_LANE_HELPER void Mark_Quad(const uint32_t *at, const int32_t *undecided, bool any,
+                                   const int *start, uint8_t *bytes, Undecided *later) {
+  for (int j = 0; j < QUAD; j += 4) {
+    bytes[at[j]] = 1;
+    bytes[at[j + 1]] = 1;
+    bytes[at[j + 2]] = 1;
+    bytes[at[j + 3]] = 1;
+  }
+  if (!any) return;
+  for (int g = 0; g < QUAD / FLOAT_LANES; g++) {
+    const int32_t *lanes = undecided + g * FLOAT_LANES;
+    uint64_t pairs[FLOAT_LANES / 2], all = 0;
+    std::memcpy(pairs, lanes, sizeof pairs);
+    for (uint64_t pair : pairs) all |= pair;
+    if (!all) continue;
+    for (int j = 0; j < FLOAT_LANES; j++)
+      if (lanes[j]) later->Note(start[g] + j);
   }
 }
 
-// Marks points 0 .. 16m - 1; returns 16m. Sixteen points with one too near
-// a halfway point for the form to decide its pixel, or not a number, take
-// the mapping's steps.
+}  // namespace
+
+// The form in floats, and for a raster each column's share of it.
+struct OrthographicForm {
+  Affine_Canvas affine;
+  // Of the raster's column c, at x = x_low + c: the form's x terms and the
+  // bound's.
+  std::vector<float> x_term_x, x_term_y, x_term_bound;
+
+  OrthographicForm(const SpaceProjection &project, const RasterRows &raster) : affine(project) {
+    for (int c = 0; c < raster.width; c++) {
+      const float x = static_cast<float>(int64_t(raster.x_low) + c);
+      x_term_x.push_back(affine.x[0] * x);
+      x_term_y.push_back(affine.y[0] * x);
+      x_term_bound.push_back(affine.bound[0] * std::fabs(x));
+    }
+  }
+};
+
+namespace {
+
+// Points 0 .. n - 1 (n at least FLOAT_LANES), a quad at a time; the last
+// vectors overlap those before them, whose marks they repeat.
 REDUDUV_VECTOR_CLONES
-int Mark_Lanes(const SpaceProjection &project, const Affine_Canvas &form, const FloatPoints &points,
-               int n, const Pixel_Marks &marks) {
+void Decide_Points(const Affine_Canvas &form, const FloatPoints &points, int n,
+                   const Pixel_Marks &marks, Undecided *later) {
   Floats ax, ay, az, a0, bx, by, bz, b0, ex, ey, ez, e0;
   Broadcast_Float(form.x[0], &ax), Broadcast_Float(form.x[1], &ay);
   Broadcast_Float(form.x[2], &az), Broadcast_Float(form.x[3], &a0);
@@ -186,56 +313,105 @@ int Mark_Lanes(const SpaceProjection &project, const Affine_Canvas &form, const 
   Broadcast_Float(form.y[2], &bz), Broadcast_Float(form.y[3], &b0);
   Broadcast_Float(form.bound[0], &ex), Broadcast_Float(form.bound[1], &ey);
   Broadcast_Float(form.bound[2], &ez), Broadcast_Float(form.bound[3], &e0);
-  const int32_t last = marks.size - 1;
-  const uint32_t usize = static_cast<uint32_t>(marks.size), after = usize * usize;
-  const float *xs = points.x, *ys = points.y, *zs = points.z;
-  const int32_t *xis = points.xi, *yis = points.yi, *zis = points.zi;
-  uint8_t *bytes = marks.bytes;
+  const Lane_Canvas canvas(marks);
+  for (int k = 0; k < n; k += QUAD) {
+    alignas(64) uint32_t at[QUAD];
+    alignas(64) int32_t undecided[QUAD];
+    int start[QUAD / FLOAT_LANES];
+    Ints any = {};
+    for (int g = 0; g < QUAD / FLOAT_LANES; g++) {
+      const int s = start[g] = std::min(k + g * FLOAT_LANES, n - FLOAT_LANES);
+      Floats x, y, z, mx, my, mz;
+      Load_Floats(points.x, points.xi, s, &x);
+      Load_Floats(points.y, points.yi, s, &y);
+      Load_Floats(points.z, points.zi, s, &z);
+      Magnitude(x, &mx), Magnitude(y, &my), Magnitude(z, &mz);
+      const Floats cx = ((x * ax + y * ay) + z * az) + a0;
+      const Floats cy = ((x * bx + y * by) + z * bz) + b0;
+      const Floats bound = ((mx * ex + my * ey) + mz * ez) + e0;
+      Decide_Pixels(cx, cy, bound, canvas, at + g * FLOAT_LANES, undecided + g * FLOAT_LANES, &any);
+    }
+    // Through memory: sixty-four loads take fewer cycles than taking the
+    // lanes out of the registers one by one.
+    __asm__("" : "+m"(at), "+m"(undecided));
+    Mark_Quad(at, undecided, Any_Lane(any), start, marks.bytes, later);
+  }
+}
 
-  int k = 0;
-  for (; k + FLOAT_LANES <= n; k += FLOAT_LANES) {
-    Floats x, y, z, mx, my, mz;
-    Load_Floats(xs, xis, k, &x);
-    Load_Floats(ys, yis, k, &y);
-    Load_Floats(zs, zis, k, &z);
-    Magnitude(x, &mx), Magnitude(y, &my), Magnitude(z, &mz);
-    const Floats cx = ((x * ax + y * ay) + z * az) + a0, cy = ((x * bx + y * by) + z * bz) + b0;
-    const Floats bound = ((mx * ex + my * ey) + mz * ez) + e0;
-    Floats rx, ry;
-    Round_Within(cx, &rx);
-    Round_Within(cy, &ry);
-    Floats off_x, off_y;
-    Magnitude(cx - rx, &off_x);
-    Magnitude(cy - ry, &off_y);
-    if (!Within_Half(off_x + bound, off_y + bound)) {
-      Mark_By_Steps(project, points, k, FLOAT_LANES, marks);
+// The same for points first .. first + n - 1 of a raster, z given by
+// points: a row at a time, its y terms added once. A row's run of fewer
+// than FLOAT_LANES points is left to the mapping.
+REDUDUV_VECTOR_CLONES
+void Decide_Raster_Points(const OrthographicForm &form, const RasterRows &raster, int first,
+                          const FloatPoints &points, int n, const Pixel_Marks &marks,
+                          Undecided *later) {
+  const Affine_Canvas &a = form.affine;
+  Floats az, bz, ez;
+  Broadcast_Float(a.x[2], &az), Broadcast_Float(a.y[2], &bz), Broadcast_Float(a.bound[2], &ez);
+  const Lane_Canvas canvas(marks);
+  for (int i = 0; i < n;) {
+    const int64_t number = int64_t(first) + i;
+    const int column = static_cast<int>(number % raster.width);
+    const int run = std::min(raster.width - column, n - i);
+    if (run < FLOAT_LANES) {
+      for (int j = 0; j < run; j++) later->Note(i + j);
+      i += run;
       continue;
     }
-    // The byte of each pixel, and the byte after the pixels for a point off
-    // the canvas: a coordinate c is off when c or size - 1 - c is negative,
-    // so the sign bits of all four make the choice. (Bit arithmetic: GCC 12
-    // makes the comparisons and choices of a target clone lane by lane.) The
-    // place is computed unsigned: off the canvas it may wrap.
-    const Ints ix = __builtin_convertvector(rx, Ints), iy = __builtin_convertvector(ry, Ints);
-    const Places off = __builtin_bit_cast(Places, (ix | (last - ix) | iy | (last - iy)) >> 31);
-    const Places ux = __builtin_bit_cast(Places, ix), uy = __builtin_bit_cast(Places, iy);
-    const Places at = ((uy * usize + ux) & ~off) | (after & off);
-    // Through memory: one vector store and sixteen loads take fewer cycles
-    // than taking the lanes out of the register one by one.
-    alignas(64) uint32_t place[FLOAT_LANES];
-    std::memcpy(place, &at, sizeof place);
-    __asm__("" : "+m"(place));
-    for (int j = 0; j < FLOAT_LANES; j++) bytes[place[j]] = 1;
+    const float y = static_cast<float>(raster.Y(number));
+    Floats row_x, row_y, row_bound;
+    Broadcast_Float(a.x[1] * y + a.x[3], &row_x);
+    Broadcast_Float(a.y[1] * y + a.y[3], &row_y);
+    Broadcast_Float(a.bound[1] * std::fabs(y) + a.bound[3], &row_bound);
+    const float *term_x = &form.x_term_x[column], *term_y = &form.x_term_y[column];
+    const float *term_bound = &form.x_term_bound[column];
+    for (int k = 0; k < run; k += QUAD) {
+      alignas(64) uint32_t at[QUAD];
+      alignas(64) int32_t undecided[QUAD];
+      int start[QUAD / FLOAT_LANES];
+      Ints any = {};
+      for (int g = 0; g < QUAD / FLOAT_LANES; g++) {
+        const int s = std::min(k + g * FLOAT_LANES, run - FLOAT_LANES);
+        start[g] = i + s;
+        Floats z, mz, tx, ty, tb;
+        Load_Floats(points.z, points.zi, i + s, &z);
+        Magnitude(z, &mz);
+        std::memcpy(&tx, term_x + s, sizeof tx);
+        std::memcpy(&ty, term_y + s, sizeof ty);
+        std::memcpy(&tb, term_bound + s, sizeof tb);
+        const Floats cx = (tx + row_x) + z * az, cy = (ty + row_y) + z * bz;
+        const Floats bound = (tb + row_bound) + mz * ez;
+        Decide_Pixels(cx, cy, bound, canvas, at + g * FLOAT_LANES, undecided + g * FLOAT_LANES,
+                      &any);
+      }
+      __asm__("" : "+m"(at), "+m"(undecided));
+      Mark_Quad(at, undecided, Any_Lane(any), start, marks.bytes, later);
+    }
+    i += run;
   }
-  return k;
 }
 
 }  // namespace
 
+OrthographicMarks::OrthographicMarks(const SpaceProjection &project, const RasterRows &raster)
+    : project_(project), raster_(raster), form_(new OrthographicForm(project, raster)) {}
+
+OrthographicMarks::~OrthographicMarks() = default;
+
+void OrthographicMarks::Mark(int first, const FloatPoints &points, int n,
+                             const Pixel_Marks &marks) const {
+  Undecided later(project_, raster_, first, points, marks);
+  // Places must be exact in floats: below 2^24.
+  const bool float_places = marks.size <= 4096;
+  if (!form_->affine.usable || !float_places || n < FLOAT_LANES)
+    for (int k = 0; k < n; k++) later.Note(k);
+  else if (raster_.width)
+    Decide_Raster_Points(*form_, raster_, first, points, n, marks, &later);
+  else
+    Decide_Points(form_->affine, points, n, marks, &later);
+}
+
 void Mark_Orthographic_Points(const SpaceProjection &project, const FloatPoints &points, int n,
                               const Pixel_Marks &marks) {
-  const Affine_Canvas form(project);
-  int k = form.usable ? Mark_Lanes(project, form, points, n, marks) : 0;
-  for (; k < n; k += FLOAT_LANES)
-    Mark_By_Steps(project, points, k, std::min(FLOAT_LANES, n - k), marks);
+  OrthographicMarks(project).Mark(0, points, n, marks);
 }

@@ -74,8 +74,9 @@ using Canvas_Points_Out = std::function<void(const CanvasPoint *, int)>;
 // the points cannot show.
 using Pixel_Set = std::function<bool(const Canvas_Points_Out &)>;
 // mark, when given, may stand for project where the canvas offers pixel
-// marks: mark(points, count, marks) marks the pixels project would give.
-using Mark_Block = std::function<void(const FloatPoints &, int, const Pixel_Marks &)>;
+// marks: mark(first, points, count, marks) marks the pixels project would
+// give points first .. first + count - 1, given by points.
+using Mark_Block = std::function<void(int, const FloatPoints &, int, const Pixel_Marks &)>;
 void Draw_Projected_Points(const ShownPoints &points, const Project_Block &project,
                            const Pixel_Set &pixels = nullptr, const Mark_Block &mark = nullptr);
 constexpr int POINT_SLICE = 65536;

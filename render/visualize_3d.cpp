@@ -1,3 +1,5 @@
+#include <memory>
+
 #include "app/globals.h"
 #include "base/palette.h"
 #include "config/configuration.h"
@@ -6,6 +8,7 @@
 #include "render/gui_record.h"
 #include "render/mark_points.h"
 #include "render/project_points.h"
+#include "render/raster_rows.h"
 #include "render/view.h"
 #include "render/visualize.h"
 
@@ -117,11 +120,14 @@ void Visualize_30D() {
     Draw_Set_Color(r->color_index);
     // Orthographic points go straight to the canvas's marks where it has
     // them.
+    std::unique_ptr<OrthographicMarks> orthographic;
     Mark_Block mark = nullptr;
-    if (project.projection == PROJECTION_ORTHOGRAPHIC)
-      mark = [&](const FloatPoints &block, int n, const Pixel_Marks &marks) {
-        Mark_Orthographic_Points(project, block, n, marks);
+    if (project.projection == PROJECTION_ORTHOGRAPHIC) {
+      orthographic = std::make_unique<OrthographicMarks>(project, RasterRows::Of(points));
+      mark = [&](int first, const FloatPoints &block, int n, const Pixel_Marks &marks) {
+        orthographic->Mark(first, block, n, marks);
       };
+    }
     Draw_Projected_Points(
         points,
         [&](const FloatPoints &block, CanvasPoint *screen, int n) {

@@ -4,11 +4,13 @@
 // order on one thread. Also built with ThreadSanitizer.
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <random>
 #include <set>
 
+#include "render/raster_rows.h"
 #include "render_test_support.h"
 
 namespace {
@@ -107,6 +109,30 @@ class ConcurrentPointsTest : public RenderTest {
         points.push_back({double(x), double(y), double(k % 256)});
       }
       Add({Integer_Axis(0, W - 1), Integer_Axis(0, H - 1), Integer_Axis(0, 255)}, points);
+    }
+    Load();
+    ASSERT_EQ(Fetch_Points_To_Display(), 1);
+    gui[0].color_index = COLOR_RED;
+    gui[1].color_index = COLOR_BLUE;
+    drawing_canvas = &grid;
+    print_info.output_on = 0;
+    configuration.frame_mode = FRAME_NONE;
+  }
+
+  // Two images of 250 x 160 pixels, row by row, their intensities Real
+  // (one with values that are not numbers) and Integer.
+  void Load_Images() {
+    std::mt19937 random(11);
+    for (int file = 0; file < 2; file++) {
+      std::vector<std::vector<double>> points;
+      for (int y = 0; y < 160; y++)
+        for (int x = 0; x < 250; x++) {
+          const double z = file ? double(random() % 256) : (random() % 1000) / 10.0;
+          points.push_back({double(x + 30 * file), double(y), x == y ? NAN : z});
+        }
+      Add({Integer_Axis(0, 279), Integer_Axis(0, 159),
+           file ? Integer_Axis(0, 255) : Real_Axis(0, 100)},
+          points);
     }
     Load();
     ASSERT_EQ(Fetch_Points_To_Display(), 1);
@@ -217,6 +243,13 @@ TEST_F(ConcurrentPointsTest, OrthographicPointsAreMarkedWhereTheyProject) {
 TEST_F(ConcurrentPointsTest, OrthographicCloudsAreMarkedWhereTheyProject) {
   Load_Clouds();
   Expect_Orthographic_Marks("a cloud");
+}
+
+// Images are marked from their points' numbers and intensities alone.
+TEST_F(ConcurrentPointsTest, OrthographicImagesAreMarkedWhereTheyProject) {
+  Load_Images();
+  for (int i = 0; i < 2; i++) ASSERT_EQ(RasterRows::Of(Shown_Points(&gui[i])).width, 250);
+  Expect_Orthographic_Marks("an image");
 }
 
 // 2.5D Point marks of such files: while only the canvas draws, a mark for

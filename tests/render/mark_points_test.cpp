@@ -9,6 +9,7 @@
 
 #include "render/mark_points.h"
 #include "render/project_points.h"
+#include "render/raster_rows.h"
 #include "render_test_support.h"
 
 namespace {
@@ -115,6 +116,62 @@ TEST_F(MarkPointsTest, PixelsAtHalfwayPointsAreTheProjections) {
       const FloatPoints some = {points.x + first, points.y + first, points.z + first};
       ASSERT_TRUE(Marked(project, some, 16, 128) == Projected(project, some, 16, 128))
           << c.what << ", points from " << first;
+    }
+  }
+}
+
+// Images: x and y taken from the points' numbers, only z read. Rasters wide
+// and narrow (rows of fewer points than a vector take the mapping's steps),
+// at negative places, marked a block at a time with blocks that start and
+// end inside rows; z as floats, with values that are not numbers, and as
+// integers.
+TEST_F(MarkPointsTest, RasterPointsAreMarkedAsProjected) {
+  const struct {
+    int32_t x_low, y_low;
+    int width;
+  } rasters[] = {{0, 0, 100}, {-7, 5, 17}, {3, -2, 1}, {0, 0, 15}, {-40, -30, 81}};
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> value(-3.0f, 3.0f);
+  const int n = 3001;
+  std::vector<float> z(n);
+  std::vector<int32_t> zi(n);
+  for (int k = 0; k < n; k++) z[k] = value(random), zi[k] = int32_t(random() % 5) - 2;
+  z[10] = NaN, z[500] = Inf, z[1234] = -1e30f;
+  for (const auto &r : rasters) {
+    RasterRows raster;
+    raster.x_low = r.x_low, raster.y_low = r.y_low, raster.width = r.width;
+    std::vector<float> x(n), y(n);
+    for (int k = 0; k < n; k++) x[k] = float(raster.X(k)), y[k] = float(raster.Y(k));
+    for (double zoom : {1.0, 4.0, 1e25}) {
+      const Point3D extent = {float(r.width), float((n - 1) / r.width + 1), 3};
+      view.box_min = {r.x_low - 1.0, r.y_low - 1.0, -3};
+      view.box_max = {r.x_low + extent.x, r.y_low + extent.y, 3};
+      view.box_center = {r.x_low + extent.x / 2, r.y_low + extent.y / 2, 0};
+      view.box_radius = std::sqrt(extent.x * extent.x + extent.y * extent.y + 9);
+      view.mode = VIEW_3D;
+      configuration.projection_3D = PROJECTION_ORTHOGRAPHIC;
+      Set_View_All(2);
+      Set_Camera3D_Polar_Coordinates(0.4, 0.9, 4);
+      view.scale_3D *= zoom;
+      const SpaceProjection project = Current_Space_Projection();
+      const OrthographicMarks marking(project, raster);
+      for (bool integers : {false, true}) {
+        FloatPoints points = {x.data(), y.data(), z.data()};
+        if (integers) points.z = nullptr, points.zi = zi.data();
+        const std::vector<uint8_t> want = Projected(project, points, n, 512);
+        std::vector<uint8_t> marks(512 * 512 + 1, 0);
+        for (int first = 0; first < n; first += 700) {
+          FloatPoints block = {nullptr, nullptr, integers ? nullptr : z.data() + first};
+          if (integers) block.zi = zi.data() + first;
+          marking.Mark(first, block, std::min(700, n - first), Pixel_Marks{marks.data(), 512});
+        }
+        marks.back() = 0;
+        EXPECT_TRUE(marks == want)
+            << "width " << r.width << ", zoom " << zoom << (integers ? ", integers" : ", floats");
+        if (zoom == 1.0) {
+          EXPECT_GT(std::count(want.begin(), want.end(), 1), 100) << "few points on the canvas";
+        }
+      }
     }
   }
 }

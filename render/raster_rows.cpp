@@ -1,0 +1,76 @@
+#include "render/raster_rows.h"
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+#include "render/every_core.h"
+#include "render/gui_record.h"
+
+namespace {
+
+// Wider rows are left to the points' own coordinates: the redraw's tables
+// of a row would no longer stay in the processor's caches.
+constexpr int MAX_WIDTH = 1 << 16;
+
+// Points a core checks at a time.
+constexpr int STRETCH = 64 * POINT_BLOCK;
+
+// The renderers run on one thread; a fetch may change every column.
+struct Cached {
+  unsigned long fetch;
+  ShownPoints points;
+  RasterRows raster;
+};
+std::vector<Cached> cache;
+
+// Whether points first .. first + count - 1 lie where raster puts them.
+bool On_Raster(const RasterRows &raster, const int32_t *xs, const int32_t *ys, int first,
+               int count) {
+  int64_t x = raster.X(first), y = raster.Y(first);
+  const int64_t x_end = int64_t(raster.x_low) + raster.width;
+  for (int k = first; k < first + count; k++) {
+    if (xs[k] != x || ys[k] != y) return false;
+    if (++x == x_end) x = raster.x_low, y++;
+  }
+  return true;
+}
+
+RasterRows Find(const ShownPoints &points) {
+  const int n = points.size();
+  const int32_t *xs = points.x().Integers(0), *ys = points.y().Integers(0);
+  if (!xs || !ys || n == 0) return RasterRows{};
+  RasterRows raster;
+  raster.x_low = xs[0];
+  raster.y_low = ys[0];
+  int width = 1;
+  while (width < n && ys[width] == ys[0]) width++;
+  // Every x and y of the raster must be an int32_t.
+  if (width > MAX_WIDTH || int64_t(raster.x_low) + width - 1 > INT32_MAX ||
+      int64_t(raster.y_low) + (n - 1) / width > INT32_MAX)
+    return RasterRows{};
+  raster.width = width;
+  // The first rows and the last point first: most other layouts fail there.
+  const int head = std::min(n, 4 * width);
+  if (!On_Raster(raster, xs, ys, 0, head) || !On_Raster(raster, xs, ys, n - 1, 1))
+    return RasterRows{};
+  const int stretches = (n + STRETCH - 1) / STRETCH;
+  std::atomic<bool> on_raster{true};
+  Run_On_Every_Core(stretches, [&](int, int stretch) {
+    if (!on_raster.load(std::memory_order_relaxed)) return;
+    const int first = stretch * STRETCH, count = std::min(STRETCH, n - first);
+    if (!On_Raster(raster, xs, ys, first, count)) on_raster.store(false, std::memory_order_relaxed);
+  });
+  return on_raster ? raster : RasterRows{};
+}
+
+}  // namespace
+
+RasterRows RasterRows::Of(const ShownPoints &points) {
+  if (!cache.empty() && cache.front().fetch != fetch_count) cache.clear();
+  for (const Cached &c : cache)
+    if (c.points == points) return c.raster;
+  const RasterRows raster = Find(points);
+  cache.push_back({fetch_count, points, raster});
+  return raster;
+}
