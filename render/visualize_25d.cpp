@@ -16,6 +16,8 @@
 #include "render/lanes.h"
 #include "render/plane_occupancy.h"
 #include "render/project_points.h"
+#include "render/raster_cells.h"
+#include "render/raster_rows.h"
 #include "render/view.h"
 #include "render/visualize.h"
 #include "render/visualize_25d_file.h"
@@ -100,6 +102,33 @@ static void Draw_Boxes_In_Order(const FileStyle &f, Boxes_Of boxes_of) {
   }
 }
 
+// The cells of an image's points, while only the canvas draws, a canvas
+// pixel at a time (see raster_cells.h): span(f, v, vertical) gives the
+// canvas span of the cells at coordinate v of the x axis or, vertical, of
+// the y axis.
+using Span_Of = CellSpan (*)(const FileStyle &, double, bool);
+
+static bool Draw_Cells_By_Pixel(const FileStyle &f, Span_Of span) {
+  if (f.n < MARKS_BY_POSITION || !Only_The_Canvas_Draws()) return false;
+  const RasterRows raster = RasterRows::Of(f.points);
+  if (!raster.width) return false;
+  const int64_t rows = (int64_t(f.n) - 1) / raster.width + 1;
+  std::vector<CellSpan> column_spans(raster.width), row_spans(rows);
+  for (int c = 0; c < raster.width; c++)
+    column_spans[c] = span(f, static_cast<float>(raster.X(c)), false);
+  for (int64_t r = 0; r < rows; r++)
+    row_spans[r] = span(f, static_cast<float>(raster.Y(r * raster.width)), true);
+  const AxisColumn &z = f.points.z();
+  Draw_Raster_Cells(
+      raster, f.n, column_spans, row_spans, graphic_display_size,
+      [&](int64_t k) {
+        const double v = z[static_cast<int>(k)];
+        return std::isfinite(v) ? f.scale->Index(v) : -1;
+      },
+      Draw_Color_Boxes);
+  return true;
+}
+
 // A block's intensity points as boxes of one pixel: the canvas paints
 // such a box exactly as a point of its colour.
 static int Intensity_Point_Boxes(const FileStyle &f, int first, int count, ColorBox *boxes) {
@@ -116,9 +145,17 @@ static int Intensity_Point_Boxes(const FileStyle &f, int first, int count, Color
   return drawn;
 }
 
-// While only the canvas draws, as boxes computed on every core; a document
-// gets its points.
+// The pixel of an intensity point at v.
+static CellSpan Point_Span(const FileStyle &f, double v, bool vertical) {
+  double cx, cy;
+  f.project(v, v, &cx, &cy);
+  return CellSpan{To_Canvas_Coordinate(vertical ? cy : cx), 1};
+}
+
+// While only the canvas draws, an image's a pixel at a time, other files' as
+// boxes computed on every core; a document gets its points.
 static void Draw_Intensity_Points(const FileStyle &f) {
+  if (Draw_Cells_By_Pixel(f, Point_Span)) return;
   if (Only_The_Canvas_Draws()) {
     Draw_Boxes_In_Order(f, Intensity_Point_Boxes);
     return;
@@ -216,8 +253,22 @@ static int Pixel_Boxes(const FileStyle &f, int first, int count, ColorBox *boxes
   return drawn;
 }
 
-// Intensity pixels: filled cells.
-static void Draw_Intensity_Pixels(const FileStyle &f) { Draw_Boxes_In_Order(f, Pixel_Boxes); }
+// The cells at v, as Pixel_Boxes gives them.
+static CellSpan Pixel_Span(const FileStyle &f, double v, bool vertical) {
+  const double half = vertical ? f.py : f.px;
+  double x1, y1, x2, y2;
+  f.project(v - half, v - half, &x1, &y1);
+  f.project(v + half, v + half, &x2, &y2);
+  return vertical ? CellSpan{To_Canvas_Coordinate(y1), To_Canvas_Coordinate(y2 - y1 + 1.0)}
+                  : CellSpan{To_Canvas_Coordinate(x1), To_Canvas_Coordinate(x2 - x1 + 1.0)};
+}
+
+// Intensity pixels: filled cells; an image's a canvas pixel at a time while
+// only the canvas draws.
+static void Draw_Intensity_Pixels(const FileStyle &f) {
+  if (Draw_Cells_By_Pixel(f, Pixel_Span)) return;
+  Draw_Boxes_In_Order(f, Pixel_Boxes);
+}
 
 // Logs a fallback message once, and again only after the other one.
 static void Log_Fallback(int code, const char *message) {

@@ -25,6 +25,7 @@ class GridCanvas : public RecordingCanvas {
  public:
   bool concurrent = true;
   std::atomic<int> concurrent_calls{0}, concurrent_points{0}, marks_given{0};
+  int rectangles = 0;
   std::vector<uint8_t> cells = std::vector<uint8_t>(S * S, 0);
 
   void Clear() override { std::fill(cells.begin(), cells.end(), 0); }
@@ -35,6 +36,7 @@ class GridCanvas : public RecordingCanvas {
   }
   void Draw_Point(int x, int y) override { Fill_Rectangle(x, y, 1, 1); }
   void Fill_Rectangle(int x, int y, int w, int h) override {
+    rectangles++;
     for (int j = std::max(y, 0); j < std::min(y + h, S); j++)
       for (int i = std::max(x, 0); i < std::min(x + w, S); i++) cells[j * S + i] = color_;
   }
@@ -119,8 +121,8 @@ class ConcurrentPointsTest : public RenderTest {
     configuration.frame_mode = FRAME_NONE;
   }
 
-  // Two images of 250 x 160 pixels, row by row, their intensities Real
-  // (one with values that are not numbers) and Integer.
+  // Two images of 250 x 160 pixels, row by row: one of Real intensities,
+  // some not numbers, and one of Integer intensities, its last row short.
   void Load_Images() {
     std::mt19937 random(11);
     for (int file = 0; file < 2; file++) {
@@ -130,6 +132,7 @@ class ConcurrentPointsTest : public RenderTest {
           const double z = file ? double(random() % 256) : (random() % 1000) / 10.0;
           points.push_back({double(x + 30 * file), double(y), x == y ? NAN : z});
         }
+      if (file) points.resize(points.size() - 37);
       Add({Integer_Axis(0, 279), Integer_Axis(0, 159),
            file ? Integer_Axis(0, 255) : Real_Axis(0, 100)},
           points);
@@ -250,6 +253,38 @@ TEST_F(ConcurrentPointsTest, OrthographicImagesAreMarkedWhereTheyProject) {
   Load_Images();
   for (int i = 0; i < 2; i++) ASSERT_EQ(RasterRows::Of(Shown_Points(&gui[i])).width, 250);
   Expect_Orthographic_Marks("an image");
+}
+
+// 2.5D Intensity pixel and Intensity point of images, while only the
+// canvas draws, a canvas pixel at a time: the pixels of their cells drawn in
+// order, zoomed out (many points a pixel), in and far in, either way up.
+TEST_F(ConcurrentPointsTest, ImageCellsAreDrawnAPixelAtATime) {
+  Load_Images();
+  view.mode = VIEW_25D;
+  for (int method : {METHOD_INTENSITY_PIXEL, METHOD_INTENSITY_POINT})
+    for (int frame : {FRAME_TYPE_UP_RIGHT, FRAME_TYPE_DOWN_RIGHT})
+      for (double scale : {0.3, 1.7, 40.0}) {
+        gui[0].method = gui[1].method = method;
+        configuration.frame_type_2D = frame;
+        Use_2D_Window(140.0, 80.0, scale, scale * 1.3);
+        print_info.output_on = 1;
+        grid.rectangles = 0;
+        Visualize_25D();
+        const std::vector<uint8_t> in_order = grid.cells;
+        const int boxes_in_order = grid.rectangles;
+        print_info.output_on = 0;
+        grid.rectangles = 0;
+        Visualize_25D();
+        const std::string what = "method " + std::to_string(method) + ", frame " +
+                                 std::to_string(frame) + ", scale " + std::to_string(scale);
+        EXPECT_TRUE(grid.cells == in_order) << what;
+        EXPECT_GT(std::set<uint8_t>(in_order.begin(), in_order.end()).size(), 50u) << what;
+        // A box a pixel, at most one a pixel for each of the two files.
+        EXPECT_LE(grid.rectangles, 2 * S * S) << what;
+        if (scale < 1.0) {
+          EXPECT_LT(grid.rectangles, boxes_in_order / 4) << what << ": not a box a pixel";
+        }
+      }
 }
 
 // 2.5D Point marks of such files: while only the canvas draws, a mark for
