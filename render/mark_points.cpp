@@ -208,15 +208,9 @@ class Undecided {
             const FloatPoints &points, const Pixel_Marks &marks)
       : project_(project), raster_(raster), first_(first), points_(points), marks_(marks) {}
   ~Undecided() { Project(); }
-  // Room for a quad's numbers.
-  int *Room() {
-    if (count_ > CAPACITY - QUAD) Project();
-    return numbers_ + count_;
-  }
-  void Noted(int count) { count_ += count; }
   void Note(int k) {
-    *Room() = k;
-    count_++;
+    if (count_ == CAPACITY) Project();
+    numbers_[count_++] = k;
   }
 
  private:

@@ -9,6 +9,9 @@ namespace {
 // Canvas rows a core takes at a time.
 constexpr int ROWS_A_TASK = 16;
 
+// Boxes handed out at a time.
+constexpr int BOXES_A_CALL = 4096;
+
 // For each canvas pixel along one axis, the raster columns (or rows) whose
 // spans cover it, greatest first: those of pixel p are items[offsets[p]]
 // .. items[offsets[p + 1] - 1].
@@ -44,14 +47,16 @@ void Draw_Raster_Cells(const RasterRows &raster, int64_t n, const std::vector<Ce
                        const std::function<void(const ColorBox *, int)> &out) {
   if (canvas <= 0 || n <= 0) return;
   const Covering across(columns, canvas), down(rows, canvas);
+  // Each pixel's colour, found on every core (a canvas row is one core's),
+  // then handed out a block of boxes at a time on this thread.
+  std::vector<int> colors(size_t(canvas) * canvas, -1);
   const int tasks = (canvas + ROWS_A_TASK - 1) / ROWS_A_TASK;
-  std::vector<std::vector<ColorBox>> boxes(tasks);
   Run_On_Every_Core(tasks, [&](int, int task) {
-    std::vector<ColorBox> &mine = boxes[task];
     const int last_row = std::min(canvas, (task + 1) * ROWS_A_TASK);
     for (int y = task * ROWS_A_TASK; y < last_row; y++) {
       if (down.begin(y) == down.end(y)) continue;
       const int64_t row_start = int64_t(*down.begin(y)) * raster.width;
+      int *row_colors = &colors[size_t(y) * canvas];
       for (int x = 0; x < canvas; x++) {
         if (across.begin(x) == across.end(x)) continue;
         // The last point in order is in the greatest row, and there in
@@ -64,11 +69,21 @@ void Draw_Raster_Cells(const RasterRows &raster, int64_t n, const std::vector<Ce
             const int64_t k = int64_t(*r) * raster.width + *c;
             if (k < n && k != last) color = color_of(k);
           }
-        if (color >= 0)
-          mine.push_back(ColorBox{color, static_cast<int16_t>(x), static_cast<int16_t>(y), 1, 1});
+        row_colors[x] = color;
       }
     }
   });
-  for (const std::vector<ColorBox> &b : boxes)
-    if (!b.empty()) out(b.data(), static_cast<int>(b.size()));
+  ColorBox boxes[BOXES_A_CALL];
+  int count = 0;
+  for (int y = 0; y < canvas; y++)
+    for (int x = 0; x < canvas; x++) {
+      const int color = colors[size_t(y) * canvas + x];
+      if (color < 0) continue;
+      boxes[count++] = ColorBox{color, static_cast<int16_t>(x), static_cast<int16_t>(y), 1, 1};
+      if (count == BOXES_A_CALL) {
+        out(boxes, count);
+        count = 0;
+      }
+    }
+  if (count > 0) out(boxes, count);
 }

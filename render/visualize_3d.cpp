@@ -123,7 +123,9 @@ void Visualize_30D() {
     std::unique_ptr<OrthographicMarks> orthographic;
     Mark_Block mark = nullptr;
     if (project.projection == PROJECTION_ORTHOGRAPHIC) {
-      orthographic = std::make_unique<OrthographicMarks>(project, RasterRows::Of(points));
+      // Only the canvas takes marks: a document needs no raster found.
+      const RasterRows raster = Only_The_Canvas_Draws() ? RasterRows::Of(points) : RasterRows{};
+      orthographic = std::make_unique<OrthographicMarks>(project, raster);
       mark = [&](int first, const FloatPoints &block, int n, const Pixel_Marks &marks) {
         orthographic->Mark(first, block, n, marks);
       };
