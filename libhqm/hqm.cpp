@@ -1083,6 +1083,37 @@ inline const unsigned char *PieceLimit(const unsigned char *start, const unsigne
   return end - start > LINE_SIZE - 1 ? start + (LINE_SIZE - 1) : end;
 }
 
+// Reads one record of plain values (as PlainReal and PlainInteger read
+// them, each within its axis's box) starting at p, separated by blanks
+// within the piece, and stores value d at values[d * stride]. Returns the
+// end of the last value; null, storing nothing, when the record is anything
+// else.
+inline const unsigned char *PlainRecord(const unsigned char *p, const unsigned char *limit,
+                                        const ValueAxis *axes, size_t dims, Coordinate *values,
+                                        size_t stride) {
+  constexpr size_t MOST = 8;  // more axes take the steps
+  Coordinate record[MOST];
+  if (dims > MOST) return nullptr;
+  for (size_t d = 0; d < dims; d++) {
+    if (d > 0) {
+      if (p >= limit || char_class[*p] != WHITE) return nullptr;
+      while (char_class[*p] == WHITE) ++p;
+      if (p >= limit || char_class[*p] != TOKEN_CHAR) return nullptr;
+    }
+    const ValueAxis &axis = axes[d];
+    if (axis.real) {
+      if (!PlainReal(p, limit, &p, &record[d].real) || record[d].real < axis.real_min ||
+          record[d].real > axis.real_max)
+        return nullptr;
+    } else if (!PlainInteger(p, limit, &p, &record[d].integer) ||
+               record[d].integer < axis.integer_min || record[d].integer > axis.integer_max) {
+      return nullptr;
+    }
+  }
+  for (size_t d = 0; d < dims; d++) values[d * stride] = record[d];
+  return p;
+}
+
 struct ChunkParse {
   size_t values;     // values parsed
   long long pieces;  // pieces of the chunk: the lines its text adds
@@ -1131,6 +1162,17 @@ __attribute__((noinline)) ChunkParse ParseChunk(const unsigned char *p, const un
     if (point == column_size) {
       out.stopped = true;
       break;
+    }
+    // A whole record of plain values on the rest of its line, stored at
+    // once; anything else is left to the value-by-value steps below.
+    if (a == 0) {
+      const unsigned char *after = PlainRecord(p, limit, axes, dims, columns + point, column_size);
+      if (after != nullptr) {
+        out.values += dims;
+        ++point;
+        p = after;
+        continue;
+      }
     }
     const ValueAxis &axis = axes[a];
     const unsigned char *token_end;

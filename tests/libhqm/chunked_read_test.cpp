@@ -370,6 +370,43 @@ TEST(ChunkedRead, BadValuesAroundEveryChunkBoundary) {
   }
 }
 
+// Whole records of plain values are read at once: a plain real outside
+// its box (5000.000 is exactly a float's significand over a power of ten)
+// still stops the chunk with the tokenizer's message.
+TEST(ChunkedRead, PlainValuesOutsideTheirBoxesAreReported) {
+  for (size_t bad : {250, 251, 252}) {
+    std::string text = NarrowDataset(800, {bad});
+    const size_t at = text.find("5000.0000");
+    if (at != std::string::npos) text.replace(at, 9, " 5000.000");
+    EXPECT_EQ(ChunkedMessage(text, 8), NarrowMessage(bad));
+    ExpectReadsAlike(text, 8);
+  }
+}
+
+// A line of records longer than a piece, its piece boundary falling at
+// every place of a few values and the blanks between them: a record across
+// the boundary is read as the tokenizer reads it, and the bad value after
+// the line is on the line the pieces count.
+TEST(ChunkedRead, RecordsAcrossAPieceBoundaryAreReadAsPieceByPiece) {
+  const std::string record = "12 3.5 7 ";
+  const int on_long_line = 60, after = 40;
+  for (int pad = 0; pad < 12; ++pad) {
+    SCOPED_TRACE("padding " + std::to_string(pad));
+    std::string text =
+        "HQM 1.0\nLayout Dimensions = 3\n"
+        "Axis: x Position Integer [-1000 1000] [-1000 1000]\n"
+        "Axis: v Intensity Real [-10 10] [-10 10]\n"
+        "Axis: t Orientation Quantized(Periodic,Uniform) [0 15 0.0 0.5] [0 15]\n"
+        "End Dimensions\nEnd Layout\nData (" +
+        std::to_string(on_long_line + after) + " Records)\n" + std::string(pad, ' ');
+    for (int r = 0; r < on_long_line; ++r) text += record;
+    text += "\n";
+    for (int r = 0; r < after; ++r) text += r == after - 2 ? "1 2.5 5000\n" : "1 2.5 3\n";
+    text += "End Data\n";
+    ExpectReadsAlikeInAnyChunks(text);
+  }
+}
+
 TEST(ChunkedRead, LongLinesAcrossChunkBoundariesAreNumberedByPieces) {
   // Ten lines of 600 blanks (three pieces each) before the records; a bad
   // value in the last record but one.
