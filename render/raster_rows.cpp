@@ -10,8 +10,10 @@
 namespace {
 
 // Wider rows are left to the points' own coordinates: the redraw's tables
-// of a row would no longer stay in the processor's caches.
-constexpr int MAX_WIDTH = 1 << 16;
+// of a row would no longer stay in the processor's caches. So are narrower
+// ones: the 3D view takes a row's points sixteen at a time, and the 2.5D
+// views keep a span for each row.
+constexpr int MIN_WIDTH = 64, MAX_WIDTH = 1 << 16;
 
 // Points a core checks at a time.
 constexpr int STRETCH = 64 * POINT_BLOCK;
@@ -46,7 +48,7 @@ RasterRows Find(const ShownPoints &points) {
   int width = 1;
   while (width < n && ys[width] == ys[0]) width++;
   // Every x and y of the raster must be an int32_t.
-  if (width > MAX_WIDTH || int64_t(raster.x_low) + width - 1 > INT32_MAX ||
+  if (width < MIN_WIDTH || width > MAX_WIDTH || int64_t(raster.x_low) + width - 1 > INT32_MAX ||
       int64_t(raster.y_low) + (n - 1) / width > INT32_MAX)
     return RasterRows{};
   raster.width = width;

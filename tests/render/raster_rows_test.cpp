@@ -36,6 +36,11 @@ TEST_F(RasterRowsTest, OnlyPointsInRasterOrderAreARaster) {
          for (int k = 0; k < n; k++) xs[k].integer = k, ys[k].integer = 0;
        },
        0},
+      {"rows too narrow to gain",
+       [&] {
+         for (int k = 0; k < n; k++) xs[k].integer = k % 50, ys[k].integer = k / 50;
+       },
+       0},
   };
   for (const auto &c : cases) {
     lay_out();
