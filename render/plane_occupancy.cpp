@@ -5,20 +5,14 @@
 #include <cstring>
 
 #include "render/every_core.h"
-#include "render/gui_record.h"
+#include "render/fetch_cache.h"
 
 namespace {
 
 // Points a core takes at a time while the bitmap is built.
 constexpr int STRETCH = 64 * POINT_BLOCK;
 
-// The renderers run on one thread; a fetch may change every column.
-struct Cached {
-  unsigned long fetch;
-  ShownPoints points;
-  std::shared_ptr<const PlaneOccupancy> occupancy;
-};
-std::vector<Cached> cache;
+FetchCache<std::shared_ptr<const PlaneOccupancy>> cache;
 
 // The places first .. last (of a table's) that one canvas column or row
 // takes; only those in [low, high).
@@ -67,22 +61,20 @@ PlaneOccupancy::PlaneOccupancy(int32_t x_low, int32_t y_low, int width, int heig
 
 std::shared_ptr<const PlaneOccupancy> PlaneOccupancy::Of(const ShownPoints &points) {
   if (!Places_Wanted()) return nullptr;
-  if (!cache.empty() && cache.front().fetch != fetch_count) cache.clear();
-  for (const Cached &c : cache)
-    if (c.points == points) return c.occupancy;
-  std::shared_ptr<PlaneOccupancy> built;
-  int32_t x_low, x_high, y_low, y_high;
-  if (points.x().Declared_Range(&x_low, &x_high) && points.y().Declared_Range(&y_low, &y_high)) {
-    const int64_t width = int64_t(x_high) - x_low + 1, height = int64_t(y_high) - y_low + 1;
-    const int64_t bytes = (width + 63) / 64 * 8 * height;
-    if (width <= MAX_PLANE_TABLE && height <= MAX_PLANE_TABLE && bytes <= points.size()) {
-      built = std::make_shared<PlaneOccupancy>(x_low, y_low, static_cast<int>(width),
-                                               static_cast<int>(height));
-      built->Build(points);
+  return cache.Get(points, [&] {
+    std::shared_ptr<PlaneOccupancy> built;
+    int32_t x_low, x_high, y_low, y_high;
+    if (points.x().Declared_Range(&x_low, &x_high) && points.y().Declared_Range(&y_low, &y_high)) {
+      const int64_t width = int64_t(x_high) - x_low + 1, height = int64_t(y_high) - y_low + 1;
+      const int64_t bytes = (width + 63) / 64 * 8 * height;
+      if (width <= MAX_PLANE_TABLE && height <= MAX_PLANE_TABLE && bytes <= points.size()) {
+        built = std::make_shared<PlaneOccupancy>(x_low, y_low, static_cast<int>(width),
+                                                 static_cast<int>(height));
+        built->Build(points);
+      }
     }
-  }
-  cache.push_back({fetch_count, points, built});
-  return built;
+    return std::shared_ptr<const PlaneOccupancy>(built);
+  });
 }
 
 // Each core sets the bits of its points in a bitmap of its own (setting them

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <vector>
 
 #include "render/every_core.h"
-#include "render/gui_record.h"
+#include "render/fetch_cache.h"
 
 namespace {
 
@@ -18,13 +17,7 @@ constexpr int MIN_WIDTH = 64, MAX_WIDTH = 1 << 16;
 // Points a core checks at a time.
 constexpr int STRETCH = 64 * POINT_BLOCK;
 
-// The renderers run on one thread; a fetch may change every column.
-struct Cached {
-  unsigned long fetch;
-  ShownPoints points;
-  RasterRows raster;
-};
-std::vector<Cached> cache;
+FetchCache<RasterRows> cache;
 
 // Whether points first .. first + count - 1 lie where raster puts them.
 bool On_Raster(const RasterRows &raster, const int32_t *xs, const int32_t *ys, int first,
@@ -69,10 +62,5 @@ RasterRows Find(const ShownPoints &points) {
 }  // namespace
 
 RasterRows RasterRows::Of(const ShownPoints &points) {
-  if (!cache.empty() && cache.front().fetch != fetch_count) cache.clear();
-  for (const Cached &c : cache)
-    if (c.points == points) return c.raster;
-  const RasterRows raster = Find(points);
-  cache.push_back({fetch_count, points, raster});
-  return raster;
+  return cache.Get(points, [&] { return Find(points); });
 }
