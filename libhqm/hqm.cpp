@@ -1125,10 +1125,14 @@ struct ChunkParse {
 // column of `column_size` values per axis, point after point. It is the tokenizer's loop with the
 // pieces cut where the tokenizer cuts them: at a line feed, at LINE_SIZE - 1 bytes, and a comment
 // or zero byte ending a piece's tokens. It is kept out of its callers: inlined, their copies and
-// system calls took registers from its loop and made it an eighth slower.
-__attribute__((noinline)) ChunkParse ParseChunk(const unsigned char *p, const unsigned char *end,
-                                                const ValueAxis *axes, size_t dims,
-                                                Coordinate *columns, size_t column_size) {
+// system calls took registers from its loop and made it an eighth slower. DIMS is the number of
+// axes where it is one of the common ones, 0 for any other (then `any_dims`): a fixed number lets
+// the compiler lay a record's values out one after another, which reads a file a twelfth faster.
+template <size_t DIMS>
+__attribute__((noinline)) ChunkParse ParseChunkOf(const unsigned char *p, const unsigned char *end,
+                                                  const ValueAxis *axes, size_t any_dims,
+                                                  Coordinate *columns, size_t column_size) {
+  const size_t dims = DIMS == 0 ? any_dims : DIMS;
   ChunkParse out{0, 0, false};
   if (p >= end) return out;
   Coordinate *column = columns;  // the column of axis a
@@ -1171,6 +1175,12 @@ __attribute__((noinline)) ChunkParse ParseChunk(const unsigned char *p, const un
         out.values += dims;
         ++point;
         p = after;
+        // The line feed ending the record, passed here as the loop would pass it.
+        if (p < limit && *p == '\n' && p + 1 != end) {
+          ++out.pieces;
+          ++p;
+          limit = PieceLimit(p, end);
+        }
         continue;
       }
     }
@@ -1209,6 +1219,20 @@ __attribute__((noinline)) ChunkParse ParseChunk(const unsigned char *p, const un
     }
   }
   return out;
+}
+
+ChunkParse ParseChunk(const unsigned char *p, const unsigned char *end, const ValueAxis *axes,
+                      size_t dims, Coordinate *columns, size_t column_size) {
+  switch (dims) {
+    case 2:
+      return ParseChunkOf<2>(p, end, axes, dims, columns, column_size);
+    case 3:
+      return ParseChunkOf<3>(p, end, axes, dims, columns, column_size);
+    case 4:
+      return ParseChunkOf<4>(p, end, axes, dims, columns, column_size);
+    default:
+      return ParseChunkOf<0>(p, end, axes, dims, columns, column_size);
+  }
 }
 
 // One chunk's parsed values on their way into the dataset. Chunk c uses

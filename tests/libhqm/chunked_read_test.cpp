@@ -265,6 +265,38 @@ TEST(ChunkedRead, EveryLayoutReadsAsPieceByPiece) {
   }
 }
 
+// Files of 1 to 9 axes, Integer and Real by turns, their values in every
+// form Value writes, a record a line and a value a line: the reader has a
+// loop for each of the common numbers of axes and one for any other.
+TEST(ChunkedRead, EveryNumberOfAxesReadsAsPieceByPiece) {
+  for (size_t axes : {1, 2, 3, 4, 5, 9}) {
+    std::string header = "HQM 1.0\nLayout Dimensions = " + std::to_string(axes) + "\n";
+    for (size_t a = 0; a < axes; ++a)
+      header += "Axis: a" + std::to_string(a) +
+                (a % 2 == 1 ? " Intensity Real [-1e30 1e30] [-1e30 1e30]\n"
+                            : " Position Integer [-2000000000 2000000000] "
+                              "[-2000000000 2000000000]\n");
+    header += "End Dimensions End Layout\nData (300 Records)\n";
+    std::mt19937 random(static_cast<unsigned>(axes));
+    std::string record_a_line, value_a_line;
+    for (size_t r = 0; r < 300; ++r) {
+      for (size_t a = 0; a < axes; ++a) {
+        const std::string value = Value(random, a % 2 == 1 ? 1 : 0);
+        record_a_line += value + (a + 1 == axes ? "\n" : "\t");
+        value_a_line += value + "\n";
+      }
+    }
+    for (const std::string &records : {record_a_line, value_a_line}) {
+      SCOPED_TRACE(std::to_string(axes) + " axes");
+      const std::string text = header + records + "End Data\n";
+      ScopedEVD evd;
+      const ReadOutcome out = ReadText(text, evd.get());
+      ASSERT_EQ(out.result, 1) << out.message;
+      ExpectReadsAlikeInAnyChunks(text);
+    }
+  }
+}
+
 TEST(ChunkedRead, WhatFollowsTheRecordsReadsAsPieceByPiece) {
   const std::string records = LaidOut(Values(200, 7), Layout::kRecordALine);
   const std::string header = WideHeader(200);
