@@ -1,6 +1,7 @@
 // The HQM dataset library: axis dictionary, record management, the tokenizer,
 // the reader and writer of the HQM text format, and point access.
 #include "hqm.h"
+#include "line_shape.h"
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -571,9 +572,7 @@ int ExponentDigits(const char *p, const char *end) {
   return value;
 }
 
-// Powers of ten that a float holds exactly.
-const float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
-                                   1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+using hqm_lines::kExactPowersOfTen;
 
 // The value of the leading decimal floating-point number of [begin, end)
 // (optional sign, digits with an optional fraction, optional exponent),
@@ -991,12 +990,8 @@ enum : size_t { CHUNK_BYTES = 256 << 10, MAX_READ_THREADS = 16, SLOTS_PER_THREAD
 // very long lines) is left to the tokenizer.
 enum : size_t { LINE_START_FIRST_SEARCH = 4 << 10, LINE_START_SEARCH = 64 << 10 };
 
-// A value's axis as the chunk parser needs it: the conversion and the box.
-struct ValueAxis {
-  bool real;
-  float real_min, real_max;
-  int32_t integer_min, integer_max;
-};
+using hqm_lines::IsDigitByte;
+using hqm_lines::ValueAxis;
 
 ValueAxis ValueAxisOf(const AxisSpec &axis) {
   ValueAxis v{};
@@ -1013,8 +1008,6 @@ ValueAxis ValueAxisOf(const AxisSpec &axis) {
   }
   return v;
 }
-
-inline bool IsDigitByte(unsigned char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 // Where the token starting at p ends, cut at the piece's limit as the
 // tokenizer cuts it.
@@ -1071,7 +1064,7 @@ inline bool PlainReal(const unsigned char *p, const unsigned char *limit, const 
   }
   if (count == 0 || count > 18 || decimals > 10 || significand > (1u << 24) || !EndsToken(p, limit))
     return false;
-  const float magnitude = static_cast<float>(significand) / kExactPowersOfTen[decimals];
+  const float magnitude = hqm_lines::RealOfDigits(significand, static_cast<size_t>(decimals));
   *value = negative ? -magnitude : magnitude;
   *end = p;
   return true;
@@ -1114,6 +1107,38 @@ inline const unsigned char *PlainRecord(const unsigned char *p, const unsigned c
   return p;
 }
 
+// Passes the line feed that ends a record at *p, as the loop would pass it.
+inline void PassLineFeed(const unsigned char **p, const unsigned char **limit,
+                         const unsigned char *end, long long *pieces) {
+  if (*p < *limit && **p == '\n' && *p + 1 != end) {
+    ++*pieces;
+    ++*p;
+    *limit = PieceLimit(*p, end);
+  }
+}
+
+// Whether lines may be taken by their shape: digits, points and '-' must be
+// token characters and a line feed must end a line. A read's own comment
+// and single-token characters keep them so; other ones would not.
+bool ClassesAllowShapes() {
+  for (unsigned char c : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '.', '-'})
+    if (char_class[c] != TOKEN_CHAR) return false;
+  return char_class[static_cast<unsigned char>('\n')] == LINE_END;
+}
+
+// Learns the shape of the line holding the record [record, after), read
+// as plain values, when blanks and its line feed follow the record within
+// its piece.
+void LearnShape(const unsigned char *record, const unsigned char *after, const unsigned char *limit,
+                const ValueAxis *axes, size_t dims, hqm_lines::ShapeGuess *guess) {
+  while (after < limit && char_class[*after] == WHITE) ++after;
+  const auto is_blank = [](unsigned char c) { return char_class[c] == WHITE; };
+  if (after >= limit || *after != '\n' ||
+      !hqm_lines::LearnLineShape(record, static_cast<size_t>(after - record), axes, dims, is_blank,
+                                 guess->Learning()))
+    guess->Miss();
+}
+
 struct ChunkParse {
   size_t values;     // values parsed
   long long pieces;  // pieces of the chunk: the lines its text adds
@@ -1140,6 +1165,7 @@ __attribute__((noinline)) ChunkParse ParseChunkOf(const unsigned char *p, const 
   out.pieces = 1;
   const unsigned char *limit = PieceLimit(p, end);
   size_t a = 0;
+  hqm_lines::ShapeGuess guess(ClassesAllowShapes());
   for (;;) {
     // Blanks may run on into the next pieces (the zero byte at end stops
     // them); those pieces end without a line feed.
@@ -1170,17 +1196,31 @@ __attribute__((noinline)) ChunkParse ParseChunkOf(const unsigned char *p, const 
     // A whole record of plain values on the rest of its line, stored at
     // once; anything else is left to the value-by-value steps below.
     if (a == 0) {
+      // A line of the last line's shape, taken whole; else a record read
+      // value by value, whose line's shape may be learned for the lines
+      // after it.
+      if (guess.TryNow()) {
+        const size_t length = guess.Shape().length;
+        if (end - p >= static_cast<ptrdiff_t>(hqm_lines::SHAPED_READ_BYTES) &&
+            limit - p > static_cast<ptrdiff_t>(length) &&
+            hqm_lines::TakeShapedLine<DIMS>(guess.Shape(), p, axes, dims, columns + point,
+                                            column_size)) {
+          guess.Hit();
+          out.values += dims;
+          ++point;
+          p += length;
+          PassLineFeed(&p, &limit, end, &out.pieces);
+          continue;
+        }
+        guess.Miss();
+      }
       const unsigned char *after = PlainRecord(p, limit, axes, dims, columns + point, column_size);
+      if (after != nullptr && guess.WantsShape()) LearnShape(p, after, limit, axes, dims, &guess);
       if (after != nullptr) {
         out.values += dims;
         ++point;
         p = after;
-        // The line feed ending the record, passed here as the loop would pass it.
-        if (p < limit && *p == '\n' && p + 1 != end) {
-          ++out.pieces;
-          ++p;
-          limit = PieceLimit(p, end);
-        }
+        PassLineFeed(&p, &limit, end, &out.pieces);
         continue;
       }
     }

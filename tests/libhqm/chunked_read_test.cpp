@@ -297,6 +297,88 @@ TEST(ChunkedRead, EveryNumberOfAxesReadsAsPieceByPiece) {
   }
 }
 
+// Lines written in one format after another, most of them alike but for
+// their digits, which the reader takes by their shape. Now and then a digit
+// becomes another token character, or a blank line, a comment or a line
+// with a leading blank comes between: every such line, and the ones after
+// it, must read as the tokenizer reads them.
+std::string ShapedRecords(size_t records, unsigned seed) {
+  const char *const formats[] = {"%d\t%.4f\t%d\n", "%6d %9.4f %6d\n", "%d %.2f %d\r\n",
+                                 "%d .%03d %d\n",  "%d %d. -%d\n",    "%07d %.1f %d  \n",
+                                 "%08d %.4f %d\n", "%d\t%.6f\t%d\n"};
+  std::mt19937 random(seed);
+  std::string text;
+  size_t format = 0;
+  for (size_t r = 0; r < records; ++r) {
+    if (random() % 300 == 0) format = random() % (sizeof formats / sizeof formats[0]);
+    const int whole = static_cast<int>(random() % 20000) - (format == 1 ? 10000 : 0);
+    const double real = (static_cast<int>(random() % 2000000) - 1000000) / 997.0;
+    const int small = static_cast<int>(random() % 1000);
+    char line[96];
+    if (format == 3 || format == 4)
+      snprintf(line, sizeof line, formats[format], whole, small, small);
+    else
+      snprintf(line, sizeof line, formats[format], whole, real, small);
+    std::string record = line;
+    if (random() % 40 == 0) {
+      const size_t at = random() % record.size();
+      if (record[at] >= '0' && record[at] <= '9') record[at] = "+x.-5"[random() % 5];
+    }
+    switch (random() % 60) {
+      case 0:
+        text += "\n";
+        break;
+      case 1:
+        text += "# 1 2 3\n";
+        break;
+      case 2:
+        text += " ";
+        break;
+    }
+    text += record;
+  }
+  return text;
+}
+
+TEST(ChunkedRead, ShapedLinesReadAsPieceByPiece) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const std::string text = WideHeader(4000) + ShapedRecords(4000, seed) + "End Data\n";
+    ScopedEVD evd;
+    const ReadOutcome out = ReadText(text, evd.get());
+    ASSERT_EQ(out.result, 1) << out.message;
+    ExpectReadsAlikeInAnyChunks(text);
+  }
+}
+
+TEST(ChunkedRead, ShapedLinesOutsideTheirBoxesOrPiecesReadAsPieceByPiece) {
+  // Lines of one shape, one of them with a value outside its box.
+  const std::string header =
+      "HQM 1.0\nLayout Dimensions = 3\n"
+      "Axis: x Position Integer [0 1500] [0 1500]\n"
+      "Axis: v Intensity Real [0.0 1.0] [0.0 1.0]\n"
+      "Axis: t Position Integer [0 999] [0 999]\n"
+      "End Dimensions\nEnd Layout\nData (3000 Records)\n";
+  for (const char *bad : {"1600\t0.5000\t500\n", "1200\t1.5000\t500\n"}) {
+    std::string text = header;
+    for (int r = 0; r < 3000; ++r) {
+      char line[64];
+      snprintf(line, sizeof line, "%d\t0.%04d\t%d\n", 1000 + r % 500, r % 10000, 100 + r % 900);
+      text += r == 2100 ? bad : line;
+    }
+    text += "End Data\n";
+    ExpectReadsAlikeInAnyChunks(text);
+  }
+  // Lines of a shape after so many blanks that their pieces end within them.
+  std::string text = WideHeader(400);
+  for (int r = 0; r < 400; ++r) {
+    if (r % 2 == 1) text += std::string(220 + r % 37, ' ');
+    text +=
+        "12345\t1.5" + std::to_string(100 + r % 900) + "\t" + std::to_string(100 + r % 900) + "\n";
+  }
+  ExpectReadsAlikeInAnyChunks(text + "End Data\n");
+}
+
 TEST(ChunkedRead, WhatFollowsTheRecordsReadsAsPieceByPiece) {
   const std::string records = LaidOut(Values(200, 7), Layout::kRecordALine);
   const std::string header = WideHeader(200);
