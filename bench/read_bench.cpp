@@ -2,10 +2,14 @@
 //
 //   read_bench FILE [RUNS]
 //
-// Reads FILE RUNS times (default 5) and prints one line
+// Reads FILE once untimed, then RUNS times (default 5), and prints one line
 //   median_s=<seconds> bytes=<file size> points=<records> axes=<axes> mb_per_s=<throughput>
 // where the time is the median over the runs of opening the file and reading
 // it with HQMRead (releasing the dataset is not timed). bench/run parses it.
+// The untimed read leaves the memory of a dataset as a read before found it:
+// on a virtual machine, memory the host has taken back while it lay free
+// costs up to five times as much at its first touch (1.7 s against 0.33 s
+// for 1.2 GB here), which would measure the host, not the reader.
 
 #include <chrono>
 #include <cstdio>
@@ -29,7 +33,7 @@ int main(int argc, char **argv) {
   long bytes = 0;
   int points = 0, axes = 0;
   std::vector<double> seconds;
-  for (int r = 0; r < runs; ++r) {
+  for (int r = -1; r < runs; ++r) {
     EVD evd;
     HQMInit(&evd);
     const auto start = std::chrono::steady_clock::now();
@@ -50,7 +54,7 @@ int main(int argc, char **argv) {
     points = evd.num_of_points;
     axes = evd.num_of_dimensions;
     HQMFree(&evd);
-    seconds.push_back(elapsed);
+    if (r >= 0) seconds.push_back(elapsed);
   }
   const double median = Median(seconds);
   std::printf("median_s=%.6f bytes=%ld points=%d axes=%d mb_per_s=%.1f\n", median, bytes, points,
