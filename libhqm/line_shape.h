@@ -41,7 +41,8 @@ struct ValueAxis {
 
 // A real from its decimal digits as a whole number and how many of them
 // follow the point: correctly rounded, as strtof rounds, for a whole number
-// of at most 2^24 and at most ten decimals.
+// of at most 2^24 and at most ten decimals, or any whole number without
+// decimals.
 inline float RealOfDigits(uint64_t digits, size_t decimals) {
   return static_cast<float>(digits) / kExactPowersOfTen[decimals];
 }
@@ -54,10 +55,10 @@ constexpr bool kShapedLines = true;
 constexpr bool kShapedLines = false;  // lines are compared with vector steps
 #endif
 
-// A line, line feed included, fits the 32 bytes looked at once; a value's
-// digits are read eight bytes at a time, so 40 bytes from the line's start
-// must be readable.
-enum : size_t { SHAPED_LINE_BYTES = 32, SHAPED_READ_BYTES = 40 };
+// A line, line feed included, fits the 64 bytes looked at, 32 at a time; a
+// value's digits are read eight bytes at a time, so 72 bytes from the
+// line's start must be readable.
+enum : size_t { SHAPED_HALF_BYTES = 32, SHAPED_LINE_BYTES = 64, SHAPED_READ_BYTES = 72 };
 
 // Where one value of a shape lies and how its digits make the number.
 struct ShapedValue {
@@ -73,17 +74,22 @@ struct LineShape {
   // The line's bytes, each digit as '0'; line_mask has a bit for each byte
   // of the line and its line feed.
   alignas(16) unsigned char pattern[SHAPED_LINE_BYTES];
-  uint32_t line_mask;
+  uint64_t line_mask;
   uint8_t length;  // the bytes before the line feed; 0: no shape
   ShapedValue values[8];
 };
 
+// The lowest `count` bytes of a word, at most all eight.
+inline uint64_t LowBytes(size_t count) {
+  return count >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * count)) - 1;
+}
+
 // Learns the shape of the line [line, line + length), which ends in a line
 // feed at line[length] and holds `dims` values that the caller read as
 // plain values of `axes`. False, leaving `shape` without one, when the line
-// cannot have a shape: too long, a value of more than seven bytes, a point
-// in an Integer value, or any byte but digits, points, leading '-' signs and
-// blanks (`is_blank`).
+// cannot have a shape: too long, a value of more than eight bytes after its
+// sign, a point in an Integer value, or any byte but digits, points, leading
+// '-' signs and blanks (`is_blank`).
 template <class IsBlank>
 bool LearnLineShape(const unsigned char *line, size_t length, const ValueAxis *axes, size_t dims,
                     IsBlank is_blank, LineShape *shape) {
@@ -97,7 +103,6 @@ bool LearnLineShape(const unsigned char *line, size_t length, const ValueAxis *a
       continue;
     }
     if (d == dims) return false;
-    const size_t start = at;
     ShapedValue &value = shape->values[d];
     value.negative = line[at] == '-';
     if (value.negative) shape->pattern[at++] = '-';
@@ -114,21 +119,22 @@ bool LearnLineShape(const unsigned char *line, size_t length, const ValueAxis *a
         return false;
       }
     }
-    if (digits == 0 || at - start > 7) return false;
+    // Eight bytes are read at once. A Real of eight digits has no point,
+    // and its digits as a float round as a read of the text does.
+    if (digits == 0 || at - digits_at > 8) return false;
     const size_t bytes = at - digits_at;
     const size_t kept = point == SIZE_MAX ? bytes : point;
-    const uint64_t all = (uint64_t(1) << (8 * digits)) - 1;
     value.digits_at = static_cast<uint8_t>(digits_at);
     value.shift = static_cast<uint8_t>(8 * (8 - digits));
     value.decimals = static_cast<uint8_t>(digits - kept);
-    value.keep = (uint64_t(1) << (8 * kept)) - 1;
-    value.move = all & ~value.keep;
+    value.keep = LowBytes(kept);
+    value.move = LowBytes(digits) & ~value.keep;
     ++d;
   }
   if (d != dims) return false;
   shape->pattern[length] = '\n';
   for (size_t at = length + 1; at < SHAPED_LINE_BYTES; ++at) shape->pattern[at] = 0;
-  shape->line_mask = static_cast<uint32_t>((uint64_t(2) << length) - 1);
+  shape->line_mask = length + 1 == 64 ? ~uint64_t(0) : (uint64_t(2) << length) - 1;
   shape->length = static_cast<uint8_t>(length);
   return true;
 }
@@ -152,18 +158,19 @@ inline bool TakeShapedLine(const LineShape &shape, const unsigned char *p, const
   const size_t dims = DIMS == 0 ? any_dims : DIMS;
 #if defined(__SSE2__)
   const __m128i zero = _mm_set1_epi8('0');
-  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
-  // Each digit as '0', every other byte as it is, against the pattern.
-  auto matches = [&](__m128i bytes, const unsigned char *pattern) {
+  // Each digit as '0', every other byte as it is, against the pattern: a
+  // bit for each of the 16 bytes from `at`.
+  auto matches = [&](size_t at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at));
     const __m128i digit = _mm_cmplt_epi8(
         _mm_xor_si128(_mm_sub_epi8(bytes, zero), _mm_set1_epi8(-128)), _mm_set1_epi8(-128 + 10));
     const __m128i as_pattern =
         _mm_or_si128(_mm_and_si128(digit, zero), _mm_andnot_si128(digit, bytes));
-    const __m128i expected = _mm_load_si128(reinterpret_cast<const __m128i *>(pattern));
-    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(as_pattern, expected)));
+    const __m128i expected = _mm_load_si128(reinterpret_cast<const __m128i *>(shape.pattern + at));
+    return static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(as_pattern, expected))) << at;
   };
-  const uint32_t same = matches(low, shape.pattern) | matches(high, shape.pattern + 16) << 16;
+  uint64_t same = matches(0) | matches(16);
+  if (shape.length >= SHAPED_HALF_BYTES) same |= matches(32) | matches(48);
   if ((same & shape.line_mask) != shape.line_mask) return false;
 #else
   return false;

@@ -303,9 +303,20 @@ TEST(ChunkedRead, EveryNumberOfAxesReadsAsPieceByPiece) {
 // with a leading blank comes between: every such line, and the ones after
 // it, must read as the tokenizer reads them.
 std::string ShapedRecords(size_t records, unsigned seed) {
-  const char *const formats[] = {"%d\t%.4f\t%d\n", "%6d %9.4f %6d\n", "%d %.2f %d\r\n",
-                                 "%d .%03d %d\n",  "%d %d. -%d\n",    "%07d %.1f %d  \n",
-                                 "%08d %.4f %d\n", "%d\t%.6f\t%d\n"};
+  // Lines of up to 65 bytes: the reader looks at the first 32 and, for a
+  // longer line, at 32 more.
+  const std::string tabs(5, '\t'), blanks(10, ' '), wide(23, ' ');
+  const std::string formats[] = {"%d\t%.4f\t%d\n",
+                                 "%6d %9.4f %6d\n",
+                                 "%d %.2f %d\r\n",
+                                 "%d .%03d %d\n",
+                                 "%d %d. -%d\n",
+                                 "%07d %.1f %d  \n",
+                                 "%08d %.4f %d\n",
+                                 "%d\t%.6f\t%d\n",
+                                 "%7d" + tabs + "%7.2f" + tabs + "%7d\n",
+                                 "%7d" + blanks + "%7.2f" + blanks + "%7d\n",
+                                 "%7d" + wide + "%7.2f" + wide + "%d\n"};
   std::mt19937 random(seed);
   std::string text;
   size_t format = 0;
@@ -315,10 +326,11 @@ std::string ShapedRecords(size_t records, unsigned seed) {
     const double real = (static_cast<int>(random() % 2000000) - 1000000) / 997.0;
     const int small = static_cast<int>(random() % 1000);
     char line[96];
+    const char *form = formats[format].c_str();
     if (format == 3 || format == 4)
-      snprintf(line, sizeof line, formats[format], whole, small, small);
+      snprintf(line, sizeof line, form, whole, small, small);
     else
-      snprintf(line, sizeof line, formats[format], whole, real, small);
+      snprintf(line, sizeof line, form, whole, real, small);
     std::string record = line;
     if (random() % 40 == 0) {
       const size_t at = random() % record.size();
@@ -369,6 +381,17 @@ TEST(ChunkedRead, ShapedLinesOutsideTheirBoxesOrPiecesReadAsPieceByPiece) {
     text += "End Data\n";
     ExpectReadsAlikeInAnyChunks(text);
   }
+  // Lines of 60 bytes, whose last value lies in the second 32: one line in
+  // seven has a digit of it replaced.
+  std::string long_lines = WideHeader(2000);
+  for (int r = 0; r < 2000; ++r) {
+    char line[96];
+    snprintf(line, sizeof line, "%7d%24s%7.3f%14s%8d\n", 1000000 + r, "", 100 + r % 900 + 0.125, "",
+             10000000 + r * 37);
+    if (r % 7 == 3) line[52 + (r / 7) % 8] = "x.-+"[(r / 7) % 4];
+    long_lines += line;
+  }
+  ExpectReadsAlikeInAnyChunks(long_lines + "End Data\n");
   // Lines of a shape after so many blanks that their pieces end within them.
   std::string text = WideHeader(400);
   for (int r = 0; r < 400; ++r) {
