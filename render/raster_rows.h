@@ -14,8 +14,8 @@ struct RasterRows {
   int width = 0;  // 0: the points are not such a raster
 
   // The raster of points whose x and y are Integer columns laid out so, in
-  // rows of 64 to 65,536 points; else width 0. Checked on every core at the first call after a
-  // fetch, and kept until the next one.
+  // rows of 64 to 65,536 points; else width 0. Checked on every core at the
+  // first call after a fetch, and kept until the next one.
   static RasterRows Of(const ShownPoints &points);
 
   // The raster's x and y of point k.
