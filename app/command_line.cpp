@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/globals.h"
 #include "import/import.h"
+#include "model/startup.h"
 
 void (*batch_document_named)(const char *name) = nullptr;
 

@@ -3,8 +3,7 @@
 #ifndef REDUDUV_APP_COMMAND_LINE_H
 #define REDUDUV_APP_COMMAND_LINE_H
 
-// Exit status of every start-up failure, of -h and of -v.
-enum { START_UP_FAILURE_STATUS = -1 };
+#include "model/startup.h"
 
 void Usage();
 void Version();

@@ -3,11 +3,11 @@
 
 #include <cstdlib>
 
+#include "app/activate_mmi.h"
 #include "app/command_line.h"
-#include "app/globals.h"
 #include "app/program_folder.h"
-#include "print/document.h"
-#include "shell/mmi.h"
+#include "documents/document.h"
+#include "model/startup.h"
 
 namespace {
 

@@ -21,15 +21,15 @@
 #include <cstring>
 
 #include "app/command_line.h"
-#include "app/globals.h"
 #include "base/palette.h"
-#include "record/frame_files.h"
-#include "record/movie_command.h"
-#include "record/record_window.h"
-#include "record/recorder.h"
-#include "record/tape.h"
-#include "render/view.h"
-#include "shell/main_window.h"
+#include "documents/frame_files.h"
+#include "documents/movie_command.h"
+#include "model/startup.h"
+#include "model/tape.h"
+#include "model/view.h"
+#include "windows/main_window.h"
+#include "windows/record_window.h"
+#include "windows/recorder.h"
 
 // After the viewer's headers: the X headers define macros such as Status.
 #include <FL/Fl.H>

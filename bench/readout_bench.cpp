@@ -24,12 +24,12 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "base/palette.h"
-#include "config/configuration.h"
-#include "render/gui_record.h"
+#include "model/configuration.h"
+#include "model/gui_record.h"
+#include "model/startup.h"
+#include "model/view.h"
 #include "render/readout.h"
-#include "render/view.h"
 
 #include "bench_util.h"
 

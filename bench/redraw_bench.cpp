@@ -26,13 +26,13 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/globals.h"
 #include "base/palette.h"
-#include "render/gui_record.h"
+#include "model/gui_record.h"
+#include "model/startup.h"
+#include "model/view.h"
 #include "render/readout.h"
-#include "render/view.h"
-#include "shell/main_window.h"
-#include "shell/mmi.h"
+#include "windows/main_window.h"
+#include "windows/update_display.h"
 
 // After the viewer's headers: the X headers define macros such as Status.
 #include <FL/Fl.H>

@@ -7,8 +7,8 @@
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 
-#include "app/globals.h"
-#include "shell/main_window.h"
+#include "model/startup.h"
+#include "windows/main_window.h"
 
 // Handles every event the server has sent so far.
 inline void Settle() {

@@ -22,13 +22,13 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/globals.h"
 #include "base/palette.h"
-#include "config/config_file.h"
+#include "model/config_file.h"
+#include "model/gui_record.h"
+#include "model/startup.h"
+#include "model/view.h"
 #include "render/canvas.h"
-#include "render/gui_record.h"
-#include "render/view.h"
-#include "shell/mmi.h"
+#include "render/render_view.h"
 
 #include <X11/Xlib.h>
 

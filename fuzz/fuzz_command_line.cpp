@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/globals.h"
+#include "model/startup.h"
 
 namespace {
 

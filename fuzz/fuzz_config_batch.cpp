@@ -25,16 +25,16 @@
 #include <filesystem>
 #include <string>
 
-#include "app/globals.h"
 #include "base/log.h"
 #include "base/palette.h"
-#include "config/config_file.h"
-#include "config/configuration.h"
-#include "print/document.h"
-#include "print/eps.h"
-#include "render/gui_record.h"
-#include "render/view.h"
-#include "shell/mmi.h"
+#include "documents/document.h"
+#include "documents/eps.h"
+#include "model/config_file.h"
+#include "model/configuration.h"
+#include "model/gui_record.h"
+#include "model/startup.h"
+#include "model/view.h"
+#include "render/render_view.h"
 
 namespace {
 

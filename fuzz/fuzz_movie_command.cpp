@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "record/movie_command.h"
+#include "documents/movie_command.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/globals.h"
 #include "base/palette.h"
+#include "model/gui_record.h"
+#include "model/startup.h"
 #include "render/color_scale.h"
 #include "render/draw_layer.h"
 #include "render/file_color_scale.h"
-#include "render/gui_record.h"
 
 namespace {
 

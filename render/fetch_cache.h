@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "render/gui_record.h"
-#include "render/shown_points.h"
+#include "model/gui_record.h"
+#include "model/shown_points.h"
 
 template <class Value>
 class FetchCache {

@@ -4,8 +4,8 @@
 #ifndef REDUDUV_RENDER_FILE_COLOR_SCALE_H
 #define REDUDUV_RENDER_FILE_COLOR_SCALE_H
 
+#include "model/gui_record.h"
 #include "render/color_scale.h"
-#include "render/gui_record.h"
 
 // The record's colouring when valid, otherwise the defaults: a record from
 // anywhere (a damaged block, a test) must not make the renderer misbehave.

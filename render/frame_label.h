@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "config/configuration.h"
+#include "model/configuration.h"
 
 // A label field as text, cut at the field's end in case its terminating NUL
 // is missing (a damaged configuration file).

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/vector.h"
+#include "base/vector.h"
 
 constexpr int LANES = 8;
 typedef double Lanes __attribute__((vector_size(LANES * sizeof(double))));

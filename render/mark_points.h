@@ -6,10 +6,10 @@
 
 #include <memory>
 
+#include "model/shown_points.h"
+#include "model/view.h"
 #include "render/canvas.h"
 #include "render/raster_rows.h"
-#include "render/shown_points.h"
-#include "render/view.h"
 
 struct OrthographicForm;
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "base/canvas_coords.h"
+#include "model/shown_points.h"
 #include "render/project_points.h"
-#include "render/shown_points.h"
 
 class PlaneOccupancy {
  public:

@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/vector.h"
-#include "render/shown_points.h"
-#include "render/view.h"
+#include "base/vector.h"
+#include "model/shown_points.h"
+#include "model/view.h"
 
 class PointIndex {
  public:

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "base/canvas_coords.h"
+#include "model/shown_points.h"
+#include "model/view.h"
 #include "render/canvas.h"
 #include "render/draw_layer.h"
-#include "render/shown_points.h"
-#include "render/view.h"
 
 // Points k = 0 .. n - 1 are (x[k], y[k], z[k]), as the dataset's columns
 // give them.

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "render/shown_points.h"
+#include "model/shown_points.h"
 
 struct RasterRows {
   int32_t x_low = 0, y_low = 0;

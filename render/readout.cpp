@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "app/globals.h"
-#include "config/configuration.h"
-#include "render/gui_record.h"
+#include "model/configuration.h"
+#include "model/gui_record.h"
+#include "model/startup.h"
+#include "model/view.h"
 #include "render/point_index.h"
-#include "render/view.h"
 
 namespace {
 

@@ -4,21 +4,21 @@
 #include <memory>
 #include <vector>
 
-#include "app/globals.h"
 #include "base/log.h"
 #include "base/palette.h"
-#include "config/configuration.h"
+#include "model/configuration.h"
+#include "model/gui_record.h"
+#include "model/startup.h"
+#include "model/view.h"
 #include "render/color_bar.h"
 #include "render/draw_layer.h"
 #include "render/every_core.h"
 #include "render/file_color_scale.h"
-#include "render/gui_record.h"
 #include "render/lanes.h"
 #include "render/plane_occupancy.h"
 #include "render/project_points.h"
 #include "render/raster_cells.h"
 #include "render/raster_rows.h"
-#include "render/view.h"
 #include "render/visualize.h"
 #include "render/visualize_25d_file.h"
 

@@ -2,11 +2,11 @@
 #ifndef REDUDUV_RENDER_VISUALIZE_25D_FILE_H
 #define REDUDUV_RENDER_VISUALIZE_25D_FILE_H
 
-#include "app/vector.h"
 #include "base/canvas_coords.h"
+#include "base/vector.h"
+#include "model/shown_points.h"
+#include "model/view.h"
 #include "render/color_scale.h"
-#include "render/shown_points.h"
-#include "render/view.h"
 
 // What one file's points need beyond their coordinates.
 struct FileStyle {

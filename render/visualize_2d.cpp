@@ -1,12 +1,12 @@
-#include "app/globals.h"
 #include "base/palette.h"
-#include "config/configuration.h"
+#include "model/configuration.h"
+#include "model/gui_record.h"
+#include "model/startup.h"
+#include "model/view.h"
 #include "render/draw_layer.h"
 #include "render/frame_label.h"
-#include "render/gui_record.h"
 #include "render/plane_occupancy.h"
 #include "render/project_points.h"
-#include "render/view.h"
 #include "render/visualize.h"
 
 // Canvas pixel of a data point of the plane views.

@@ -1,15 +1,15 @@
 #include <memory>
 
-#include "app/globals.h"
 #include "base/palette.h"
-#include "config/configuration.h"
+#include "model/configuration.h"
+#include "model/gui_record.h"
+#include "model/startup.h"
+#include "model/view.h"
 #include "render/draw_layer.h"
 #include "render/frame_label.h"
-#include "render/gui_record.h"
 #include "render/mark_points.h"
 #include "render/project_points.h"
 #include "render/raster_rows.h"
-#include "render/view.h"
 #include "render/visualize.h"
 
 static CanvasPoint Canvas_Point_3D(double x, double y, double z) {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "config/configuration.h"
+#include "model/configuration.h"
 #include "render/color_scale.h"
 #include "render/draw_layer.h"
 #include "render/lanes.h"

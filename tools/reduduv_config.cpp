@@ -24,16 +24,16 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "base/palette.h"
-#include "config/config_file.h"
-#include "config/configuration.h"
 #include "hqm.h"
 #include "import/import.h"
-#include "render/coloring_settings.h"
-#include "render/file_coloring.h"
-#include "render/gui_record.h"
-#include "render/view.h"
+#include "model/coloring_settings.h"
+#include "model/config_file.h"
+#include "model/configuration.h"
+#include "model/file_coloring.h"
+#include "model/gui_record.h"
+#include "model/startup.h"
+#include "model/view.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/globals.h"
-#include "config/configuration.h"
-#include "config/record_codec.h"
+#include "model/configuration.h"
+#include "model/record_codec.h"
+#include "model/startup.h"
 #include "support/eps_document.h"
 #include "support/hqm_fixtures.h"
 #include "support/run_process.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "config/record_codec.h"
 #include "e2e/interactive_viewer.h"
-#include "render/file_coloring.h"
+#include "model/file_coloring.h"
+#include "model/record_codec.h"
 #include "support/run_process.h"
 
 namespace {

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "config/configuration.h"
-#include "config/record_codec.h"
+#include "model/configuration.h"
+#include "model/record_codec.h"
+#include "model/startup.h"
 #include "support/eps_document.h"
 #include "support/hqm_fixtures.h"
 #include "support/run_process.h"

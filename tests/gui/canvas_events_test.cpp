@@ -5,12 +5,12 @@
 
 #include <cmath>
 
-#include "config/configuration.h"
-#include "record/tape.h"
+#include "model/configuration.h"
+#include "model/tape.h"
+#include "model/view.h"
 #include "render/canvas.h"
-#include "render/view.h"
-#include "shell/canvas_events.h"
-#include "shell/main_window.h"
+#include "windows/canvas_events.h"
+#include "windows/main_window.h"
 
 namespace {
 

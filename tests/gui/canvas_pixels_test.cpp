@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "print/document.h"
-#include "render/gui_record.h"
-#include "shell/canvas_window.h"
-#include "shell/mmi.h"
-#include "shell/view_commands.h"
+#include "documents/document.h"
+#include "model/gui_record.h"
+#include "windows/canvas_window.h"
+#include "windows/update_display.h"
+#include "windows/view_commands.h"
 
 namespace {
 

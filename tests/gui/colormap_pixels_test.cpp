@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "documents/document.h"
 #include "e2e/xvfb_server.h"
-#include "print/document.h"
 #include "render/color_scale.h"
 #include "render/render_test_support.h"
 
 // After GoogleTest: the X headers define macros that clash with its names.
 #include "gui/document_replay.h"
-#include "shell/drawing_resources.h"
-#include "shell/image_canvas.h"
+#include "windows/drawing_resources.h"
+#include "windows/image_canvas.h"
 
 namespace {
 

@@ -23,12 +23,13 @@
 #include <memory>
 #include <vector>
 
-#include "config/configure_window.h"
-#include "config/record_codec.h"
-#include "shell/control_panel.h"
-#include "shell/log_window.h"
-#include "shell/mmi.h"
-#include "shell/view_commands.h"
+#include "model/record_codec.h"
+#include "windows/configure_window.h"
+#include "windows/control_panel.h"
+#include "windows/log_window.h"
+#include "windows/selection_panel.h"
+
+#include "windows/view_commands.h"
 
 namespace {
 
@@ -597,7 +598,8 @@ TEST_F(ConfigureWindowTest, LoadShowsTheFilesStateEverywhere) {
   EXPECT_EQ(Selection_Bytes(), sel);
   EXPECT_EQ(view.mode, VIEW_3D);
   EXPECT_EQ(view_mode_menu->value(), VIEW_3D);
-  EXPECT_EQ(static_cast<Fl_Button *>(gui[0].Z_boxes[0])->value(), 1) << "the panel follows";
+  EXPECT_EQ(static_cast<Fl_Button *>(selection_items[0].Z_boxes[0])->value(), 1)
+      << "the panel follows";
   EXPECT_EQ(view_frame_menu->value(), FRAME_AXES_LABELS);
   EXPECT_EQ(view_3D_XYprojection->value(), 2);
   EXPECT_TRUE(view_3D_XYprojection_color->active());
@@ -637,7 +639,7 @@ TEST_F(ConfigureWindowTest, FailedLoadStillRefreshesEverything) {
     // Controls left showing other values than the records hold.
     view_frame_menu->value(FRAME_NONE);
     view_mode_menu->value(VIEW_3D);
-    static_cast<Fl_Button *>(gui[0].file_toggle)->value(0);
+    static_cast<Fl_Button *>(selection_items[0].file_toggle)->value(0);
     configure_file_name->value(c.file);
     Mark();
     configure_load_button->do_callback();
@@ -648,7 +650,8 @@ TEST_F(ConfigureWindowTest, FailedLoadStillRefreshesEverything) {
     EXPECT_EQ(Selection_Bytes(), sel) << c.file;
     EXPECT_EQ(view_frame_menu->value(), FRAME_BOX) << "window refreshed";
     EXPECT_EQ(view_mode_menu->value(), view.mode) << "view-mode choice refreshed";
-    EXPECT_EQ(static_cast<Fl_Button *>(gui[0].file_toggle)->value(), 1) << "panel refreshed";
+    EXPECT_EQ(static_cast<Fl_Button *>(selection_items[0].file_toggle)->value(), 1)
+        << "panel refreshed";
     EXPECT_TRUE(Rendered()) << c.file;
   }
   close(fifo);

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "base/palette.h"
+#include "model/startup.h"
 
 // After GoogleTest: the X headers define macros that clash with its names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "shell/drawing_resources.h"
-#include "shell/main_window.h"
-#include "shell/x_canvas.h"
+#include "windows/drawing_resources.h"
+#include "windows/main_window.h"
+#include "windows/x_canvas.h"
 
 // Draws the elements of an EPS document body with raw Xlib calls.
 class Document_Replay {

@@ -11,8 +11,8 @@
 #include "e2e/xvfb_server.h"
 
 // After GoogleTest: the X headers define macros that clash with its names.
-#include "shell/drawing_resources.h"
-#include "shell/x_canvas.h"
+#include "windows/drawing_resources.h"
+#include "windows/x_canvas.h"
 
 #include <X11/Xutil.h>
 

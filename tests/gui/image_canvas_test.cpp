@@ -18,9 +18,9 @@
 #include "e2e/xvfb_server.h"
 
 // After GoogleTest: the X headers define macros that clash with its names.
-#include "shell/drawing_resources.h"
-#include "shell/image_canvas.h"
-#include "shell/x_canvas.h"
+#include "windows/drawing_resources.h"
+#include "windows/image_canvas.h"
+#include "windows/x_canvas.h"
 
 #include <X11/Xutil.h>
 

@@ -16,17 +16,17 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/globals.h"
 #include "base/palette.h"
-#include "config/config_file.h"
-#include "config/configuration.h"
-#include "print/eps.h"
-#include "record/tape.h"
-#include "render/gui_record.h"
-#include "render/view.h"
-#include "shell/canvas_events.h"
-#include "shell/main_window.h"
+#include "documents/eps.h"
+#include "model/config_file.h"
+#include "model/configuration.h"
+#include "model/gui_record.h"
+#include "model/startup.h"
+#include "model/tape.h"
+#include "model/view.h"
 #include "support/run_process.h"
+#include "windows/canvas_events.h"
+#include "windows/main_window.h"
 
 // After GoogleTest: the X headers define macros that clash with its names.
 #include <FL/Fl.H>
@@ -35,8 +35,8 @@
 #include <X11/cursorfont.h>
 #include <X11/extensions/Xfixes.h>
 
-#include "shell/drawing_resources.h"
-#include "shell/x_canvas.h"
+#include "windows/drawing_resources.h"
+#include "windows/x_canvas.h"
 
 // The windows' cursors come from the core cursor font rather than from a
 // cursor theme, whose busy cursor is animated: what the server shows is then

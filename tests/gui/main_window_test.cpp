@@ -12,12 +12,12 @@
 
 #include <cstdlib>
 
-#include "config/config_file.h"
-#include "shell/canvas_window.h"
-#include "shell/control_panel.h"
-#include "shell/image_canvas.h"
-#include "shell/log_window.h"
-#include "shell/status_line.h"
+#include "model/config_file.h"
+#include "windows/canvas_window.h"
+#include "windows/control_panel.h"
+#include "windows/image_canvas.h"
+#include "windows/log_window.h"
+#include "windows/status_line.h"
 
 namespace {
 

@@ -15,15 +15,16 @@
 #include <cstring>
 #include <filesystem>
 
-#include "config/config_file.h"
+#include "documents/eps.h"
+#include "documents/tmp_document.h"
 #include "gui/tmp_print_file_lock.h"
-#include "print/eps.h"
-#include "print/tmp_document.h"
-#include "shell/canvas_window.h"
-#include "shell/control_panel.h"
-#include "shell/log_window.h"
-#include "shell/view_commands.h"
+#include "model/config_file.h"
 #include "support/png_pixels.h"
+#include "windows/canvas_window.h"
+#include "windows/control_panel.h"
+#include "windows/log_window.h"
+#include "windows/update_display.h"
+#include "windows/view_commands.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ class RecordExportTest : public RecordTest {
   // The document that frame k gives, as the temporary document holds it.
   static std::string Document_Of_Frame(int k) {
     PlayNumberedFrame(k);
-    EXPECT_EQ(Create_Tmp_Print_File(), 1);
+    EXPECT_EQ(Create_Tmp_Print_File(Update_Display), 1);
     const std::string doc = Read_File(kTmp);
     unlink(kTmp);
     return doc;

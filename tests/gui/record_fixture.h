@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "record/movie_command.h"
-#include "record/record_window.h"
-#include "record/recorder.h"
-#include "record/tape.h"
-#include "shell/log_window.h"
+#include "documents/movie_command.h"
+#include "model/tape.h"
 #include "support/hqm_fixtures.h"
+#include "windows/log_window.h"
+#include "windows/record_window.h"
+#include "windows/recorder.h"
 
 class RecordTest : public MainWindowTest {
  protected:

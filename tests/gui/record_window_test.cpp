@@ -13,11 +13,11 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "config/configure_window.h"
-#include "config/record_codec.h"
-#include "shell/control_panel.h"
-#include "shell/selection_panel.h"
-#include "shell/view_commands.h"
+#include "model/record_codec.h"
+#include "windows/configure_window.h"
+#include "windows/control_panel.h"
+#include "windows/selection_panel.h"
+#include "windows/view_commands.h"
 
 namespace {
 
@@ -344,12 +344,12 @@ TEST_F(RecordWindowTest, PlaybackBringsBackEveryWindowsState) {
     if (k == 1) {
       Change_View_Mode(VIEW_2D);
       configuration.frame_mode = FRAME_AXES;
-      CB_Change_Color_Selection(static_cast<Fl_Widget *>(gui[1].color_items[0]), 1);
-      CB_Change_Radio_Selection(static_cast<Fl_Widget *>(gui[1].X_boxes[2]));
+      CB_Change_Color_Selection(static_cast<Fl_Widget *>(selection_items[1].color_items[0]), 1);
+      CB_Change_Radio_Selection(static_cast<Fl_Widget *>(selection_items[1].X_boxes[2]));
     } else if (k == 2) {
       Change_View_Mode(VIEW_3D);
-      static_cast<Fl_Button *>(gui[0].file_toggle)->value(0);
-      CB_Change_File_Selection(static_cast<Fl_Widget *>(gui[0].file_toggle));
+      static_cast<Fl_Button *>(selection_items[0].file_toggle)->value(0);
+      CB_Change_File_Selection(static_cast<Fl_Widget *>(selection_items[0].file_toggle));
     }
     frames.push_back(Display_State());
   });
@@ -367,9 +367,12 @@ TEST_F(RecordWindowTest, PlaybackBringsBackEveryWindowsState) {
     EXPECT_EQ(view_mode_menu->value(), view.mode) << k;
     EXPECT_EQ(view_frame_menu->value(), configuration.frame_mode) << k;
     for (int i = 0; i < 2; i++) {
-      EXPECT_EQ(static_cast<Fl_Button *>(gui[i].file_toggle)->value(), gui[i].show) << k;
-      EXPECT_EQ(static_cast<Fl_Choice *>(gui[i].color_items[0])->value(), gui[i].color_choice);
-      EXPECT_EQ(static_cast<Fl_Button *>(gui[i].X_boxes[gui[i].X_axis])->value(), 1) << k;
+      EXPECT_EQ(static_cast<Fl_Button *>(selection_items[i].file_toggle)->value(), gui[i].show)
+          << k;
+      EXPECT_EQ(static_cast<Fl_Choice *>(selection_items[i].color_items[0])->value(),
+                gui[i].color_choice);
+      EXPECT_EQ(static_cast<Fl_Button *>(selection_items[i].X_boxes[gui[i].X_axis])->value(), 1)
+          << k;
     }
     // What is drawn comes from the frame's own axes.
     const ShownPoints shown = Shown_Points(&gui[1]);

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "record/tape.h"
+#include "model/tape.h"
 #include "render/render_test_support.h"
-#include "shell/selection_panel.h"
-#include "shell/selection_panel_coloring.h"
 #include "support/coloring_fixture.h"
+#include "windows/selection_panel.h"
+#include "windows/selection_panel_coloring.h"
 
 // After GoogleTest: the X headers define macros that clash with its names.
 #include <FL/Fl.H>
@@ -26,9 +26,9 @@
 
 namespace {
 
-Fl_Widget *W_(ToolkitItem item) { return static_cast<Fl_Widget *>(item); }
-int Mark(ToolkitItem item) { return static_cast<Fl_Button *>(W_(item))->value(); }
-int Position(ToolkitItem item) { return static_cast<Fl_Choice *>(W_(item))->value(); }
+Fl_Widget *W_(Fl_Widget *item) { return static_cast<Fl_Widget *>(item); }
+int Mark(Fl_Widget *item) { return static_cast<Fl_Button *>(W_(item))->value(); }
+int Position(Fl_Widget *item) { return static_cast<Fl_Choice *>(W_(item))->value(); }
 
 struct FileDef {
   const char *name;  // null: read from standard input
@@ -90,8 +90,8 @@ class SelectionPanelTest : public ::testing::Test {
     window->end();
   }
 
-  int X(ToolkitItem item) const { return W_(item)->x() - panel->x(); }
-  int Y(ToolkitItem item) const { return W_(item)->y() - panel->y(); }
+  int X(Fl_Widget *item) const { return W_(item)->x() - panel->x(); }
+  int Y(Fl_Widget *item) const { return W_(item)->y() - panel->y(); }
 };
 
 // Three axes with distinct ranges per axis, so that a change of axis changes
@@ -124,16 +124,17 @@ TEST_F(SelectionPanelTest, CreatesTitlesAndItemsWithTheirInitialValues) {
   }
   for (int i = 0; i < 2; i++) {
     const GuiRecord &r = gui[i];
-    EXPECT_EQ(Mark(r.file_toggle), 1);
-    EXPECT_STREQ(static_cast<Fl_Input *>(W_(r.name_item))->value(), kTwoFiles[i].name);
-    EXPECT_STREQ(static_cast<Fl_Input *>(W_(r.filler_item))->value(), "");
+    const FileItems &items = selection_items[i];
+    EXPECT_EQ(Mark(items.file_toggle), 1);
+    EXPECT_STREQ(static_cast<Fl_Input *>(W_(items.name_item))->value(), kTwoFiles[i].name);
+    EXPECT_STREQ(static_cast<Fl_Input *>(W_(items.filler_item))->value(), "");
     for (int j = 0; j < r.num_of_axes; j++) {
-      EXPECT_STREQ(W_(r.axis_name_items[j])->label(), kTwoFiles[i].labels[j]);
-      EXPECT_EQ(W_(r.axis_name_items[j])->labelfont(), FL_HELVETICA);
-      EXPECT_EQ(Mark(r.X_boxes[j]) + Mark(r.Y_boxes[j]) + Mark(r.Z_boxes[j]), 0);
-      EXPECT_EQ(W_(r.X_boxes[j])->label(), nullptr);
-      auto *method = static_cast<Fl_Choice *>(W_(r.method_items[j]));
-      auto *color = static_cast<Fl_Choice *>(W_(r.color_items[j]));
+      EXPECT_STREQ(W_(items.axis_name_items[j])->label(), kTwoFiles[i].labels[j]);
+      EXPECT_EQ(W_(items.axis_name_items[j])->labelfont(), FL_HELVETICA);
+      EXPECT_EQ(Mark(items.X_boxes[j]) + Mark(items.Y_boxes[j]) + Mark(items.Z_boxes[j]), 0);
+      EXPECT_EQ(W_(items.X_boxes[j])->label(), nullptr);
+      auto *method = static_cast<Fl_Choice *>(W_(items.method_items[j]));
+      auto *color = static_cast<Fl_Choice *>(W_(items.color_items[j]));
       EXPECT_EQ(method->value(), 0);
       EXPECT_EQ(color->value(), 0);
       ASSERT_EQ(method->size(), 7);  // six entries and the end mark
@@ -146,23 +147,23 @@ TEST_F(SelectionPanelTest, CreatesTitlesAndItemsWithTheirInitialValues) {
 
 TEST_F(SelectionPanelTest, NameFieldIsEmptyForStandardInput) {
   Build({{nullptr, {"x", "y"}, Axes(2)}, {"b.hqm", {"x", "y"}, Axes(2)}});
-  auto *stdin_name = static_cast<Fl_Input *>(W_(gui[0].name_item));
+  auto *stdin_name = static_cast<Fl_Input *>(W_(selection_items[0].name_item));
   EXPECT_STREQ(stdin_name->value(), "");
   EXPECT_EQ(stdin_name->maximum_size(), 15);
-  EXPECT_EQ(static_cast<Fl_Input *>(W_(gui[1].name_item))->maximum_size(), 5);
+  EXPECT_EQ(static_cast<Fl_Input *>(W_(selection_items[1].name_item))->maximum_size(), 5);
 }
 
 TEST_F(SelectionPanelTest, NameFieldIsEmptyWithoutAnyFileNames) {
   Build({{"ignored", {"x", "y"}, Axes(2)}}, /*from_stdin=*/true);
-  EXPECT_STREQ(static_cast<Fl_Input *>(W_(gui[0].name_item))->value(), "");
+  EXPECT_STREQ(static_cast<Fl_Input *>(W_(selection_items[0].name_item))->value(), "");
 }
 
 TEST_F(SelectionPanelTest, AxisLabelsAreShownLiterally) {
   Build({{"a.hqm", {"@x", "y&z"}, Axes(2)}});
   fl_font(FL_HELVETICA, 12);
   // Drawn as typed (no FLTK symbol), and measured as drawn.
-  EXPECT_STREQ(W_(gui[0].axis_name_items[0])->label(), "@@x");
-  EXPECT_EQ(W_(gui[0].axis_name_items[0])->w(), int(fl_width("@x") + 0.5));
+  EXPECT_STREQ(W_(selection_items[0].axis_name_items[0])->label(), "@@x");
+  EXPECT_EQ(W_(selection_items[0].axis_name_items[0])->w(), int(fl_width("@x") + 0.5));
 }
 
 TEST(SelectionPanel, ReportsRecordsThatCannotBeAllocated) {
@@ -192,12 +193,12 @@ struct Needs {
 
 Needs Measure_Needs() {
   Needs n{};
-  const GuiRecord &first = gui[0];
+  const FileItems &first = selection_items[0];
   long rows = number_of_hqms;
   for (int i = 0; i < number_of_hqms; i++) {
-    n.N = std::max(n.N, W_(gui[i].name_item)->w());
+    n.N = std::max(n.N, W_(selection_items[i].name_item)->w());
     for (int j = 0; j < gui[i].num_of_axes; j++)
-      n.N = std::max(n.N, W_(gui[i].axis_name_items[j])->w());
+      n.N = std::max(n.N, W_(selection_items[i].axis_name_items[j])->w());
     rows += gui[i].num_of_axes;
   }
   n.wV = std::max(V_title->w(), W_(first.method_items[0])->w());
@@ -252,19 +253,21 @@ TEST_P(SelectionPanelLayout, PlacesEveryItemByTheColumnAndRowRules) {
   double y = 5 + X_title->h() + 2 * v;
   for (int i = 0; i < number_of_hqms; i++) {
     const GuiRecord &r = gui[i];
-    EXPECT_EQ(X(r.file_toggle), 5);
-    EXPECT_EQ(Y(r.file_toggle), int(y) - 5);
-    EXPECT_EQ(X(r.name_item), W_(r.file_toggle)->w() + 5);
-    EXPECT_EQ(Y(r.name_item), int(y));
-    EXPECT_EQ(X(r.filler_item), X(r.name_item) + W_(r.name_item)->w());
-    EXPECT_EQ(X(r.filler_item) + W_(r.filler_item)->w(), W) << "the filler ends at the edge";
+    const FileItems &items = selection_items[i];
+    EXPECT_EQ(X(items.file_toggle), 5);
+    EXPECT_EQ(Y(items.file_toggle), int(y) - 5);
+    EXPECT_EQ(X(items.name_item), W_(items.file_toggle)->w() + 5);
+    EXPECT_EQ(Y(items.name_item), int(y));
+    EXPECT_EQ(X(items.filler_item), X(items.name_item) + W_(items.name_item)->w());
+    EXPECT_EQ(X(items.filler_item) + W_(items.filler_item)->w(), W)
+        << "the filler ends at the edge";
     for (int j = 0; j < r.num_of_axes; j++) {
       y += n.h + v;
-      EXPECT_EQ(X(r.axis_name_items[j]), 5);
-      EXPECT_EQ(Y(r.axis_name_items[j]), int(y));
+      EXPECT_EQ(X(items.axis_name_items[j]), 5);
+      EXPECT_EQ(Y(items.axis_name_items[j]), int(y));
       y -= 5;
-      const ToolkitItem row[5] = {r.X_boxes[j], r.Y_boxes[j], r.Z_boxes[j], r.method_items[j],
-                                  r.color_items[j]};
+      Fl_Widget *const row[5] = {items.X_boxes[j], items.Y_boxes[j], items.Z_boxes[j],
+                                 items.method_items[j], items.color_items[j]};
       const double widths[5] = {double(W_(row[0])->w()), double(W_(row[1])->w()),
                                 double(W_(row[2])->w()), double(n.wV), double(n.wC)};
       for (int c = 0; c < 5; c++) {
@@ -277,10 +280,11 @@ TEST_P(SelectionPanelLayout, PlacesEveryItemByTheColumnAndRowRules) {
   }
   // With no spare width the colour column ends 5 pixels inside the panel.
   if (GetParam().extra_width == 0) {
-    EXPECT_NEAR(X(gui[0].color_items[0]) + n.wC, W - 5, 1);
+    EXPECT_NEAR(X(selection_items[0].color_items[0]) + n.wC, W - 5, 1);
   }
   // The gap between rows never exceeds 5 pixels, so spare height stays below.
-  EXPECT_LE(Y(gui[0].axis_name_items[1]) - Y(gui[0].axis_name_items[0]), n.h + 5);
+  EXPECT_LE(Y(selection_items[0].axis_name_items[1]) - Y(selection_items[0].axis_name_items[0]),
+            n.h + 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(SelectionPanel, SelectionPanelLayout,
@@ -369,7 +373,7 @@ TEST_F(SelectionPanelTest, ManyFilesWithHundredsOfAxesAreRefusedNotCrashed) {
             std::string::npos);
   view.mode = VIEW_25D;
   Refresh_Selection_Panel();
-  EXPECT_TRUE(W_(gui[99].method_items[2])->active());
+  EXPECT_TRUE(W_(selection_items[99].method_items[2])->active());
 }
 
 TEST_F(SelectionPanelTest, ADefaultSizedPanelHoldsTheBundledExamples) {
@@ -399,22 +403,23 @@ TEST_P(SelectionPanelRefresh, ShowsTheRecordAndEnablesWhatTheModeUses) {
   const RefreshCase &c = GetParam();
   Build({{"a.hqm", {}, Axes(c.axes)}});
   GuiRecord &r = gui[0];
+  const FileItems &items = selection_items[0];
   r.show = c.show;
   r.method_choice = 3;
   r.color_choice = 5;
   view.mode = c.mode;
   Refresh_Selection_Panel();
-  EXPECT_EQ(Mark(r.file_toggle), c.show);
-  EXPECT_TRUE(W_(r.file_toggle)->active());
+  EXPECT_EQ(Mark(items.file_toggle), c.show);
+  EXPECT_TRUE(W_(items.file_toggle)->active());
   for (int j = 0; j < c.axes; j++) {
-    EXPECT_EQ(Mark(r.X_boxes[j]), j == r.X_axis);
-    EXPECT_EQ(Mark(r.Y_boxes[j]), j == r.Y_axis);
-    EXPECT_EQ(Mark(r.Z_boxes[j]), j == r.Z_axis);
-    EXPECT_EQ(Position(r.method_items[j]), 3);
-    EXPECT_EQ(Position(r.color_items[j]), 5);
+    EXPECT_EQ(Mark(items.X_boxes[j]), j == r.X_axis);
+    EXPECT_EQ(Mark(items.Y_boxes[j]), j == r.Y_axis);
+    EXPECT_EQ(Mark(items.Z_boxes[j]), j == r.Z_axis);
+    EXPECT_EQ(Position(items.method_items[j]), 3);
+    EXPECT_EQ(Position(items.color_items[j]), 5);
     std::string active;
-    for (ToolkitItem item :
-         {r.X_boxes[j], r.Y_boxes[j], r.Z_boxes[j], r.method_items[j], r.color_items[j]})
+    for (Fl_Widget *item : {items.X_boxes[j], items.Y_boxes[j], items.Z_boxes[j],
+                            items.method_items[j], items.color_items[j]})
       active += W_(item)->active() ? '1' : '0';
     EXPECT_EQ(active, c.rows[j]) << "row " << j;
   }
@@ -440,11 +445,11 @@ TEST_F(SelectionPanelTest, RefreshMarksTheChosenAxesOnly) {
   gui[0].Z_axis = 0;
   Refresh_Selection_Panel();
   for (int j = 0; j < 3; j++) {
-    EXPECT_EQ(Mark(gui[0].X_boxes[j]), j == 2);
-    EXPECT_EQ(Mark(gui[0].Y_boxes[j]), j == 2);
-    EXPECT_EQ(Mark(gui[0].Z_boxes[j]), j == 0);
+    EXPECT_EQ(Mark(selection_items[0].X_boxes[j]), j == 2);
+    EXPECT_EQ(Mark(selection_items[0].Y_boxes[j]), j == 2);
+    EXPECT_EQ(Mark(selection_items[0].Z_boxes[j]), j == 0);
   }
-  EXPECT_EQ(Mark(gui[1].X_boxes[0]), 1) << "the other file keeps its own axes";
+  EXPECT_EQ(Mark(selection_items[1].X_boxes[0]), 1) << "the other file keeps its own axes";
 }
 
 // ------------------------------------------------------------- callbacks ----
@@ -468,12 +473,12 @@ class SelectionPanelCallbacks : public SelectionPanelTest {
   static bool Refitted() { return view.scale_2D.x != 123.0 || view.scale_2D.y != 456.0; }
   static bool Refetched() { return view.box_max.x != -1.0; }
   // Clicks a check box: FLTK flips it, then calls back.
-  static void Click(ToolkitItem box) {
+  static void Click(Fl_Widget *box) {
     auto *b = static_cast<Fl_Button *>(W_(box));
     b->value(!b->value());
     b->do_callback();
   }
-  static void Choose(ToolkitItem choice, int position) {
+  static void Choose(Fl_Widget *choice, int position) {
     static_cast<Fl_Choice *>(W_(choice))->value(position);
     W_(choice)->do_callback();
   }
@@ -482,15 +487,15 @@ class SelectionPanelCallbacks : public SelectionPanelTest {
 TEST_F(SelectionPanelCallbacks, FileToggleRefetchesButKeepsTheView) {
   EXPECT_EQ(view.box_max.x, 100.0);
   Mark_View();
-  Click(gui[1].file_toggle);  // hide the second file
+  Click(selection_items[1].file_toggle);  // hide the second file
   EXPECT_EQ(gui[1].show, 0);
   EXPECT_EQ(gui[0].show, 1);
-  EXPECT_FALSE(W_(gui[1].X_boxes[0])->active());
-  EXPECT_TRUE(W_(gui[1].file_toggle)->active());
+  EXPECT_FALSE(W_(selection_items[1].X_boxes[0])->active());
+  EXPECT_TRUE(W_(selection_items[1].file_toggle)->active());
   EXPECT_EQ(view.box_max.x, 10.0) << "the box covers the shown file only";
   EXPECT_FALSE(Refitted());
   EXPECT_TRUE(Redrawn());
-  Click(gui[1].file_toggle);
+  Click(selection_items[1].file_toggle);
   EXPECT_EQ(gui[1].show, 1);
   EXPECT_EQ(view.box_max.x, 100.0);
 }
@@ -505,14 +510,17 @@ TEST_F(SelectionPanelCallbacks, AxisBoxesChooseTheAxisAndRefitTheView) {
     canvas.calls.clear();
     Mark_View();
     GuiRecord &r = gui[0];
-    Click(c.role == 'X' ? r.X_boxes[c.row] : c.role == 'Y' ? r.Y_boxes[c.row] : r.Z_boxes[c.row]);
+    const FileItems &items = selection_items[0];
+    Click(c.role == 'X'   ? items.X_boxes[c.row]
+          : c.role == 'Y' ? items.Y_boxes[c.row]
+                          : items.Z_boxes[c.row]);
     EXPECT_EQ(r.X_axis, c.X);
     EXPECT_EQ(r.Y_axis, c.Y);
     EXPECT_EQ(r.Z_axis, c.Z);
     for (int j = 0; j < 3; j++) {  // each column acts as a radio group
-      EXPECT_EQ(Mark(r.X_boxes[j]), j == c.X);
-      EXPECT_EQ(Mark(r.Y_boxes[j]), j == c.Y);
-      EXPECT_EQ(Mark(r.Z_boxes[j]), j == c.Z);
+      EXPECT_EQ(Mark(items.X_boxes[j]), j == c.X);
+      EXPECT_EQ(Mark(items.Y_boxes[j]), j == c.Y);
+      EXPECT_EQ(Mark(items.Z_boxes[j]), j == c.Z);
     }
     EXPECT_TRUE(Redrawn());
     EXPECT_TRUE(Refetched());
@@ -525,20 +533,20 @@ TEST_F(SelectionPanelCallbacks, AxisBoxesChooseTheAxisAndRefitTheView) {
 TEST_F(SelectionPanelCallbacks, ChoicesSetTheFilesMethodAndColourOnly) {
   view.mode = VIEW_25D;
   Mark_View();
-  Choose(gui[0].method_items[2], 4);
+  Choose(selection_items[0].method_items[2], 4);
   EXPECT_EQ(gui[0].method_choice, 4);
   EXPECT_EQ(gui[0].method, METHOD_ORIENTATION_SEGMENT);
   EXPECT_TRUE(Redrawn());
-  Choose(gui[0].color_items[0], 7);  // any row of the file
+  Choose(selection_items[0].color_items[0], 7);  // any row of the file
   EXPECT_EQ(gui[0].color_choice, 7);
   EXPECT_EQ(gui[0].color_index, COLOR_WHITE);
-  Choose(gui[1].color_items[1], 1);
+  Choose(selection_items[1].color_items[1], 1);
   EXPECT_EQ(gui[1].color_index, COLOR_RED);
   EXPECT_EQ(gui[0].color_index, COLOR_WHITE);
   EXPECT_EQ(gui[1].method, 0);
   for (int j = 0; j < 3; j++) {  // every row shows the file's values
-    EXPECT_EQ(Position(gui[0].method_items[j]), 4);
-    EXPECT_EQ(Position(gui[0].color_items[j]), 7);
+    EXPECT_EQ(Position(selection_items[0].method_items[j]), 4);
+    EXPECT_EQ(Position(selection_items[0].color_items[j]), 7);
   }
   EXPECT_FALSE(Refitted());
   EXPECT_FALSE(Refetched());
@@ -549,8 +557,9 @@ TEST_F(SelectionPanelCallbacks, ForeignItemsChangeNoRecord) {
   stranger.value(0);
   CB_Change_File_Selection(&stranger);
   CB_Change_Radio_Selection(&stranger);
-  CB_Change_Visualization_Selection(gui[0].X_boxes[0] ? W_(gui[0].X_boxes[0]) : nullptr, 2);
-  CB_Change_Color_Selection(W_(gui[0].color_items[0]), -1);  // no entry chosen
+  CB_Change_Visualization_Selection(
+      selection_items[0].X_boxes[0] ? W_(selection_items[0].X_boxes[0]) : nullptr, 2);
+  CB_Change_Color_Selection(W_(selection_items[0].color_items[0]), -1);  // no entry chosen
   EXPECT_EQ(gui[0].show, 1);
   EXPECT_EQ(gui[0].method_choice, 0);
   EXPECT_EQ(gui[0].color_choice, 0);
@@ -577,11 +586,11 @@ TEST_P(SelectionPanelLayout, PlacesTheColoringItemsOnTheFileRow) {
   for (int i = 0; i < number_of_hqms; i++) {
     const std::vector<Fl_Widget *> row = Coloring_Row(i);
     ASSERT_EQ(row.size(), 6u);
-    int right = X(gui[i].name_item) + W_(gui[i].name_item)->w();
+    int right = X(selection_items[i].name_item) + W_(selection_items[i].name_item)->w();
     for (Fl_Widget *item : row) {
       EXPECT_GT(X(item), right) << i;
-      EXPECT_EQ(Y(item), Y(gui[i].name_item)) << i;
-      EXPECT_EQ(item->h(), W_(gui[i].name_item)->h()) << i;
+      EXPECT_EQ(Y(item), Y(selection_items[i].name_item)) << i;
+      EXPECT_EQ(item->h(), W_(selection_items[i].name_item)->h()) << i;
       right = X(item) + item->w();
     }
     EXPECT_LE(right, selection_panel_width - 5) << i;

@@ -6,14 +6,14 @@
 #include <fstream>
 
 #include "gui/main_window_fixture.h"
-#include "render/view_history.h"
+#include "model/view_history.h"
 #include "render/visualize.h"
-#include "shell/canvas_keys.h"
-#include "shell/canvas_window.h"
-#include "shell/control_panel.h"
-#include "shell/mmi.h"
-#include "shell/status_line.h"
-#include "shell/view_commands.h"
+#include "windows/canvas_keys.h"
+#include "windows/canvas_window.h"
+#include "windows/control_panel.h"
+#include "windows/status_line.h"
+#include "windows/update_display.h"
+#include "windows/view_commands.h"
 
 namespace {
 

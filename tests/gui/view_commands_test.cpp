@@ -6,9 +6,10 @@
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Menu_Button.H>
 
-#include "shell/control_panel.h"
-#include "shell/log_window.h"
-#include "shell/view_commands.h"
+#include "windows/control_panel.h"
+#include "windows/log_window.h"
+#include "windows/selection_panel.h"
+#include "windows/view_commands.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST_F(ViewCommandsTest, EnteringOrLeaving3DRefitsSwitchingPlanesKeepsTheView) {
 }
 
 TEST_F(ViewCommandsTest, ViewModeChoiceSwitchesModeAndPanel) {
-  Fl_Widget *z_box = static_cast<Fl_Widget *>(gui[0].Z_boxes[2]);
+  Fl_Widget *z_box = static_cast<Fl_Widget *>(selection_items[0].Z_boxes[2]);
   view_mode_menu->value(0);
   view_mode_menu->do_callback();
   EXPECT_EQ(view.mode, VIEW_2D);

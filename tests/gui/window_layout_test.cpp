@@ -24,7 +24,7 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
-#include "shell/window_layout.h"
+#include "windows/window_layout.h"
 
 namespace {
 

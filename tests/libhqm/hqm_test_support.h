@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "libhqm/hqm.h"
+#include "hqm.h"
 #include "support/hqm_fixtures.h"
 
 struct ReadOutcome {

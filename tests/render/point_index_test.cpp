@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/canvas_coords.h"
-#include "config/configuration.h"
+#include "model/configuration.h"
 
 namespace {
 

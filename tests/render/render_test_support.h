@@ -12,14 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "base/log.h"
 #include "base/palette.h"
-#include "config/configuration.h"
-#include "print/eps.h"
+#include "documents/eps.h"
+#include "documents/vector_targets.h"
+#include "model/configuration.h"
+#include "model/gui_record.h"
+#include "model/startup.h"
+#include "model/view.h"
 #include "render/canvas.h"
-#include "render/gui_record.h"
-#include "render/view.h"
+#include "render/document_target.h"
 #include "render/visualize.h"
 
 // Records each canvas call as one line of text, e.g. "fg 7",
@@ -157,6 +159,7 @@ class RenderTest : public ::testing::Test {
     Initialize_Print_Info(&print_info);
     print_info.file = open_memstream(&document_, &document_size_);
     print_info.output_on = 1;
+    document_target = Eps_Target();
   }
 
   void TearDown() override {
@@ -168,6 +171,7 @@ class RenderTest : public ::testing::Test {
     drawing_canvas = nullptr;
     Set_Log_Window(nullptr);
     print_info.output_on = 0;
+    document_target = nullptr;
     Flush_Print_Lines();
     if (print_info.file) std::fclose(print_info.file);
     print_info.file = nullptr;

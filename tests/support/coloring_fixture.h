@@ -2,7 +2,7 @@
 #ifndef REDUDUV_TESTS_SUPPORT_COLORING_FIXTURE_H
 #define REDUDUV_TESTS_SUPPORT_COLORING_FIXTURE_H
 
-#include "render/file_coloring.h"
+#include "model/file_coloring.h"
 
 inline FileColoring Make_Coloring(int map, int limits, double low, double high, double center,
                                   double gamma, int angle, int bar) {

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "base/palette.h"
-#include "config/config_file.h"
-#include "config/configuration.h"
-#include "config/record_codec.h"
-#include "render/file_coloring.h"
-#include "render/gui_record.h"
-#include "render/view.h"
+#include "model/config_file.h"
+#include "model/configuration.h"
+#include "model/file_coloring.h"
+#include "model/gui_record.h"
+#include "model/record_codec.h"
+#include "model/startup.h"
+#include "model/view.h"
 #include "support/coloring_fixture.h"
 #include "support/eps_document.h"
 #include "support/run_process.h"

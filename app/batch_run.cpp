@@ -1,0 +1,53 @@
+#include <cstdio>
+#include <cstring>
+
+#include "app/activate_mmi.h"
+#include "documents/document.h"
+#include "documents/eps.h"
+#include "model/config_file.h"
+#include "model/configuration.h"
+#include "model/gui_record.h"
+#include "model/startup.h"
+#include "model/view.h"
+#include "render/render_view.h"
+
+namespace {
+
+int Fail(const char *format, const char *name) {
+  std::fprintf(stderr, format, name);
+  Free_GUI(number_of_hqms, gui);
+  gui = nullptr;
+  return 0;
+}
+
+}  // namespace
+
+int Batch_Run() {
+  gui = Allocate_GUI(number_of_hqms, evd);
+  if (!gui) {
+    std::fprintf(stderr, "BATCH ERROR: failed to allocate GUI array\n");
+    return 0;
+  }
+  Initialize_Configuration();
+  image_origin = graphic_display_size / 2;
+  Fetch_Points_To_Display();
+  if (conf_reset) Set_View_All(Start_Up_Fit_Type());
+
+  Initialize_Print_Info(&print_info);
+  std::snprintf(print_info.file_name, sizeof print_info.file_name, "%s", batch.OutFile);
+  FILE *document = std::fopen(print_info.file_name, "w");
+  if (!document) return Fail("BATCH ERROR: failed to open %s for writing\n", print_info.file_name);
+  Use_Document_Buffer(document);
+  DocumentOptions options;
+  options.format = Document_Format_Of_Name(print_info.file_name);
+  options.scale = batch_scale;
+  options.compact = batch_compact != 0;
+  bool written = Write_Document(document, Render_Current_View, options);
+  if (std::fclose(document) != 0) written = false;
+  if (!written) return Fail("BATCH ERROR: failed writing %s\n", print_info.file_name);
+
+  Free_GUI(number_of_hqms, gui);
+  gui = nullptr;
+  std::fprintf(stderr, "INFO : Output created successfully\n");
+  return 1;
+}

@@ -1,0 +1,83 @@
+#include "documents/document.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "documents/eps.h"
+#include "documents/vector_targets.h"
+#include "render/document_target.h"
+
+namespace {
+
+// Points the primitives at the document for as long as it lives. However the
+// writing ends, the lines they hold back reach the stream, the renderers'
+// output is switched off and no document is left open.
+class OpenDocument {
+ public:
+  OpenDocument(FILE *stream, DocumentTarget *target) {
+    print_info.file = stream;
+    print_info.output_on = 0;
+    document_target = target;
+  }
+  ~OpenDocument() {
+    document_target->Flush();
+    Flush_Print_Lines();
+    print_info.output_on = 0;
+    print_info.file = nullptr;
+    document_target = nullptr;
+  }
+  OpenDocument(const OpenDocument &) = delete;
+  OpenDocument &operator=(const OpenDocument &) = delete;
+};
+
+bool Ends_With_Ignoring_Case(const char *name, const char *ending) {
+  const size_t n = std::strlen(name), m = std::strlen(ending);
+  if (n < m) return false;
+  for (size_t i = 0; i < m; i++)
+    if (std::tolower(static_cast<unsigned char>(name[n - m + i])) != ending[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+DocumentFormat Document_Format_Of_Name(const char *name) {
+  if (!name) return DOCUMENT_EPS;
+  if (Ends_With_Ignoring_Case(name, ".png")) return DOCUMENT_PNG;
+  if (Ends_With_Ignoring_Case(name, ".pdf")) return DOCUMENT_PDF;
+  if (Ends_With_Ignoring_Case(name, ".svg")) return DOCUMENT_SVG;
+  return DOCUMENT_EPS;
+}
+
+void Prepare_Document(const char *name) {
+  if (Document_Format_Of_Name(name) == DOCUMENT_PNG) Prepare_Png_Text();
+}
+
+bool Write_Document(FILE *stream, ViewRenderer render_view, const DocumentOptions &options) {
+  if (!stream) return false;
+  std::unique_ptr<DocumentTarget> format;
+  if (options.format == DOCUMENT_PDF) format = Make_Pdf_Target(stream);
+  if (options.format == DOCUMENT_SVG) format = Make_Svg_Target(stream);
+  if (options.format == DOCUMENT_PNG) format = Make_Png_Target(stream, options.scale);
+  DocumentTarget *target = format ? format.get() : Eps_Target();
+  std::unique_ptr<DocumentTarget> compact;
+  if (options.compact && options.format != DOCUMENT_PNG) {
+    compact = Make_Compact_Target(target);
+    target = compact.get();
+  }
+  bool target_failed;
+  {
+    OpenDocument document(stream, target);
+    target->Header();
+    print_info.output_on = 1;
+    render_view();
+    print_info.output_on = 0;
+    target->Footer();
+    target_failed = target->Failed();
+  }
+  // Errors of earlier writes stay on the stream; those of the last block show
+  // only when it is written.
+  const bool flushed = std::fflush(stream) == 0;
+  return flushed && !std::ferror(stream) && !target_failed;
+}

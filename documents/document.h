@@ -1,0 +1,41 @@
+// One whole document of the current view: the format's opening lines, every
+// element the renderers draw while it is written, and its closing lines.
+// Every way of making a document (the batch run, the temporary document
+// behind printing, preview and frame export) writes it here, in EPS unless
+// another format is asked for.
+#ifndef REDUDUV_DOCUMENTS_DOCUMENT_H
+#define REDUDUV_DOCUMENTS_DOCUMENT_H
+
+#include <cstdio>
+
+// Draws the current view. While a document is written, every element drawn
+// also goes into it: documents/ never calls a renderer itself.
+using ViewRenderer = void (*)();
+
+// Writes the document of what render_view draws into stream (open for
+// writing, usually empty). print_info.file is stream and print_info.output_on
+// is set only while the document is written: both are reset on every return,
+// an early one included. The stream is flushed, not closed: whoever opened it
+// closes it. Returns false when there is no stream or the stream reported an
+// error (a full disk, say); nothing is logged, the callers word it.
+enum DocumentFormat { DOCUMENT_EPS = 0, DOCUMENT_PNG, DOCUMENT_PDF, DOCUMENT_SVG };
+
+// The format a document name asks for by its extension (.png, .pdf, .svg in
+// any case); EPS for every other name.
+DocumentFormat Document_Format_Of_Name(const char *name);
+
+// Starts, on a thread of its own, what the writer of the document called
+// name can prepare before there is anything to draw (a PNG's fonts), so that
+// it happens while the datasets are read.
+void Prepare_Document(const char *name);
+
+struct DocumentOptions {
+  DocumentFormat format = DOCUMENT_EPS;
+  bool compact = false;  // drop elements a later identical one paints over (not for PNG)
+  int scale = 1;         // PNG: every element this many times larger
+};
+
+bool Write_Document(FILE *stream, ViewRenderer render_view,
+                    const DocumentOptions &options = DocumentOptions());
+
+#endif

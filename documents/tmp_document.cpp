@@ -1,0 +1,150 @@
+#include "documents/tmp_document.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "base/file_copy.h"
+#include "documents/document.h"
+#include "documents/eps.h"
+
+const char TMP_PRINT_FILE_PATH[] = "/tmp/hqm_tmp_print_file.ps";
+const char TMP_PRINT_FILE_LOCK_PATH[] = "/tmp/hqm_tmp_print_file.ps.lock";
+
+namespace {
+
+int lock_fd = -1;      // the lock file, locked while held
+int document_fd = -1;  // this viewer's document
+
+// Opens the lock file, making it when it is missing, without following a
+// link or waiting on a FIFO planted at its path, and waits for the lock.
+// Another user's lock file is opened for reading, which is all flock needs
+// (a system that protects files in sticky folders refuses O_CREAT on it).
+bool Take_Lock() {
+  if (lock_fd >= 0) return true;
+  const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = open(TMP_PRINT_FILE_LOCK_PATH, flags | O_CREAT, 0644);
+  if (fd < 0 && errno == EACCES) fd = open(TMP_PRINT_FILE_LOCK_PATH, flags);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
+  while (flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      close(fd);
+      return false;
+    }
+  }
+  lock_fd = fd;
+  return true;
+}
+
+// Opens a new file at path for reading and writing. The path lies in a
+// directory that everyone can write to, so whatever is there (a link planted
+// by someone to make us overwrite their victim, an old document) is removed
+// first and the file is created afresh: O_EXCL refuses anything that
+// appeared in between, O_NOFOLLOW any link. Returns -1 when no new file
+// could be made (someone else's file that we may not remove, say).
+int Create_Fresh_File(const char *path) {
+  // What cannot be removed stays and makes the exclusive open fail.
+  unlink(path);
+  return open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+// Writes the whole document through a stream on a second descriptor of the
+// file, so that the first stays open for the copies.
+bool Write_Into(int fd, ViewRenderer render_view) {
+  const int stream_fd = dup(fd);
+  if (stream_fd < 0) return false;
+  FILE *document = fdopen(stream_fd, "w");
+  if (!document) {
+    close(stream_fd);
+    return false;
+  }
+  Use_Document_Buffer(document);
+  bool written = Write_Document(document, render_view);
+  // A document cut short (a full /tmp) must not be printed as if whole.
+  if (std::fclose(document) != 0) written = false;
+  return written;
+}
+
+}  // namespace
+
+int Create_Tmp_Print_File(ViewRenderer render_view) {
+  // A document still held from an earlier use is this viewer's own.
+  if (document_fd >= 0) {
+    close(document_fd);
+    document_fd = -1;
+  }
+  std::snprintf(print_info.tmp_file_name, sizeof print_info.tmp_file_name, "%s",
+                TMP_PRINT_FILE_PATH);
+  if (!Take_Lock()) return 0;
+  document_fd = Create_Fresh_File(print_info.tmp_file_name);
+  if (document_fd < 0 || !Write_Into(document_fd, render_view)) {
+    if (document_fd >= 0) unlink(print_info.tmp_file_name);
+    Release_Tmp_Print_File();
+    return 0;
+  }
+  return 1;
+}
+
+int Tmp_Print_File_Descriptor() { return document_fd; }
+
+namespace {
+
+// The "To File:" file at exactly path (never in a folder of that name),
+// created or truncated; *created tells whether it is new. O_EXCL first tells
+// a file this open makes from one that was there. O_NONBLOCK: a FIFO without
+// a reader is a failure, not a hang.
+FILE *Open_Print_File(const char *path, bool *created) {
+  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  *created = fd >= 0;
+  if (!*created && errno == EEXIST) fd = open(path, O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  FILE *file = fdopen(fd, "w");
+  if (!file) {
+    close(fd);
+    if (*created) unlink(path);
+  }
+  return file;
+}
+
+// Closes what Open_Print_File opened; a file it created that did not get
+// everything is removed again.
+int Close_Print_File(FILE *file, const char *path, bool created, bool written) {
+  if (std::fclose(file) != 0) written = false;
+  if (!written && created) unlink(path);
+  return written ? 1 : 0;
+}
+
+}  // namespace
+
+int Copy_Tmp_Print_File(const char *path) {
+  if (document_fd < 0 || !path || !*path) return 0;
+  bool created;
+  FILE *copy = Open_Print_File(path, &created);
+  if (!copy) return 0;
+  return Close_Print_File(copy, path, created, Copy_Whole_File(document_fd, copy));
+}
+
+int Write_Print_File(const char *path, bool (*write)(FILE *, const void *), const void *what) {
+  if (!path || !*path) return 0;
+  bool created;
+  FILE *file = Open_Print_File(path, &created);
+  if (!file) return 0;
+  Use_Document_Buffer(file);
+  return Close_Print_File(file, path, created, write(file, what));
+}
+
+void Release_Tmp_Print_File() {
+  if (document_fd >= 0) close(document_fd);
+  document_fd = -1;
+  if (lock_fd >= 0) close(lock_fd);  // closing the last descriptor unlocks
+  lock_fd = -1;
+}
