@@ -135,9 +135,7 @@ bool Record_View(Recording_Canvas *recorder) {
   image_origin = graphic_display_size / 2;
   Fetch_Points_To_Display();
   if (conf_reset) Set_View_All(2);
-  drawing_canvas = recorder;
-  Render_Current_View();
-  drawing_canvas = nullptr;
+  Render_Current_View(*recorder);
   Free_GUI(number_of_hqms, gui);
   gui = nullptr;
   return true;

@@ -9,12 +9,14 @@
 // places and merged with the rest. Points of their own colour are held
 // packed in 8 bytes each and looked up in a bitmap per colour; other
 // elements are held whole and looked up in a hash set. A document of ten
-// million points then costs a few MB instead of hundreds.
+// million points then costs a few MB instead of hundreds. Colours given by
+// their bytes are numbered after the palette's; images are never dropped.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -32,13 +34,16 @@ enum Kind : uint8_t {
   COLOR_SEGMENT,
   COLOR_BOX,
   COLOR_ELLIPSE,
-  TEXT  // of the current colour; never dropped
+  TEXT,  // of the current colour; never dropped
+  IMAGE  // never dropped
 };
 
 struct Element {
   Kind kind;
   uint8_t clip;
-  int16_t color;  // the colour it is painted in (the current one for the plain kinds)
+  // The colour it is painted in (the current one for the plain kinds): a
+  // palette index, or RGB_ENTRIES + the number of a colour given by bytes.
+  int32_t color;
   int32_t a, b, c, d;
 };
 
@@ -46,7 +51,7 @@ struct Element {
 // colour and the four numbers.
 struct ElementKey {
   uint64_t first, second;
-  uint32_t what;
+  uint64_t what;
   bool operator==(const ElementKey &o) const {
     return first == o.first && second == o.second && what == o.what;
   }
@@ -64,7 +69,7 @@ struct ElementKeyHash {
 ElementKey Key_Of(const Element &e) {
   return {(uint64_t(uint32_t(e.a)) << 32) | uint32_t(e.b),
           (uint64_t(uint32_t(e.c)) << 32) | uint32_t(e.d),
-          (uint32_t(e.kind) << 24) | (uint32_t(e.clip) << 16) | uint16_t(e.color)};
+          (uint64_t(e.kind) << 40) | (uint64_t(e.clip) << 32) | uint32_t(e.color)};
 }
 
 // The document's elements in their order, one 64-bit record each: a point
@@ -122,6 +127,20 @@ class CompactTarget : public DocumentTarget {
     inner_->Footer();
   }
   void Color(int c) override { color_ = Valid(c); }
+  void Rgb_Color(uint8_t r, uint8_t g, uint8_t b) override {
+    const uint32_t rgb = (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+    auto found = direct_numbers_.find(rgb);
+    if (found == direct_numbers_.end()) {
+      found = direct_numbers_.emplace(rgb, int32_t(RGB_ENTRIES + direct_colors_.size())).first;
+      direct_colors_.push_back(rgb);
+    }
+    color_ = found->second;
+  }
+  void Image(int x, int y, int w, int h, const uint8_t *rgb) override {
+    if (w <= 0 || h <= 0 || !rgb) return;
+    Add({IMAGE, 0, color_, x, y, w, h});
+    images_.emplace_back(rgb, rgb + size_t(3) * size_t(w) * size_t(h));
+  }
   void Points(const CanvasPoint *points, int n) override {
     if (!points) return;
     for (int i = 0; i < n; i++) Add_Point(false, points[i].x, points[i].y);
@@ -158,9 +177,8 @@ class CompactTarget : public DocumentTarget {
   bool Failed() const override { return inner_->Failed(); }
 
  private:
-  static int16_t Valid(int c) {
-    return static_cast<int16_t>(c < 0 || c >= RGB_ENTRIES ? COLOR_BLACK : c);
-  }
+  static int32_t Valid(int c) { return c < 0 || c >= RGB_ENTRIES ? COLOR_BLACK : c; }
+  static bool Palette_Color(int32_t color) { return color < RGB_ENTRIES; }
   void Add(const Element &e) {
     Push(RecordLog::kOther | others_.size());
     others_.push_back(e);
@@ -172,7 +190,7 @@ class CompactTarget : public DocumentTarget {
   // A point off the canvas is in no document: nothing to hold.
   void Add_Point(bool color_point, int x, int y) {
     if (!On_Canvas(x, y)) return;
-    if (graphic_display_size >= 65535)
+    if (graphic_display_size >= 65535 || !Palette_Color(color_))
       Add({color_point ? COLOR_POINT : POINT, 0, color_, x, y, 0, 0});
     else if (color_point)
       Push(RecordLog::Point(true, color_, x, y));
@@ -239,9 +257,9 @@ class CompactTarget : public DocumentTarget {
       uint64_t &record = records_[i];
       const Element e = Element_Of(record);
       bool kept;
-      if (e.kind == TEXT) {
+      if (e.kind == TEXT || e.kind == IMAGE) {
         kept = true;
-      } else if (e.kind == POINT || e.kind == COLOR_POINT) {
+      } else if ((e.kind == POINT || e.kind == COLOR_POINT) && Palette_Color(e.color)) {
         std::vector<uint64_t> &bits =
             painted[size_t(e.kind == COLOR_POINT) * RGB_ENTRIES + e.color];
         if (bits.empty()) bits.assign(static_cast<size_t>((side * side + 63) / 64), 0);
@@ -266,14 +284,20 @@ class CompactTarget : public DocumentTarget {
       if (!run.empty()) inner_->Points(run.data(), static_cast<int>(run.size()));
       run.clear();
     };
-    auto use_color = [&](int c) {
+    auto use_color = [&](int32_t c) {
       if (c == current) return;
       end_run();
-      inner_->Color(c);
+      if (Palette_Color(c)) {
+        inner_->Color(c);
+      } else {
+        const uint32_t rgb = direct_colors_[size_t(c - RGB_ENTRIES)];
+        inner_->Rgb_Color(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
+      }
       current = c;
     };
     const std::vector<PlacedPoint> points = Kept_Points();
     size_t next_point = 0;
+    size_t next_image = 0;  // images are kept all, in their order
     // The plain points placed before the element at place, or all left.
     auto points_before = [&](uint64_t place) {
       for (; next_point < points.size() && points[next_point].place < place; next_point++) {
@@ -316,6 +340,9 @@ class CompactTarget : public DocumentTarget {
           use_color(e.color);
           inner_->Text(e.a, e.b, texts_[static_cast<size_t>(e.c)].c_str());
           break;
+        case IMAGE:
+          inner_->Image(e.a, e.b, e.c, e.d, images_[next_image++].data());
+          break;
       }
     }
     points_before(UINT64_MAX);
@@ -323,17 +350,21 @@ class CompactTarget : public DocumentTarget {
     records_.Clear();
     places_.Clear();
     std::vector<Element>().swap(others_);
+    std::vector<std::vector<uint8_t>>().swap(images_);
     for (std::vector<uint64_t> &last : last_points_) std::vector<uint64_t>().swap(last);
   }
 
   DocumentTarget *inner_;
-  int16_t color_ = COLOR_BLACK;
+  int32_t color_ = COLOR_BLACK;
   RecordLog records_;   // every element but the plain points on the canvas
   RecordLog places_;    // the place in the document of each of them
   uint64_t place_ = 0;  // of the next element
   std::vector<std::vector<uint64_t>> last_points_ = std::vector<std::vector<uint64_t>>(RGB_ENTRIES);
   std::vector<Element> others_;  // every element but the points on the canvas
   std::vector<std::string> texts_;
+  std::vector<std::vector<uint8_t>> images_;
+  std::unordered_map<uint32_t, int32_t> direct_numbers_;  // 0xRRGGBB -> its colour number
+  std::vector<uint32_t> direct_colors_;                   // by number - RGB_ENTRIES
 };
 
 }  // namespace

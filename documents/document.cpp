@@ -7,29 +7,29 @@
 
 #include "documents/eps.h"
 #include "documents/vector_targets.h"
-#include "render/document_target.h"
 
 namespace {
 
 // Points the primitives at the document for as long as it lives. However the
-// writing ends, the lines they hold back reach the stream, the renderers'
-// output is switched off and no document is left open.
+// writing ends, the lines they hold back reach the stream, the document
+// switch is off and no document is left open.
 class OpenDocument {
  public:
-  OpenDocument(FILE *stream, DocumentTarget *target) {
+  OpenDocument(FILE *stream, DocumentTarget *target) : target_(target) {
     print_info.file = stream;
     print_info.output_on = 0;
-    document_target = target;
   }
   ~OpenDocument() {
-    document_target->Flush();
+    target_->Flush();
     Flush_Print_Lines();
     print_info.output_on = 0;
     print_info.file = nullptr;
-    document_target = nullptr;
   }
   OpenDocument(const OpenDocument &) = delete;
   OpenDocument &operator=(const OpenDocument &) = delete;
+
+ private:
+  DocumentTarget *target_;
 };
 
 bool Ends_With_Ignoring_Case(const char *name, const char *ending) {
@@ -54,7 +54,7 @@ void Prepare_Document(const char *name) {
   if (Document_Format_Of_Name(name) == DOCUMENT_PNG) Prepare_Png_Text();
 }
 
-bool Write_Document(FILE *stream, ViewRenderer render_view, const DocumentOptions &options) {
+bool Write_Document(FILE *stream, const ViewRenderer &render_view, const DocumentOptions &options) {
   if (!stream) return false;
   std::unique_ptr<DocumentTarget> format;
   if (options.format == DOCUMENT_PDF) format = Make_Pdf_Target(stream);
@@ -71,7 +71,7 @@ bool Write_Document(FILE *stream, ViewRenderer render_view, const DocumentOption
     OpenDocument document(stream, target);
     target->Header();
     print_info.output_on = 1;
-    render_view();
+    render_view(*target);
     print_info.output_on = 0;
     target->Footer();
     target_failed = target->Failed();

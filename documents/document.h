@@ -7,17 +7,21 @@
 #define REDUDUV_DOCUMENTS_DOCUMENT_H
 
 #include <cstdio>
+#include <functional>
 
-// Draws the current view. While a document is written, every element drawn
-// also goes into it: documents/ never calls a renderer itself.
-using ViewRenderer = void (*)();
+#include "render/surface.h"
+
+// Draws the current view on the document's surface (and wherever else it
+// chooses: the canvas, for a view printed while it is shown). documents/
+// never calls a renderer itself.
+using ViewRenderer = std::function<void(Surface &document)>;
 
 // Writes the document of what render_view draws into stream (open for
 // writing, usually empty). print_info.file is stream and print_info.output_on
-// is set only while the document is written: both are reset on every return,
-// an early one included. The stream is flushed, not closed: whoever opened it
-// closes it. Returns false when there is no stream or the stream reported an
-// error (a full disk, say); nothing is logged, the callers word it.
+// (the document switch) is set only while the document is written: both are
+// reset on every return, an early one included. The stream is flushed, not closed: whoever opened
+// it closes it. Returns false when there is no stream or the stream reported an error (a full disk,
+// say); nothing is logged, the callers word it.
 enum DocumentFormat { DOCUMENT_EPS = 0, DOCUMENT_PNG, DOCUMENT_PDF, DOCUMENT_SVG };
 
 // The format a document name asks for by its extension (.png, .pdf, .svg in
@@ -35,7 +39,7 @@ struct DocumentOptions {
   int scale = 1;         // PNG: every element this many times larger
 };
 
-bool Write_Document(FILE *stream, ViewRenderer render_view,
+bool Write_Document(FILE *stream, const ViewRenderer &render_view,
                     const DocumentOptions &options = DocumentOptions());
 
 #endif

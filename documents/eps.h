@@ -5,6 +5,7 @@
 #ifndef REDUDUV_DOCUMENTS_EPS_H
 #define REDUDUV_DOCUMENTS_EPS_H
 
+#include <cstdint>
 #include <cstdio>
 
 #include "base/canvas_coords.h"
@@ -38,5 +39,9 @@ void Print_Color_Box(int c, int x, int y, int w, int h);
 void Print_Ellipse(int x, int y, int w, int h);
 void Print_Color_Ellipse(int c, int x, int y, int w, int h);
 void Print_Text(int x, int y, const char *text);
+// The colour given by its bytes, as Print_Color writes a palette colour.
+void Print_Rgb_Color(uint8_t r, uint8_t g, uint8_t b);
+// A block of w x h pixels, rows from the top, three bytes a pixel.
+void Print_Image(int x, int y, int w, int h, const uint8_t *rgb);
 
 #endif

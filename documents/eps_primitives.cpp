@@ -4,6 +4,8 @@
 // formatted by hand straight into a buffer of this file's own, which goes to
 // the stream in large blocks; the output is the same, byte for byte, as the
 // printf formats would give.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -220,6 +222,16 @@ void Print_Color(int c) {
   Write_Line(line + 1, p);
 }
 
+void Print_Rgb_Color(uint8_t r, uint8_t g, uint8_t b) {
+  if (No_File_For_Points()) return;
+  ColorText text;
+  const unsigned char rgb[3] = {r, g, b};
+  Make_Color_Text(&text, rgb);
+  char line[kLineMax];
+  char *p = Put_Text(line, text.text + 1, text.length - 1u);
+  Write_Line(line, Put_Literal(p, " setrgbcolor\n"));
+}
+
 void Print_Point(int x, int y) {
   if (No_File_For_Points()) return;
   if (!Inside(x, y)) return;
@@ -332,6 +344,41 @@ void Print_Text(int x, int y, const char *text) {
   p = Put_Literal(p, ") ");
   p = Put_Coordinates(p, x, y);
   End_Line(Put_Literal(p, " text\n"));
+}
+
+// The pixels as PostScript's colorimage reads them, a row of hexadecimal
+// bytes at a time, in the unit square scaled to the block (the page's y
+// runs downwards, so the rows stay in their order). Self-contained: the
+// prolog holds nothing for images.
+void Print_Image(int x, int y, int w, int h, const uint8_t *rgb) {
+  if (No_File_For_Segments()) return;
+  if (w <= 0 || h <= 0 || !rgb || !Any_Corner_Inside(x, y, w, h)) return;
+  char line[kLineMax];
+  int n = std::snprintf(line, sizeof line, "gsave %d %d translate %d %d scale\n", x, y, w, h);
+  Write_Line(line, line + n);
+  n = std::snprintf(line, sizeof line, "/imagerow %ld string def\n%d %d 8 [%d 0 0 %d 0 0]\n",
+                    3L * w, w, h, w, h);
+  Write_Line(line, line + n);
+  static const char kSource[] = "{currentfile imagerow readhexstring pop} false 3 colorimage\n";
+  Write_Line(kSource, kSource + sizeof kSource - 1);
+  static const char kDigits[] = "0123456789abcdef";
+  const size_t row_bytes = size_t(3) * size_t(w);
+  constexpr size_t kBytesPerLine = 36;
+  for (long row = 0; row < h; row++) {
+    const uint8_t *bytes = rgb + size_t(row) * row_bytes;
+    for (size_t at = 0; at < row_bytes; at += kBytesPerLine) {
+      char *p = Start_Line();
+      const size_t end = std::min(row_bytes, at + kBytesPerLine);
+      for (size_t k = at; k < end; k++) {
+        *p++ = kDigits[bytes[k] >> 4];
+        *p++ = kDigits[bytes[k] & 15];
+      }
+      *p++ = '\n';
+      End_Line(p);
+    }
+  }
+  static const char kEnd[] = "grestore\n";
+  Write_Line(kEnd, kEnd + sizeof kEnd - 1);
 }
 
 void Flush_Print_Lines() { Hand_Over_Lines(); }

@@ -24,6 +24,10 @@ class EpsTarget : public DocumentTarget {
     Print_Color_Ellipse(c, x, y, w, h);
   }
   void Text(int x, int y, const char *text) override { Print_Text(x, y, text); }
+  void Rgb_Color(uint8_t r, uint8_t g, uint8_t b) override { Print_Rgb_Color(r, g, b); }
+  void Image(int x, int y, int w, int h, const uint8_t *rgb) override {
+    Print_Image(x, y, w, h, rgb);
+  }
   void Flush() override { Flush_Print_Lines(); }
 };
 

@@ -143,6 +143,36 @@ class PdfTarget : public DocumentTarget {
     }
     content_.Text(") Tj ET\n");
   }
+  void Rgb_Color(uint8_t r, uint8_t g, uint8_t b) override {
+    const unsigned char rgb[3] = {r, g, b};
+    Set_Rgb(rgb);
+  }
+  // An inline image in the unit square mapped onto the block: its first
+  // row at the block's top, as the page's y runs downwards. Hexadecimal, so
+  // that no byte of the pixels can end the image early; the content stream
+  // is compressed anyway.
+  void Image(int x, int y, int w, int h, const uint8_t *rgb) override {
+    if (w <= 0 || h <= 0 || !rgb || !Rectangle_Kept(x, y, w, h)) return;
+    content_.Text("q ");
+    Pair(w, 0);
+    content_.Text(" 0 ");
+    content_.Int(-long(h));
+    content_.Char(' ');
+    Pair(x, long(y) + h);
+    content_.Text(" cm\nBI /W ");
+    content_.Int(w);
+    content_.Text(" /H ");
+    content_.Int(h);
+    content_.Text(" /CS /RGB /BPC 8 /F /AHx ID\n");
+    static const char kDigits[] = "0123456789abcdef";
+    const size_t bytes = size_t(3) * size_t(w) * size_t(h);
+    for (size_t k = 0; k < bytes; k++) {
+      content_.Char(kDigits[rgb[k] >> 4]);
+      content_.Char(kDigits[rgb[k] & 15]);
+      if (k % 36 == 35) content_.Char('\n');
+    }
+    content_.Text(">\nEI Q\n");
+  }
   void Flush() override {}
   bool Failed() const override { return !compressor_.ok(); }
 
@@ -171,7 +201,9 @@ class PdfTarget : public DocumentTarget {
   // Sets fill and stroke colour, when it changes.
   void Set_Color(int c) {
     if (c < 0 || c >= RGB_ENTRIES) c = COLOR_BLACK;
-    const unsigned char *rgb = RGB[c];
+    Set_Rgb(RGB[c]);
+  }
+  void Set_Rgb(const unsigned char *rgb) {
     if (color_known_ && std::memcmp(rgb, rgb_, 3) == 0) return;
     std::memcpy(rgb_, rgb, 3);
     color_known_ = true;

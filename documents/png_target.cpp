@@ -82,11 +82,14 @@ class PngTarget : public DocumentTarget {
     }
     if (!Write_Png(stream_, picture)) failed_ = true;
   }
-  void Color(int c) override { color_ = Valid(c); }
+  void Color(int c) override { Use_Palette(c); }
+  void Rgb_Color(uint8_t r, uint8_t g, uint8_t b) override {
+    value_ = (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+  }
   void Points(const CanvasPoint *points, int n) override {
     if (!points) return;
     Pixels_Begin();
-    const uint32_t value = Pixel_Of(color_);
+    const uint32_t value = value_;
     if (k_ == 1) {
       const unsigned side = static_cast<unsigned>(side_);
       for (int i = 0; i < n; i++) {
@@ -101,16 +104,16 @@ class PngTarget : public DocumentTarget {
     Pixels_End();
   }
   void Color_Point(int c, int x, int y) override {
-    color_ = Valid(c);
+    Use_Palette(c);
     Pixels_Begin();
-    Fill(x, y, 1, 1, Pixel_Of(color_));
+    Fill(x, y, 1, 1, value_);
     Pixels_End();
   }
   // A thin line as X draws one: Bresenham's steps from end to end, both
   // ends drawn (each pixel K x K when scaled).
   void Segment(int x1, int y1, int x2, int y2, int) override {
     Pixels_Begin();
-    const uint32_t value = Pixel_Of(color_);
+    const uint32_t value = value_;
     const long dx = std::labs(long(x2) - x1), dy = std::labs(long(y2) - y1);
     const long sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     long x = x1, y = y1;
@@ -140,14 +143,14 @@ class PngTarget : public DocumentTarget {
       Segment(segments[i].x1, segments[i].y1, segments[i].x2, segments[i].y2, clip);
   }
   void Color_Segment(int c, int x1, int y1, int x2, int y2, int clip) override {
-    color_ = Valid(c);
+    Use_Palette(c);
     Segment(x1, y1, x2, y2, clip);
   }
   void Color_Box(int c, int x, int y, int w, int h) override {
-    color_ = Valid(c);
+    Use_Palette(c);
     if (w < 0 || h < 0) return;  // as on the canvas
     Pixels_Begin();
-    Fill(x, y, w, h, Pixel_Of(color_));
+    Fill(x, y, w, h, value_);
     Pixels_End();
   }
   // Filled as X fills arcs: the pixels at integer positions inside the
@@ -157,10 +160,10 @@ class PngTarget : public DocumentTarget {
   // few rim pixels apart). Exact in integers: twice the offsets from the
   // centre, DX and DY, are inside when DX^2 h^2 + DY^2 w^2 < w^2 h^2.
   void Color_Ellipse(int c, int x, int y, int w, int h) override {
-    color_ = Valid(c);
+    Use_Palette(c);
     if (w <= 0 || h <= 0) return;
     Pixels_Begin();
-    const uint32_t value = Pixel_Of(color_);
+    const uint32_t value = value_;
     const int64_t W = int64_t(w) * k_, H = int64_t(h) * k_, X = int64_t(x) * k_,
                   Y = int64_t(y) * k_;
     const int64_t WW = W * W, HH = H * H;
@@ -188,17 +191,36 @@ class PngTarget : public DocumentTarget {
     cairo_move_to(cr_, x, y);
     cairo_show_text(cr_, text);
   }
+  // Each pixel of the block a canvas pixel (K x K when scaled), clipped to
+  // the picture.
+  void Image(int x, int y, int w, int h, const uint8_t *rgb) override {
+    if (w <= 0 || h <= 0 || !rgb) return;
+    Pixels_Begin();
+    const long S = graphic_display_size;
+    const long x1 = std::max<long>(x, 0), x2 = std::min<long>(long(x) + w, S);
+    const long y1 = std::max<long>(y, 0), y2 = std::min<long>(long(y) + h, S);
+    for (long row = y1 * k_; row < y2 * k_; row++) {
+      const uint8_t *source = rgb + (size_t(row / k_ - y) * size_t(w)) * 3;
+      uint32_t *p = reinterpret_cast<uint32_t *>(pixels_ + size_t(row) * stride_);
+      for (long column = x1 * k_; column < x2 * k_; column++) {
+        const uint8_t *pixel = source + size_t(column / k_ - x) * 3;
+        p[column] = (uint32_t(pixel[0]) << 16) | (uint32_t(pixel[1]) << 8) | pixel[2];
+      }
+    }
+    Pixels_End();
+  }
   void Flush() override {}
   bool Failed() const override { return failed_; }
 
  private:
-  static int Valid(int c) { return c < 0 || c >= RGB_ENTRIES ? COLOR_BLACK : c; }
-  static uint32_t Pixel_Of(int c) {
-    return (uint32_t(RGB[c][0]) << 16) | (uint32_t(RGB[c][1]) << 8) | RGB[c][2];
+  void Use_Palette(int c) {
+    if (c < 0 || c >= RGB_ENTRIES) c = COLOR_BLACK;
+    value_ = (uint32_t(RGB[c][0]) << 16) | (uint32_t(RGB[c][1]) << 8) | RGB[c][2];
   }
+  // The current colour for cairo's drawing (the text).
   void Use_Color() {
-    cairo_set_source_rgb(cr_, RGB[color_][0] / 255.0, RGB[color_][1] / 255.0,
-                         RGB[color_][2] / 255.0);
+    cairo_set_source_rgb(cr_, ((value_ >> 16) & 255) / 255.0, ((value_ >> 8) & 255) / 255.0,
+                         (value_ & 255) / 255.0);
   }
   // Direct writes into the picture between cairo's drawing.
   void Pixels_Begin() { cairo_surface_flush(surface_); }
@@ -222,7 +244,7 @@ class PngTarget : public DocumentTarget {
   cairo_t *cr_ = nullptr;
   unsigned char *pixels_ = nullptr;
   int stride_ = 0;
-  int color_ = COLOR_BLACK;
+  uint32_t value_ = 0;  // the current colour, 0xRRGGBB: black at first
   bool failed_ = false;
 };
 

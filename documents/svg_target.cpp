@@ -2,12 +2,15 @@
 // downwards, as on the canvas), so elements are written with the numbers the
 // EPS document has. Elements of one colour share a group that gives it.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "base/palette.h"
 #include "documents/canvas_bounds.h"
 #include "documents/eps.h"
+#include "documents/png_file.h"
 #include "documents/text_out.h"
 #include "documents/vector_targets.h"
 #include "model/startup.h"
@@ -45,14 +48,19 @@ class SvgTarget : public DocumentTarget {
     out_.Text("</svg>\n");
     out_.Flush();
   }
-  void Color(int c) override { color_ = c; }
+  void Color(int c) override { Use_Color(c); }
+  void Rgb_Color(uint8_t r, uint8_t g, uint8_t b) override {
+    rgb_[0] = r;
+    rgb_[1] = g;
+    rgb_[2] = b;
+  }
   void Points(const CanvasPoint *points, int n) override {
     if (!points) return;
     for (int i = 0; i < n; i++)
       if (On_Canvas(points[i].x, points[i].y)) Point(points[i].x, points[i].y);
   }
   void Color_Point(int c, int x, int y) override {
-    color_ = c;
+    Use_Color(c);
     if (On_Canvas(x, y)) Point(x, y);
   }
   void Segment(int x1, int y1, int x2, int y2, int clip) override {
@@ -74,13 +82,13 @@ class SvgTarget : public DocumentTarget {
       Segment(segments[i].x1, segments[i].y1, segments[i].x2, segments[i].y2, clip);
   }
   void Color_Segment(int c, int x1, int y1, int x2, int y2, int clip) override {
-    color_ = c;
+    Use_Color(c);
     Segment(x1, y1, x2, y2, clip);
   }
   // SVG takes no negative sizes: a rectangle is given by its left top corner,
   // as rectfill draws a negative width to the left.
   void Color_Box(int c, int x, int y, int w, int h) override {
-    color_ = c;
+    Use_Color(c);
     if (!Rectangle_Kept(x, y, w, h)) return;
     Use_Group();
     const long left = w < 0 ? long(x) + w : x, top = h < 0 ? long(y) + h : y;
@@ -95,7 +103,7 @@ class SvgTarget : public DocumentTarget {
     out_.Text("\"/>\n");
   }
   void Color_Ellipse(int c, int x, int y, int w, int h) override {
-    color_ = c;
+    Use_Color(c);
     if (!Rectangle_Kept(x, y, w, h)) return;
     Use_Group();
     out_.Text("<ellipse cx=\"");
@@ -118,9 +126,65 @@ class SvgTarget : public DocumentTarget {
     Escaped(text ? text : "");
     out_.Text("</text>\n");
   }
+  // The pixels as a PNG picture inside the document, stretched over the
+  // block without smoothing, as the canvas shows them.
+  void Image(int x, int y, int w, int h, const uint8_t *rgb) override {
+    if (w <= 0 || h <= 0 || !rgb || !Rectangle_Kept(x, y, w, h)) return;
+    const std::string png = Png_Bytes(w, h, rgb);
+    if (png.empty()) {
+      failed_ = true;
+      return;
+    }
+    out_.Text("<image x=\"");
+    out_.Int(x);
+    out_.Text("\" y=\"");
+    out_.Int(y);
+    out_.Text("\" width=\"");
+    out_.Int(w);
+    out_.Text("\" height=\"");
+    out_.Int(h);
+    out_.Text("\" preserveAspectRatio=\"none\" style=\"image-rendering:pixelated\"");
+    out_.Text(" href=\"data:image/png;base64,");
+    Base64(png);
+    out_.Text("\"/>\n");
+  }
   void Flush() override { out_.Flush(); }
+  bool Failed() const override { return failed_; }
 
  private:
+  void Use_Color(int c) {
+    if (c < 0 || c >= RGB_ENTRIES) c = COLOR_BLACK;
+    std::memcpy(rgb_, RGB[c], 3);
+  }
+  static std::string Png_Bytes(int w, int h, const uint8_t *rgb) {
+    RgbPicture picture;
+    picture.width = w;
+    picture.height = h;
+    picture.rgb.assign(rgb, rgb + size_t(3) * size_t(w) * size_t(h));
+    char *bytes = nullptr;
+    size_t size = 0;
+    FILE *memory = open_memstream(&bytes, &size);
+    if (!memory) return std::string();
+    const bool written = Write_Png(memory, picture);
+    const bool closed = std::fclose(memory) == 0;
+    std::string png = written && closed ? std::string(bytes, size) : std::string();
+    std::free(bytes);
+    return png;
+  }
+  void Base64(const std::string &bytes) {
+    static const char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const unsigned char *b = reinterpret_cast<const unsigned char *>(bytes.data());
+    const size_t n = bytes.size();
+    for (size_t k = 0; k < n; k += 3) {
+      const uint32_t v = uint32_t(b[k]) << 16 | (k + 1 < n ? uint32_t(b[k + 1]) << 8 : 0) |
+                         (k + 2 < n ? uint32_t(b[k + 2]) : 0);
+      out_.Char(kAlphabet[v >> 18]);
+      out_.Char(kAlphabet[(v >> 12) & 63]);
+      out_.Char(k + 1 < n ? kAlphabet[(v >> 6) & 63] : '=');
+      out_.Char(k + 2 < n ? kAlphabet[v & 63] : '=');
+    }
+  }
   void Point(int x, int y) {
     Use_Group();
     out_.Text("<circle cx=\"");
@@ -131,8 +195,7 @@ class SvgTarget : public DocumentTarget {
   }
   // A group of the current colour around the next element.
   void Use_Group() {
-    const int c = color_ < 0 || color_ >= RGB_ENTRIES ? COLOR_BLACK : color_;
-    const unsigned char *rgb = RGB[c];
+    const unsigned char *rgb = rgb_;
     if (group_open_ && std::memcmp(rgb, group_rgb_, 3) == 0) return;
     if (group_open_) out_.Text("</g>\n");
     static const char kDigits[] = "0123456789abcdef";
@@ -172,8 +235,9 @@ class SvgTarget : public DocumentTarget {
   }
 
   TextOut out_;
-  int color_ = COLOR_BLACK;
+  unsigned char rgb_[3] = {RGB[COLOR_BLACK][0], RGB[COLOR_BLACK][1], RGB[COLOR_BLACK][2]};
   bool group_open_ = false;
+  bool failed_ = false;
   unsigned char group_rgb_[3] = {};
   std::string point_end_;
 };

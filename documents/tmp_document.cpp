@@ -59,7 +59,7 @@ int Create_Fresh_File(const char *path) {
 
 // Writes the whole document through a stream on a second descriptor of the
 // file, so that the first stays open for the copies.
-bool Write_Into(int fd, ViewRenderer render_view) {
+bool Write_Into(int fd, const ViewRenderer &render_view) {
   const int stream_fd = dup(fd);
   if (stream_fd < 0) return false;
   FILE *document = fdopen(stream_fd, "w");
@@ -76,7 +76,7 @@ bool Write_Into(int fd, ViewRenderer render_view) {
 
 }  // namespace
 
-int Create_Tmp_Print_File(ViewRenderer render_view) {
+int Create_Tmp_Print_File(const ViewRenderer &render_view) {
   // A document still held from an earlier use is this viewer's own.
   if (document_fd >= 0) {
     close(document_fd);

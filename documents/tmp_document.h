@@ -23,7 +23,7 @@ extern const char TMP_PRINT_FILE_LOCK_PATH[];  // the same with ".lock"
 // keeps it open for copying. Returns 1 on success, 0 when
 // the lock or the file could not be had or the document not written
 // (nothing is logged: the callers word it); the lock is then released.
-int Create_Tmp_Print_File(ViewRenderer render_view);
+int Create_Tmp_Print_File(const ViewRenderer &render_view);
 
 // Descriptor of this viewer's document (opened for reading and writing), or
 // -1 when it holds none.

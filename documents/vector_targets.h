@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "render/document_target.h"
+#include "documents/document_target.h"
 
 // The EPS document, written by the primitives of documents/eps.h.
 DocumentTarget *Eps_Target();

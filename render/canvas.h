@@ -1,26 +1,22 @@
-// What a window system offers the renderers: a canvas they draw on with
-// colour indices and canvas pixel coordinates. The interactive viewer
-// implements it with Xlib; tests implement it to record what was drawn.
+// The canvas of the interactive run as the renderers see it: a surface whose
+// elements become pixels at once, each drawn in a current foreground colour.
+// The interactive viewer implements the pixel primitives with Xlib; tests
+// implement them to record what was drawn.
 #ifndef REDUDUV_RENDER_CANVAS_H
 #define REDUDUV_RENDER_CANVAS_H
 
 #include <cstdint>
 
 #include "base/canvas_coords.h"
+#include "render/surface.h"
 
-// A thread's marks on a square canvas: a byte per pixel of [0, size)^2, row
-// after row, then one byte more for points off the canvas. A point is drawn
-// by setting the byte of its pixel to 1.
-struct Pixel_Marks {
-  uint8_t *bytes = nullptr;
-  int size = 0;
-};
-
-class Canvas {
+class Canvas : public Surface {
  public:
-  virtual ~Canvas() = default;
-  virtual void Clear() = 0;
+  // The pixel primitives.
   virtual void Set_Foreground(int color_index) = 0;
+  // The foreground of the colour given by its bytes, as near as the screen
+  // shows it.
+  virtual void Set_Foreground_Rgb(uint8_t r, uint8_t g, uint8_t b) { (void)r, (void)g, (void)b; }
   virtual void Draw_Points(const CanvasPoint *points, int n) = 0;
   virtual void Draw_Segments(const CanvasSegment *segments, int n) = 0;
   virtual void Draw_Point(int x, int y) = 0;
@@ -40,27 +36,55 @@ class Canvas {
   }
   virtual void Fill_Ellipse(int x, int y, int w, int h) = 0;  // full arc
   virtual void Draw_String(int x, int y, const char *text) = 0;
-  virtual void Flush() = 0;
-
-  // Points of the current colour from several threads at once, in any order
-  // (one colour: the order cannot change the picture). Begin, on the drawing
-  // thread, says whether the canvas takes them so from `threads` threads;
-  // thread t (0 .. threads - 1) then calls Draw_Points_Concurrently(t, ...)
-  // while no other call is made, and End, on the drawing thread, completes
-  // the picture.
-  virtual bool Begin_Concurrent_Points(int threads) { return (void)threads, false; }
-  virtual void Draw_Points_Concurrently(int thread, const CanvasPoint *points, int n) {
-    (void)thread, (void)points, (void)n;
+  // The pixels of an image (see Surface::Image), as near as the screen shows
+  // them.
+  virtual void Put_Image(int x, int y, int w, int h, const uint8_t *rgb) {
+    (void)x, (void)y, (void)w, (void)h, (void)rgb;
   }
-  virtual void End_Concurrent_Points() {}
-  // Between Begin and End, thread t's marks, which stand for its
-  // Draw_Points_Concurrently calls; none (null bytes) where the canvas takes
-  // points only through those calls.
-  virtual Pixel_Marks Concurrent_Marks(int thread) { return (void)thread, Pixel_Marks{}; }
-};
 
-// The canvas of the interactive run; null in a batch run, where renderers
-// write only the document.
-extern Canvas *drawing_canvas;
+  // The surface's vocabulary in the primitives. A document's clip does not
+  // apply: the canvas shows what falls on it.
+  void Color(int c) override { Set_Foreground(c); }
+  void Rgb_Color(uint8_t r, uint8_t g, uint8_t b) override { Set_Foreground_Rgb(r, g, b); }
+  void Points(const CanvasPoint *points, int n) override {
+    if (n > 0) Draw_Points(points, n);
+  }
+  void Segment(int x1, int y1, int x2, int y2, int) override { Draw_Line(x1, y1, x2, y2); }
+  void Segments(const CanvasSegment *segments, int n, int) override {
+    if (n > 0) Draw_Segments(segments, n);
+  }
+  void Lines(const CanvasSegment *lines, int n, int) override {
+    if (n > 0) Draw_Lines(lines, n);
+  }
+  void Text(int x, int y, const char *text) override { Draw_String(x, y, text); }
+  void Color_Point(int c, int x, int y) override {
+    Set_Foreground(c);
+    Draw_Point(x, y);
+  }
+  void Color_Segment(int c, int x1, int y1, int x2, int y2, int) override {
+    Set_Foreground(c);
+    Draw_Line(x1, y1, x2, y2);
+  }
+  void Color_Lines(int c, const CanvasSegment *lines, int n, int) override {
+    if (n <= 0) return;
+    Set_Foreground(c);
+    Draw_Lines(lines, n);
+  }
+  void Color_Box(int c, int x, int y, int w, int h) override {
+    Set_Foreground(c);
+    Fill_Rectangle(x, y, w, h);
+  }
+  void Color_Boxes(const ColorBox *boxes, int n) override {
+    if (n > 0) Fill_Color_Rectangles(boxes, n);
+  }
+  void Color_Ellipse(int c, int x, int y, int w, int h) override {
+    Set_Foreground(c);
+    Fill_Ellipse(x, y, w, h);
+  }
+  void Image(int x, int y, int w, int h, const uint8_t *rgb) override {
+    if (w > 0 && h > 0) Put_Image(x, y, w, h, rgb);
+  }
+  bool Only_The_Canvas_Draws() const override { return true; }
+};
 
 #endif

@@ -7,8 +7,8 @@
 #include "model/gui_record.h"
 #include "model/startup.h"
 #include "render/color_scale.h"
-#include "render/draw_layer.h"
 #include "render/file_color_scale.h"
+#include "render/surface.h"
 
 namespace {
 
@@ -33,12 +33,12 @@ void Bar_Name(int file, char *text, size_t size) {
   std::snprintf(text, size, "%.*s", static_cast<int>(MAX_CHARS), name);
 }
 
-void Draw_Bar(int file, int x, int y) {
+void Draw_Bar(Surface &surface, int file, int x, int y) {
   const GuiRecord *r = &gui[file];
   const FileColoring coloring = Drawn_Coloring(r);
   const bool by_angle = !Is_Intensity_Method(r->method);
 
-  Draw_Color_Box(COLOR_WHITE, x, y, COLOR_BAR_WIDTH, COLOR_BAR_HEIGHT);
+  surface.Color_Box(COLOR_WHITE, x, y, COLOR_BAR_WIDTH, COLOR_BAR_HEIGHT);
 
   static ColorScale scale;
   double low = 0.0, high = 0.0;
@@ -57,7 +57,7 @@ void Draw_Bar(int file, int x, int y) {
         by_angle ? Angle_Color_Index(high * k / STRIP_WIDTH,
                                      coloring.angle_coloring == ANGLE_COLOR_AXIAL)
                  : scale.Index(low + (high - low) * (static_cast<double>(k) / (STRIP_WIDTH - 1)));
-    Draw_Color_Box(c, strip_x + k, strip_y, 1, STRIP_HEIGHT);
+    surface.Color_Box(c, strip_x + k, strip_y, 1, STRIP_HEIGHT);
   }
 
   const CanvasSegment outline[4] = {
@@ -69,22 +69,22 @@ void Draw_Bar(int file, int x, int y) {
        int16_t(strip_y + STRIP_HEIGHT)},
       {int16_t(strip_x - 1), int16_t(strip_y + STRIP_HEIGHT), int16_t(strip_x - 1),
        int16_t(strip_y - 1)}};
-  Draw_Set_Color(COLOR_BLACK);
-  Draw_Segments(outline, 4, 1);
+  surface.Color(COLOR_BLACK);
+  surface.Segments(outline, 4, 1);
 
   char text[64];
   Bar_Name(file, text, sizeof text);
-  Draw_Text(x + PAD, y + NAME_BASELINE, text);
+  surface.Text(x + PAD, y + NAME_BASELINE, text);
   std::snprintf(text, sizeof text, "%.4g", low);
-  Draw_Text(strip_x, y + VALUES_BASELINE, text);
+  surface.Text(strip_x, y + VALUES_BASELINE, text);
   std::snprintf(text, sizeof text, "%.4g", high);
   const int width = static_cast<int>(std::strlen(text)) * CHAR_WIDTH;
-  Draw_Text(strip_x + STRIP_WIDTH - width, y + VALUES_BASELINE, text);
+  surface.Text(strip_x + STRIP_WIDTH - width, y + VALUES_BASELINE, text);
 }
 
 }  // namespace
 
-void Draw_Color_Bars() {
+void Draw_Color_Bars(Surface &surface) {
   if (!gui) return;
   const int S = graphic_display_size;
   int stacked[COLORBAR_BOTTOM_RIGHT + 1] = {0, 0, 0, 0, 0};  // bars so far in each corner
@@ -98,6 +98,6 @@ void Draw_Color_Bars() {
     const int x = left ? COLOR_BAR_MARGIN : S - COLOR_BAR_MARGIN - COLOR_BAR_WIDTH;
     const int y =
         top ? COLOR_BAR_MARGIN + offset : S - COLOR_BAR_MARGIN - COLOR_BAR_HEIGHT - offset;
-    Draw_Bar(i, x, y);
+    Draw_Bar(surface, i, x, y);
   }
 }

@@ -3,8 +3,8 @@
 // asks for a bar, a small block inside the canvas's chosen corner with the
 // file's name, the map from its low to its high limit, and those two values
 // (for angles 0 and 180 or 360 degrees). Bars of one corner stack away from
-// it in file order, the first nearest the corner. Drawn through the draw
-// layer, over the data, so every document has them too.
+// it in file order, the first nearest the corner. Drawn on the view's
+// surface, over the data, so every document has them too.
 #ifndef REDUDUV_RENDER_COLOR_BAR_H
 #define REDUDUV_RENDER_COLOR_BAR_H
 
@@ -15,6 +15,8 @@ enum {
   COLOR_BAR_GAP = 4      // between stacked bars
 };
 
-void Draw_Color_Bars();
+#include "render/surface.h"
+
+void Draw_Color_Bars(Surface &surface);
 
 #endif

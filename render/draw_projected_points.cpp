@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "render/draw_layer.h"
 #include "render/every_core.h"
 #include "render/project_points.h"
+#include "render/surface.h"
 
 namespace {
 
@@ -17,14 +17,14 @@ int Blocks(int n) { return (n + POINT_BLOCK - 1) / POINT_BLOCK; }
 // follows better than blocks taken in turns.
 constexpr int STRETCH_BLOCKS = 64;
 
-void Draw_Concurrently(const ShownPoints &points, const Project_Block &project,
+void Draw_Concurrently(Surface &surface, const ShownPoints &points, const Project_Block &project,
                        const Mark_Block &mark) {
   const int n = points.size(), blocks = Blocks(n);
   const int stretches = (blocks + STRETCH_BLOCKS - 1) / STRETCH_BLOCKS;
   Run_On_Every_Core(stretches, [&](int thread, int stretch) {
     FloatScratch scratch;
     CanvasPoint screen[POINT_BLOCK];
-    const Pixel_Marks marks = mark ? Concurrent_Marks(thread) : Pixel_Marks{};
+    const Pixel_Marks marks = mark ? surface.Concurrent_Marks(thread) : Pixel_Marks{};
     const int end = std::min(blocks, (stretch + 1) * STRETCH_BLOCKS);
     for (int b = stretch * STRETCH_BLOCKS; b < end; b++) {
       const int first = b * POINT_BLOCK, count = std::min(POINT_BLOCK, n - first);
@@ -33,14 +33,14 @@ void Draw_Concurrently(const ShownPoints &points, const Project_Block &project,
         mark(first, columns, count, marks);
       } else {
         project(columns, screen, count);
-        Draw_Points_Concurrently(thread, screen, count);
+        surface.Draw_Points_Concurrently(thread, screen, count);
       }
     }
   });
-  End_Concurrent_Points();
+  surface.End_Concurrent_Points();
 }
 
-void Draw_In_Order(const ShownPoints &points, const Project_Block &project) {
+void Draw_In_Order(Surface &surface, const ShownPoints &points, const Project_Block &project) {
   // The renderers never run twice at once.
   static CanvasPoint slice[POINT_SLICE];
   static FloatScratch scratch;
@@ -51,24 +51,25 @@ void Draw_In_Order(const ShownPoints &points, const Project_Block &project) {
       const int in_block = std::min(POINT_BLOCK, first + count - at);
       project(points.Columns(at, in_block, &scratch), slice + (at - first), in_block);
     }
-    Draw_Points(slice, count);
+    surface.Points(slice, count);
   }
 }
 
 }  // namespace
 
-void Draw_Projected_Points(const ShownPoints &points, const Project_Block &project,
-                           const Pixel_Set &pixels, const Mark_Block &mark) {
+void Draw_Projected_Points(Surface &surface, const ShownPoints &points,
+                           const Project_Block &project, const Pixel_Set &pixels,
+                           const Mark_Block &mark) {
   if (points.size() >= CONCURRENT_POINTS &&
-      Begin_Concurrent_Points(Every_Core_Threads(Blocks(points.size())))) {
-    const Canvas_Points_Out on_this_thread = [](const CanvasPoint *set, int n) {
-      Draw_Points_Concurrently(0, set, n);
+      surface.Begin_Concurrent_Points(Every_Core_Threads(Blocks(points.size())))) {
+    const Canvas_Points_Out on_this_thread = [&](const CanvasPoint *set, int n) {
+      if (n > 0) surface.Draw_Points_Concurrently(0, set, n);
     };
     if (pixels && pixels(on_this_thread))
-      End_Concurrent_Points();
+      surface.End_Concurrent_Points();
     else
-      Draw_Concurrently(points, project, mark);
+      Draw_Concurrently(surface, points, project, mark);
   } else {
-    Draw_In_Order(points, project);
+    Draw_In_Order(surface, points, project);
   }
 }

@@ -13,8 +13,7 @@
 #include "base/canvas_coords.h"
 #include "model/shown_points.h"
 #include "model/view.h"
-#include "render/canvas.h"
-#include "render/draw_layer.h"
+#include "render/surface.h"
 
 // Points k = 0 .. n - 1 are (x[k], y[k], z[k]), as the dataset's columns
 // give them.
@@ -77,8 +76,9 @@ using Pixel_Set = std::function<bool(const Canvas_Points_Out &)>;
 // marks: mark(first, points, count, marks) marks the pixels project would
 // give points first .. first + count - 1, given by points.
 using Mark_Block = std::function<void(int, const FloatPoints &, int, const Pixel_Marks &)>;
-void Draw_Projected_Points(const ShownPoints &points, const Project_Block &project,
-                           const Pixel_Set &pixels = nullptr, const Mark_Block &mark = nullptr);
+void Draw_Projected_Points(Surface &surface, const ShownPoints &points,
+                           const Project_Block &project, const Pixel_Set &pixels = nullptr,
+                           const Mark_Block &mark = nullptr);
 constexpr int POINT_SLICE = 65536;
 
 #endif

@@ -11,7 +11,6 @@
 #include "model/startup.h"
 #include "model/view.h"
 #include "render/color_bar.h"
-#include "render/draw_layer.h"
 #include "render/every_core.h"
 #include "render/file_color_scale.h"
 #include "render/lanes.h"
@@ -19,6 +18,7 @@
 #include "render/project_points.h"
 #include "render/raster_cells.h"
 #include "render/raster_rows.h"
+#include "render/surface.h"
 #include "render/visualize.h"
 #include "render/visualize_25d_file.h"
 
@@ -53,37 +53,37 @@ constexpr int MARKS_BY_POSITION = 32768;
 // document wants every mark, in order), a large file of Integer columns
 // draws one mark for each position its points take, from its places; the
 // positions just beside the canvas count too, as their marks reach onto it.
-static bool Draw_Marks_By_Position(const FileStyle &f) {
-  if (f.n < MARKS_BY_POSITION || !Only_The_Canvas_Draws()) return false;
+static bool Draw_Marks_By_Position(Surface &surface, const FileStyle &f) {
+  if (f.n < MARKS_BY_POSITION || !surface.Only_The_Canvas_Draws()) return false;
   const std::shared_ptr<const PlaneOccupancy> occupancy = PlaneOccupancy::Of(f.points);
   if (!occupancy) return false;
   return occupancy->Pixels(PlaneTables(f.project, f.points), -1, graphic_display_size + 1,
                            [&](const CanvasPoint *positions, int n) {
                              for (int k = 0; k < n; k++)
-                               Draw_Color_Ellipse(f.color, Mark_Corner(positions[k].x),
-                                                  Mark_Corner(positions[k].y), 3, 3);
+                               surface.Color_Ellipse(f.color, Mark_Corner(positions[k].x),
+                                                     Mark_Corner(positions[k].y), 3, 3);
                            });
 }
 
-static void Draw_Marks(const FileStyle &f) {
-  if (Draw_Marks_By_Position(f)) return;
+static void Draw_Marks(Surface &surface, const FileStyle &f) {
+  if (Draw_Marks_By_Position(surface, f)) return;
   For_Point_Blocks(f.points, [&](int, const Point3D *points, int count) {
     for (int k = 0; k < count; k++) {
       double xc, yc;
       f.project(points[k].x, points[k].y, &xc, &yc);
-      Draw_Color_Ellipse(f.color, Mark_Corner(xc), Mark_Corner(yc), 3, 3);
+      surface.Color_Ellipse(f.color, Mark_Corner(xc), Mark_Corner(yc), 3, 3);
     }
   });
 }
 
 // Coloured boxes of a file's points, boxes_of(f, first, count, boxes)
 // giving those of a block and their number: a stretch of blocks is computed
-// on every core, then handed to the draw layer block by block in the points'
+// on every core, then handed to the surface block by block in the points'
 // order (boxes of different colours overlap, so that order is the
 // picture's).
 using Boxes_Of = int (*)(const FileStyle &, int, int, ColorBox *);
 
-static void Draw_Boxes_In_Order(const FileStyle &f, Boxes_Of boxes_of) {
+static void Draw_Boxes_In_Order(Surface &surface, const FileStyle &f, Boxes_Of boxes_of) {
   constexpr int BLOCKS = 32;                                         // a stretch: 1.5 MB of boxes
   static std::vector<ColorBox> boxes(size_t(BLOCKS) * POINT_BLOCK);  // never two renders at once
   int drawn[BLOCKS];
@@ -98,7 +98,7 @@ static void Draw_Boxes_In_Order(const FileStyle &f, Boxes_Of boxes_of) {
       Run_On_Every_Core(blocks, compute);
     else
       for (int b = 0; b < blocks; b++) compute(0, b);
-    for (int b = 0; b < blocks; b++) Draw_Color_Boxes(&boxes[size_t(b) * POINT_BLOCK], drawn[b]);
+    for (int b = 0; b < blocks; b++) surface.Color_Boxes(&boxes[size_t(b) * POINT_BLOCK], drawn[b]);
   }
 }
 
@@ -108,8 +108,8 @@ static void Draw_Boxes_In_Order(const FileStyle &f, Boxes_Of boxes_of) {
 // the y axis.
 using Span_Of = CellSpan (*)(const FileStyle &, double, bool);
 
-static bool Draw_Cells_By_Pixel(const FileStyle &f, Span_Of span) {
-  if (f.n < MARKS_BY_POSITION || !Only_The_Canvas_Draws()) return false;
+static bool Draw_Cells_By_Pixel(Surface &surface, const FileStyle &f, Span_Of span) {
+  if (f.n < MARKS_BY_POSITION || !surface.Only_The_Canvas_Draws()) return false;
   const RasterRows raster = RasterRows::Of(f.points);
   if (!raster.width) return false;
   const int64_t rows = (int64_t(f.n) - 1) / raster.width + 1;
@@ -125,7 +125,7 @@ static bool Draw_Cells_By_Pixel(const FileStyle &f, Span_Of span) {
         const double v = z[static_cast<int>(k)];
         return std::isfinite(v) ? f.scale->Index(v) : -1;
       },
-      Draw_Color_Boxes);
+      [&](const ColorBox *boxes, int n) { surface.Color_Boxes(boxes, n); });
   return true;
 }
 
@@ -154,10 +154,10 @@ static CellSpan Point_Span(const FileStyle &f, double v, bool vertical) {
 
 // While only the canvas draws, an image's a pixel at a time, other files' as
 // boxes computed on every core; a document gets its points.
-static void Draw_Intensity_Points(const FileStyle &f) {
-  if (Draw_Cells_By_Pixel(f, Point_Span)) return;
-  if (Only_The_Canvas_Draws()) {
-    Draw_Boxes_In_Order(f, Intensity_Point_Boxes);
+static void Draw_Intensity_Points(Surface &surface, const FileStyle &f) {
+  if (Draw_Cells_By_Pixel(surface, f, Point_Span)) return;
+  if (surface.Only_The_Canvas_Draws()) {
+    Draw_Boxes_In_Order(surface, f, Intensity_Point_Boxes);
     return;
   }
   For_Point_Blocks(f.points, [&](int, const Point3D *points, int count) {
@@ -166,14 +166,14 @@ static void Draw_Intensity_Points(const FileStyle &f) {
       if (!Finite_Point(p)) continue;
       double xc, yc;
       f.project(p.x, p.y, &xc, &yc);
-      Draw_Color_Point(f.scale->Index(p.z), To_Canvas_Coordinate(xc), To_Canvas_Coordinate(yc));
+      surface.Color_Point(f.scale->Index(p.z), To_Canvas_Coordinate(xc), To_Canvas_Coordinate(yc));
     }
   });
 }
 
 // Intensity disks: ellipses inscribed in the cells. With py signed by the
 // frame type, (x1, y1) is the cell's top-left corner.
-static void Draw_Intensity_Disks(const FileStyle &f) {
+static void Draw_Intensity_Disks(Surface &surface, const FileStyle &f) {
   For_Point_Blocks(f.points, [&](int, const Point3D *points, int count) {
     for (int k = 0; k < count; k++) {
       const Point3D &p = points[k];
@@ -181,8 +181,8 @@ static void Draw_Intensity_Disks(const FileStyle &f) {
       double x1, y1, x2, y2;
       f.project(p.x - f.px, p.y - f.py, &x1, &y1);
       f.project(p.x + f.px, p.y + f.py, &x2, &y2);
-      Draw_Color_Ellipse(f.scale->Index(p.z), To_Canvas_Coordinate(x1), To_Canvas_Coordinate(y1),
-                         To_Canvas_Coordinate(x2 - x1), To_Canvas_Coordinate(y2 - y1));
+      surface.Color_Ellipse(f.scale->Index(p.z), To_Canvas_Coordinate(x1), To_Canvas_Coordinate(y1),
+                            To_Canvas_Coordinate(x2 - x1), To_Canvas_Coordinate(y2 - y1));
     }
   });
 }
@@ -265,9 +265,9 @@ static CellSpan Pixel_Span(const FileStyle &f, double v, bool vertical) {
 
 // Intensity pixels: filled cells; an image's a canvas pixel at a time while
 // only the canvas draws.
-static void Draw_Intensity_Pixels(const FileStyle &f) {
-  if (Draw_Cells_By_Pixel(f, Pixel_Span)) return;
-  Draw_Boxes_In_Order(f, Pixel_Boxes);
+static void Draw_Intensity_Pixels(Surface &surface, const FileStyle &f) {
+  if (Draw_Cells_By_Pixel(surface, f, Pixel_Span)) return;
+  Draw_Boxes_In_Order(surface, f, Pixel_Boxes);
 }
 
 // Logs a fallback message once, and again only after the other one.
@@ -277,7 +277,7 @@ static void Log_Fallback(int code, const char *message) {
   LogMessage(message);
 }
 
-static void Draw_File_25D(const GuiRecord *r) {
+static void Draw_File_25D(Surface &surface, const GuiRecord *r) {
   const EVD *ds = r->dataset;
   if (!ds || !ds->axis || ds->num_of_dimensions < 1) return;
   const int dims = ds->num_of_dimensions;
@@ -300,34 +300,34 @@ static void Draw_File_25D(const GuiRecord *r) {
 
   switch (r->method) {
     case METHOD_POINT:
-      Draw_Marks(f);
+      Draw_Marks(surface, f);
       break;
     case METHOD_INTENSITY_POINT:
-      Draw_Intensity_Points(f);
+      Draw_Intensity_Points(surface, f);
       break;
     case METHOD_INTENSITY_PIXEL:
       if (cell_defined) {
-        Draw_Intensity_Pixels(f);
+        Draw_Intensity_Pixels(surface, f);
       } else {
         Log_Fallback(LOG_PIXEL_UNDEFINED,
                      "Pixel size undefined. Using Intensity Point mode instead.\n");
-        Draw_Intensity_Points(f);
+        Draw_Intensity_Points(surface, f);
       }
       break;
     case METHOD_INTENSITY_DISK:
       if (cell_defined) {
-        Draw_Intensity_Disks(f);
+        Draw_Intensity_Disks(surface, f);
       } else {
         Log_Fallback(LOG_DISK_UNDEFINED,
                      "Disk radius undefined. Using Intensity Point mode instead.\n");
-        Draw_Intensity_Points(f);
+        Draw_Intensity_Points(surface, f);
       }
       break;
     case METHOD_ORIENTATION_SEGMENT:
-      Draw_Orientation_Segments(f);
+      Draw_Orientation_Segments(surface, f);
       break;
     case METHOD_ORIENTATION_ARROW:
-      Draw_Orientation_Arrows(f);
+      Draw_Orientation_Arrows(surface, f);
       break;
     default:  // an unknown method draws nothing
       break;
@@ -346,16 +346,16 @@ static void Declare_Maps() {
   Use_Palette_Maps(maps);
 }
 
-void Visualize_25D() {
+void Visualize_25D(Surface &surface) {
   Declare_Maps();
-  Draw_Clear();
-  if (configuration.frame_mode <= FRAME_BOUNDED_AXES) Draw2DBB(COLOR_BLACK);
+  surface.Clear();
+  if (configuration.frame_mode <= FRAME_BOUNDED_AXES) Draw2DBB(surface, COLOR_BLACK);
   if (!gui) return;
 
   const int n = number_of_hqms;
   for (int k = 0; k < n; k++) {
     const int i = configuration.order_25D == ORDER_BOTTOM_UP ? n - 1 - k : k;
-    if (gui[i].show) Draw_File_25D(&gui[i]);
+    if (gui[i].show) Draw_File_25D(surface, &gui[i]);
   }
-  Draw_Color_Bars();
+  Draw_Color_Bars(surface);
 }

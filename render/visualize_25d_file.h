@@ -7,6 +7,7 @@
 #include "model/shown_points.h"
 #include "model/view.h"
 #include "render/color_scale.h"
+#include "render/surface.h"
 
 // What one file's points need beyond their coordinates.
 struct FileStyle {
@@ -21,7 +22,7 @@ struct FileStyle {
 
 // The orientation methods: the Z value is an angle in degrees,
 // counter-clockwise on the canvas.
-void Draw_Orientation_Segments(const FileStyle &f);
-void Draw_Orientation_Arrows(const FileStyle &f);
+void Draw_Orientation_Segments(Surface &surface, const FileStyle &f);
+void Draw_Orientation_Arrows(Surface &surface, const FileStyle &f);
 
 #endif

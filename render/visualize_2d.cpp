@@ -3,10 +3,10 @@
 #include "model/gui_record.h"
 #include "model/startup.h"
 #include "model/view.h"
-#include "render/draw_layer.h"
 #include "render/frame_label.h"
 #include "render/plane_occupancy.h"
 #include "render/project_points.h"
+#include "render/surface.h"
 #include "render/visualize.h"
 
 // Canvas pixel of a data point of the plane views.
@@ -17,7 +17,7 @@ static CanvasPoint Canvas_Point_2D(double x, double y) {
   return CanvasPoint{To_Canvas_Coordinate(cx), To_Canvas_Coordinate(cy)};
 }
 
-void Draw2DBB(int color) {
+void Draw2DBB(Surface &surface, int color) {
   const int mode = configuration.frame_mode;
   // Turns the label offsets so that the labels stay outside the box whichever
   // way data y runs on the canvas.
@@ -64,22 +64,22 @@ void Draw2DBB(int color) {
       break;
   }
 
-  Draw_Set_Color(color);
-  Draw_Segments(segments, count, 0);
+  surface.Color(color);
+  surface.Segments(segments, count, 0);
 
   if (mode == FRAME_BOX_LABELS || mode == FRAME_AXES_LABELS || mode == FRAME_BOUNDED_AXES_LABELS) {
     char text[CONFIG_LABEL_SIZE + 1];
-    Draw_Set_Color(COLOR_BLACK);
-    Draw_Text(ox, oy, Frame_Label(configuration.origin_label, text));
-    Draw_Text(xx, xy, Frame_Label(configuration.X_axis_label, text));
-    Draw_Text(yx, yy, Frame_Label(configuration.Y_axis_label, text));
+    surface.Color(COLOR_BLACK);
+    surface.Text(ox, oy, Frame_Label(configuration.origin_label, text));
+    surface.Text(xx, xy, Frame_Label(configuration.X_axis_label, text));
+    surface.Text(yx, yy, Frame_Label(configuration.Y_axis_label, text));
   }
 }
 
-void Visualize_20D() {
+void Visualize_20D(Surface &surface) {
   Use_Palette_Maps(0);  // no colour map here: the greys have their cells
-  Draw_Clear();
-  if (configuration.frame_mode <= FRAME_BOUNDED_AXES) Draw2DBB(COLOR_BLACK);
+  surface.Clear();
+  if (configuration.frame_mode <= FRAME_BOUNDED_AXES) Draw2DBB(surface, COLOR_BLACK);
   if (!gui) return;
 
   for (int i = 0; i < number_of_hqms; i++) {
@@ -87,9 +87,9 @@ void Visualize_20D() {
     if (!r->show) continue;
     const ShownPoints points = Shown_Points(r);
     const PlaneTables project(Current_Plane_Projection(), points);
-    Draw_Set_Color(r->color_index);
+    surface.Color(r->color_index);
     Draw_Projected_Points(
-        points,
+        surface, points,
         [&](const FloatPoints &block, CanvasPoint *screen, int n) {
           project.Project(block, screen, n);
         },

@@ -5,11 +5,11 @@
 #include "model/gui_record.h"
 #include "model/startup.h"
 #include "model/view.h"
-#include "render/draw_layer.h"
 #include "render/frame_label.h"
 #include "render/mark_points.h"
 #include "render/project_points.h"
 #include "render/raster_rows.h"
+#include "render/surface.h"
 #include "render/visualize.h"
 
 static CanvasPoint Canvas_Point_3D(double x, double y, double z) {
@@ -78,7 +78,7 @@ static int Axes_Frame(bool bounded, CanvasSegment *segments, Anchors *anchors) {
   return count;
 }
 
-void Draw3DBB(int color) {
+void Draw3DBB(Surface &surface, int color) {
   const int mode = configuration.frame_mode;
   CanvasSegment segments[12];
   Anchors anchors = {};
@@ -90,24 +90,24 @@ void Draw3DBB(int color) {
   else if (mode == FRAME_BOUNDED_AXES_LABELS || mode == FRAME_BOUNDED_AXES)
     count = Axes_Frame(true, segments, &anchors);
 
-  Draw_Set_Color(color);
-  Draw_Segments(segments, count, 0);
+  surface.Color(color);
+  surface.Segments(segments, count, 0);
 
   if (mode == FRAME_BOX_LABELS || mode == FRAME_AXES_LABELS || mode == FRAME_BOUNDED_AXES_LABELS) {
     char text[CONFIG_LABEL_SIZE + 1];
-    Draw_Set_Color(COLOR_BLACK);
-    Draw_Text(anchors.origin.x - 8, anchors.origin.y - 8,
-              Frame_Label(configuration.origin_label, text));
-    Draw_Text(anchors.x.x - 8, anchors.x.y - 8, Frame_Label(configuration.X_axis_label, text));
-    Draw_Text(anchors.y.x - 8, anchors.y.y - 8, Frame_Label(configuration.Y_axis_label, text));
-    Draw_Text(anchors.z.x - 8, anchors.z.y - 8, Frame_Label(configuration.Z_axis_label, text));
+    surface.Color(COLOR_BLACK);
+    surface.Text(anchors.origin.x - 8, anchors.origin.y - 8,
+                 Frame_Label(configuration.origin_label, text));
+    surface.Text(anchors.x.x - 8, anchors.x.y - 8, Frame_Label(configuration.X_axis_label, text));
+    surface.Text(anchors.y.x - 8, anchors.y.y - 8, Frame_Label(configuration.Y_axis_label, text));
+    surface.Text(anchors.z.x - 8, anchors.z.y - 8, Frame_Label(configuration.Z_axis_label, text));
   }
 }
 
-void Visualize_30D() {
+void Visualize_30D(Surface &surface) {
   Use_Palette_Maps(0);  // no colour map here: the greys have their cells
-  Draw_Clear();
-  if (configuration.frame_mode <= FRAME_BOUNDED_AXES) Draw3DBB(COLOR_BLACK);
+  surface.Clear();
+  if (configuration.frame_mode <= FRAME_BOUNDED_AXES) Draw3DBB(surface, COLOR_BLACK);
   if (!gui) return;
 
   const int projection = configuration.XYprojection;
@@ -117,21 +117,22 @@ void Visualize_30D() {
     const ShownPoints points = Shown_Points(r);
     const SpaceProjection project = Current_Space_Projection();
 
-    Draw_Set_Color(r->color_index);
+    surface.Color(r->color_index);
     // Orthographic points go straight to the canvas's marks where it has
     // them.
     std::unique_ptr<OrthographicMarks> orthographic;
     Mark_Block mark = nullptr;
     if (project.projection == PROJECTION_ORTHOGRAPHIC) {
       // Only the canvas takes marks: a document needs no raster found.
-      const RasterRows raster = Only_The_Canvas_Draws() ? RasterRows::Of(points) : RasterRows{};
+      const RasterRows raster =
+          surface.Only_The_Canvas_Draws() ? RasterRows::Of(points) : RasterRows{};
       orthographic = std::make_unique<OrthographicMarks>(project, raster);
       mark = [&](int first, const FloatPoints &block, int n, const Pixel_Marks &marks) {
         orthographic->Mark(first, block, n, marks);
       };
     }
     Draw_Projected_Points(
-        points,
+        surface, points,
         [&](const FloatPoints &block, CanvasPoint *screen, int n) {
           Project_Space_Points(project, block, screen, n);
         },
@@ -140,9 +141,10 @@ void Visualize_30D() {
     if (projection == XY_PROJECTION_NO) continue;
     // The layout in the XY plane, on the floor of the box, under the points.
     const double floor_z = view.box_min.z;
-    if (projection == XY_PROJECTION_OTHER_COLOR) Draw_Set_Color(configuration.XYprojection_color);
-    Draw_Projected_Points(points, [&](const FloatPoints &block, CanvasPoint *screen, int n) {
-      Project_Floor_Points(project, block, floor_z, screen, n);
-    });
+    if (projection == XY_PROJECTION_OTHER_COLOR) surface.Color(configuration.XYprojection_color);
+    Draw_Projected_Points(surface, points,
+                          [&](const FloatPoints &block, CanvasPoint *screen, int n) {
+                            Project_Floor_Points(project, block, floor_z, screen, n);
+                          });
   }
 }

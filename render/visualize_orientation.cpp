@@ -1,5 +1,5 @@
 // Orientation segments and arrows of the 2.5D view. A file of a million
-// elements is computed several points at a time and handed to the draw layer
+// elements is computed several points at a time and handed to the surface
 // in batches, so both stay far below the X server's own drawing time.
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 
 #include "model/configuration.h"
 #include "render/color_scale.h"
-#include "render/draw_layer.h"
 #include "render/lanes.h"
+#include "render/surface.h"
 #include "render/visualize_25d_file.h"
 
 namespace {
@@ -56,7 +56,7 @@ class DirectionCache {
 
 // Points are taken a block at a time; the block's numbers live in static
 // storage (the renderers never run twice at once), so drawing allocates
-// nothing. A block's lines are one call of the draw layer: large enough for
+// nothing. A block's lines are one call of the surface: large enough for
 // the X server to take them in few writes. Segment directions are looked up
 // a step at a time, so that they stay in the processor's first cache.
 constexpr int BLOCK = 16384;
@@ -168,12 +168,12 @@ void Angle_Colors(const FileStyle &f, const Point3D *points, int count) {
 }
 
 // The block's lines, line j in block_colors[j], each run of one colour as
-// one call of the draw layer.
-void Draw_Lines_By_Color(const CanvasSegment *lines, int count) {
+// one call of the surface.
+void Draw_Lines_By_Color(Surface &surface, const CanvasSegment *lines, int count) {
   for (int start = 0; start < count;) {
     int end = start + 1;
     while (end < count && block_colors[end] == block_colors[start]) end++;
-    Draw_Color_Lines(block_colors[start], lines + start, end - start, 1);
+    surface.Color_Lines(block_colors[start], lines + start, end - start, 1);
     start = end;
   }
 }
@@ -181,7 +181,7 @@ void Draw_Lines_By_Color(const CanvasSegment *lines, int count) {
 }  // namespace
 
 // A segment of length 2R through each point at its angle.
-void Draw_Orientation_Segments(const FileStyle &f) {
+void Draw_Orientation_Segments(Surface &surface, const FileStyle &f) {
   DirectionCache directions(DirectionCache::DEGREES);
   for (int first = 0; first < f.n; first += BLOCK) {
     const int count = std::min(BLOCK, f.n - first);
@@ -195,9 +195,9 @@ void Draw_Orientation_Segments(const FileStyle &f) {
     }
     if (By_Angle(f)) {
       Angle_Colors(f, block_points, count);
-      Draw_Lines_By_Color(block_lines, count);
+      Draw_Lines_By_Color(surface, block_lines, count);
     } else {
-      Draw_Color_Lines(f.color, block_lines, count, 1);
+      surface.Color_Lines(f.color, block_lines, count, 1);
     }
   }
 }
@@ -205,11 +205,11 @@ void Draw_Orientation_Segments(const FileStyle &f) {
 // An arrow of length R from each point at its angle, its head two strokes of
 // 0.4 R at 10 degrees either side of the shaft. Coloured by angle, each run
 // of arrows of one colour follows its own colour.
-void Draw_Orientation_Arrows(const FileStyle &f) {
+void Draw_Orientation_Arrows(Surface &surface, const FileStyle &f) {
   DirectionCache directions(DirectionCache::RADIANS);
   const bool by_angle = By_Angle(f);
   int current = f.color;
-  Draw_Set_Color(f.color);
+  surface.Color(f.color);
   for (int first = 0; first < f.n; first += BLOCK) {
     const int count = std::min(BLOCK, f.n - first);
     f.points.Copy(first, count, block_points);
@@ -227,10 +227,10 @@ void Draw_Orientation_Arrows(const FileStyle &f) {
       // to wherever the undefined tip is taken to be).
       if (!std::isfinite(theta)) continue;
       if (by_angle && block_colors[j] != current) {
-        Draw_Lines(run, static_cast<int>(line - run), 1);
+        surface.Lines(run, static_cast<int>(line - run), 1);
         run = line;
         current = block_colors[j];
-        Draw_Set_Color(current);
+        surface.Color(current);
       }
       directions.Direction(theta, &cos_theta, &sin_theta);
       const double xc = block_xc[j], yc = block_yc[j], r = block_r[j];
@@ -246,6 +246,6 @@ void Draw_Orientation_Arrows(const FileStyle &f) {
             To_Canvas_Coordinate(tx + h * cos_a), To_Canvas_Coordinate(ty - h * sin_a));
       }
     }
-    Draw_Lines(run, static_cast<int>(line - run), 1);
+    surface.Lines(run, static_cast<int>(line - run), 1);
   }
 }

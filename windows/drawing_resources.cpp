@@ -202,3 +202,21 @@ void Free_Drawing_Resources() {
 unsigned long Color_Pixel(int c) {
   return color[static_cast<unsigned>(c) < RGB_ENTRIES ? c : COLOR_BLACK];
 }
+
+unsigned long Rgb_Pixel(uint8_t r, uint8_t g, uint8_t b) {
+  const Visual *visual = display ? DefaultVisual(display, screen_num) : nullptr;
+  if (visual && visual->c_class == TrueColor)
+    return Channel_Bits(r, visual->red_mask) | Channel_Bits(g, visual->green_mask) |
+           Channel_Bits(b, visual->blue_mask);
+  // Other screens show the palette's colours: the nearest of them that
+  // has a cell of its own (the named colours and the greys always do).
+  int nearest = COLOR_BLACK;
+  long best = -1;
+  for (int j = 0; j < RGB_ENTRIES; j++) {
+    if (j >= num_of_colors && !Is_Map_Level_Index(j)) continue;
+    const long dr = long(RGB[j][0]) - r, dg = long(RGB[j][1]) - g, db = long(RGB[j][2]) - b;
+    const long distance = dr * dr + dg * dg + db * db;
+    if (best < 0 || distance < best) best = distance, nearest = j;
+  }
+  return Color_Pixel(nearest);
+}

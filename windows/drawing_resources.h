@@ -7,6 +7,8 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdint>
+
 #include "base/palette.h"
 
 extern Display *display;
@@ -37,5 +39,9 @@ void Free_Drawing_Resources();
 // The pixel of colour index c; an index outside the colour map is drawn
 // black rather than read from beyond the table.
 unsigned long Color_Pixel(int c);
+
+// The pixel of the colour given by its bytes: exactly that colour on a
+// TrueColor screen, else the nearest colour of the palette that has a cell.
+unsigned long Rgb_Pixel(uint8_t r, uint8_t g, uint8_t b);
 
 #endif

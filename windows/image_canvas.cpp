@@ -1,5 +1,7 @@
 #include "windows/image_canvas.h"
 
+#include <algorithm>
+
 #include "base/palette.h"
 #include "windows/drawing_resources.h"
 
@@ -49,7 +51,8 @@ void Image_Canvas::To_Server() {
       break;
   }
   picture_ = PICTURE_IN_PIXMAP;
-  if (color_set_) X_Canvas::Set_Foreground(color_index_);
+  if (color_set_ && color_index_ >= 0) X_Canvas::Set_Foreground(color_index_);
+  if (color_set_ && color_index_ < 0) Set_Foreground_Pixel(set_pixel_);
 }
 
 void Image_Canvas::Settle_In_Pixmap() {
@@ -106,6 +109,33 @@ void Image_Canvas::Set_Foreground(int color_index) {
   color_set_ = true;
   set_pixel_ = pixel;
   pixels_->Set_Pixel(pixel);
+}
+
+void Image_Canvas::Set_Foreground_Rgb(uint8_t r, uint8_t g, uint8_t b) {
+  const unsigned long pixel = Rgb_Pixel(r, g, b);
+  color_index_ = -1;
+  color_set_ = true;
+  set_pixel_ = pixel;
+  pixels_->Set_Pixel(pixel);
+}
+
+// Written into the picture's image a pixel at a time; the elements' colour
+// stays as it was.
+void Image_Canvas::Put_Image(int x, int y, int w, int h, const uint8_t *rgb) {
+  if (!rgb || w <= 0 || h <= 0) return;
+  To_Memory();
+  const unsigned long drawing = pixels_->pixel();
+  const long x1 = std::max<long>(x, 0), y1 = std::max<long>(y, 0);
+  const long x2 = std::min<long>(long(x) + w, size()), y2 = std::min<long>(long(y) + h, size());
+  for (long j = y1; j < y2; j++) {
+    const uint8_t *row = rgb + (size_t(j - y) * size_t(w)) * 3;
+    for (long i = x1; i < x2; i++) {
+      const uint8_t *pixel = row + size_t(i - x) * 3;
+      pixels_->Set_Pixel(Rgb_Pixel(pixel[0], pixel[1], pixel[2]));
+      pixels_->Draw_Point(i, j);
+    }
+  }
+  pixels_->Set_Pixel(drawing);
 }
 
 void Image_Canvas::Draw_Points(const CanvasPoint *points, int n) {

@@ -40,6 +40,8 @@ class Image_Canvas : public X_Canvas {
 
   void Clear() override;
   void Set_Foreground(int color_index) override;
+  void Set_Foreground_Rgb(uint8_t r, uint8_t g, uint8_t b) override;
+  void Put_Image(int x, int y, int w, int h, const uint8_t *rgb) override;
   void Draw_Points(const CanvasPoint *points, int n) override;
   bool Begin_Concurrent_Points(int threads) override;
   void Draw_Points_Concurrently(int thread, const CanvasPoint *points, int n) override;
@@ -68,7 +70,7 @@ class Image_Canvas : public X_Canvas {
   std::unique_ptr<Image_Pixels> pixels_;  // writes into image_
   Picture picture_ = PICTURE_BOTH;
   // The colour of the elements; until the first Set_Foreground they take
-  // the GC's, as on X_Canvas.
+  // the GC's, as on X_Canvas. -1 for a colour given by its bytes.
   int color_index_ = 0;
   // Points drawn from several threads: each marks its own bytes (one a
   // pixel, a plain store, where a bit would take a read as well), which stay

@@ -90,7 +90,7 @@ int Slider_Value(Fl_Widget *item) {
 }
 
 bool Write_Chosen_Document(FILE *stream, const void *options) {
-  return Write_Document(stream, Update_Display, *static_cast<const DocumentOptions *>(options));
+  return Write_Document(stream, Update_Display_And, *static_cast<const DocumentOptions *>(options));
 }
 
 bool Write_Picture(FILE *stream, const void *picture) {
@@ -259,7 +259,7 @@ void CB_Print_Window_Set_Compact(Fl_Widget *item, void *) {
 // ignores input meanwhile.
 void CB_Print_Window_Print(Fl_Widget *, void *) {
   Busy_Period busy;
-  if (!Create_Tmp_Print_File(Update_Display)) {
+  if (!Create_Tmp_Print_File(Update_Display_And)) {
     LogMessage("ERROR: couldn't create tmp file for printing. Printing canceled.\n");
   } else {
     Send_Tmp_Print_File();
@@ -270,7 +270,7 @@ void CB_Print_Window_Print(Fl_Widget *, void *) {
 
 void CB_Print_Window_Preview(Fl_Widget *, void *) {
   Busy_Period busy;
-  if (!Create_Tmp_Print_File(Update_Display)) {
+  if (!Create_Tmp_Print_File(Update_Display_And)) {
     LogMessage("ERROR: couldn't create tmp file for printing. Preview canceled.\n");
   } else {
     // In the background: the window stays usable while the previewer runs,

@@ -73,7 +73,7 @@ void Restore_Frame(int k) {
 
 int PlayNumberedFrame(int k) {
   Restore_Frame(k);
-  if (record_mode == RECORD_SAVING) return Create_Tmp_Print_File(Update_Display);
+  if (record_mode == RECORD_SAVING) return Create_Tmp_Print_File(Update_Display_And);
   Update_Display();
   return 1;
 }

@@ -1,7 +1,8 @@
 #include "windows/update_display.h"
 
-#include "render/canvas.h"
 #include "render/render_view.h"
+
+Canvas *drawing_canvas = nullptr;
 
 static Display_Listener display_listener = nullptr;
 
@@ -12,7 +13,20 @@ Display_Listener On_Display_Updated(Display_Listener listener) {
 }
 
 void Update_Display() {
-  Render_Current_View();
-  if (drawing_canvas) drawing_canvas->Flush();
+  if (drawing_canvas) {
+    Render_Current_View(*drawing_canvas);
+    drawing_canvas->Flush();
+  }
+  if (display_listener) display_listener();
+}
+
+void Update_Display_And(Surface &document) {
+  if (drawing_canvas) {
+    Tee_Surface both(*drawing_canvas, document);
+    Render_Current_View(both);
+    drawing_canvas->Flush();
+  } else {
+    Render_Current_View(document);
+  }
   if (display_listener) display_listener();
 }

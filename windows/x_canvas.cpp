@@ -1,10 +1,13 @@
 #include "windows/x_canvas.h"
 
+#include <X11/Xutil.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "windows/drawing_resources.h"
@@ -153,8 +156,13 @@ void X_Canvas::Clear() {
   XSetForeground(display_, gc_, saved.foreground);
 }
 
-void X_Canvas::Set_Foreground(int color_index) {
-  const unsigned long pixel = Color_Pixel(color_index);
+void X_Canvas::Set_Foreground(int color_index) { Set_Foreground_Pixel(Color_Pixel(color_index)); }
+
+void X_Canvas::Set_Foreground_Rgb(uint8_t r, uint8_t g, uint8_t b) {
+  Set_Foreground_Pixel(Rgb_Pixel(r, g, b));
+}
+
+void X_Canvas::Set_Foreground_Pixel(unsigned long pixel) {
   // While elements are collected the GC holds their colour: the same colour
   // again needs no call at all, another one sends them first.
   if (pending_kind_ != PENDING_NONE) {
@@ -248,6 +256,42 @@ void X_Canvas::Draw_String(int x, int y, const char *text) {
   if (!text || !In_Range(x) || !In_Range(y)) return;
   Send_Pending();
   XDrawString(display_, pixmap_, gc_, x, y, text, static_cast<int>(std::strlen(text)));
+}
+
+// The block's part on the canvas, as one image sent in requests of bands of
+// rows that each fit a request.
+void X_Canvas::Put_Image(int x, int y, int w, int h, const uint8_t *rgb) {
+  if (!rgb || w <= 0 || h <= 0) return;
+  const long x1 = std::max<long>(x, 0), y1 = std::max<long>(y, 0);
+  const long x2 = std::min<long>(long(x) + w, size_), y2 = std::min<long>(long(y) + h, size_);
+  if (x1 >= x2 || y1 >= y2) return;
+  Send_Pending();
+  const int screen = DefaultScreen(display_);
+  const int width = static_cast<int>(x2 - x1);
+  const long row_words = std::max<long>(1, (long(width) * 4 + 3) / 4);
+  const long band =
+      std::max<long>(1, std::min(max_request_words_ - 8, kRequestBytes / 4) / row_words);
+  for (long top = y1; top < y2; top += band) {
+    const int rows = static_cast<int>(std::min(band, y2 - top));
+    XImage *image =
+        XCreateImage(display_, DefaultVisual(display_, screen),
+                     static_cast<unsigned>(DefaultDepth(display_, screen)), ZPixmap, 0, nullptr,
+                     static_cast<unsigned>(width), static_cast<unsigned>(rows), 32, 0);
+    if (!image) return;
+    image->data = static_cast<char *>(std::malloc(size_t(image->bytes_per_line) * rows));
+    if (!image->data) {
+      XDestroyImage(image);
+      return;
+    }
+    for (int j = 0; j < rows; j++) {
+      const uint8_t *row = rgb + (size_t(top + j - y) * size_t(w) + size_t(x1 - x)) * 3;
+      for (int i = 0; i < width; i++)
+        XPutPixel(image, i, j, Rgb_Pixel(row[3 * i], row[3 * i + 1], row[3 * i + 2]));
+    }
+    XPutImage(display_, pixmap_, gc_, image, 0, 0, static_cast<int>(x1), static_cast<int>(top),
+              static_cast<unsigned>(width), static_cast<unsigned>(rows));
+    XDestroyImage(image);  // frees the pixels too
+  }
 }
 
 void X_Canvas::Flush() {

@@ -40,6 +40,8 @@ class X_Canvas : public Canvas {
 
   void Clear() override;
   void Set_Foreground(int color_index) override;
+  void Set_Foreground_Rgb(uint8_t r, uint8_t g, uint8_t b) override;
+  void Put_Image(int x, int y, int w, int h, const uint8_t *rgb) override;
   void Draw_Points(const CanvasPoint *points, int n) override;
   void Draw_Segments(const CanvasSegment *segments, int n) override;
   void Draw_Point(int x, int y) override;
@@ -58,6 +60,8 @@ class X_Canvas : public Canvas {
   // Draws the collected elements; every drawing call of another kind, a
   // change of colour and every use of the picture comes after it.
   void Send_Pending() const;
+  // The GC's foreground, as Set_Foreground sets it.
+  void Set_Foreground_Pixel(unsigned long pixel);
 
  private:
   Display *display_;

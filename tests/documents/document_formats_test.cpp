@@ -16,7 +16,7 @@
 #include "documents/document.h"
 #include "documents/eps.h"
 #include "model/startup.h"
-#include "render/draw_layer.h"
+#include "render/surface.h"
 #include "support/png_pixels.h"
 #include "support/run_process.h"
 #include "support/same_text.h"
@@ -26,28 +26,28 @@ namespace {
 // Every kind of element the renderers draw, in many colours, with elements
 // partly and wholly off the canvas, negative sizes and text that needs
 // escaping in every format.
-void Draw_Every_Kind() {
-  Draw_Set_Color(COLOR_BLACK);
-  Draw_Segment(0, 0, 511, 0, 1);
-  Draw_Segment(-50, 100, 600, 120, 0);
-  Draw_Segment(-50, 100, -10, 120, 1);  // off the canvas: left out
+void Draw_Every_Kind(Surface &s) {
+  s.Color(COLOR_BLACK);
+  s.Segment(0, 0, 511, 0, 1);
+  s.Segment(-50, 100, 600, 120, 0);
+  s.Segment(-50, 100, -10, 120, 1);  // off the canvas: left out
   std::vector<CanvasPoint> points;
   for (int k = 0; k < 400; k++)
     points.push_back({int16_t(20 + k % 40 * 11), int16_t(30 + k / 40 * 9)});
   points.push_back({-5, 10});  // off the canvas
-  Draw_Points(points.data(), int(points.size()));
+  s.Points(points.data(), int(points.size()));
   for (int k = 0; k < 64; k++) {
-    Draw_Color_Box(GRAY_BASE + k * 3, 40 + k % 8 * 20, 150 + k / 8 * 20, 18, 18);
-    Draw_Color_Ellipse(GRAY_BASE + 200 - k, 220 + k % 8 * 30, 150 + k / 8 * 30, 24, 16);
+    s.Color_Box(GRAY_BASE + k * 3, 40 + k % 8 * 20, 150 + k / 8 * 20, 18, 18);
+    s.Color_Ellipse(GRAY_BASE + 200 - k, 220 + k % 8 * 30, 150 + k / 8 * 30, 24, 16);
   }
-  Draw_Color_Box(COLOR_RED, 480, 480, -40, -30);  // drawn to the left and up
-  Draw_Color_Ellipse(COLOR_BLUE, 420, 420, -30, 20);
+  s.Color_Box(COLOR_RED, 480, 480, -40, -30);  // drawn to the left and up
+  s.Color_Ellipse(COLOR_BLUE, 420, 420, -30, 20);
   for (int k = 0; k < 60; k++)
-    Draw_Color_Segment(COLOR_GREEN + k % 3, 10 + k * 8, 460, 14 + k * 8, 500, 1);
-  for (int k = 0; k < 30; k++) Draw_Color_Point(COLOR_RED, 100 + k * 3, 440);
-  Draw_Set_Color(COLOR_BLUE);
-  Draw_Text(300, 40, "x (a) \\ <b> & c");
-  Draw_Text(20, 520, "below the canvas");
+    s.Color_Segment(COLOR_GREEN + k % 3, 10 + k * 8, 460, 14 + k * 8, 500, 1);
+  for (int k = 0; k < 30; k++) s.Color_Point(COLOR_RED, 100 + k * 3, 440);
+  s.Color(COLOR_BLUE);
+  s.Text(300, 40, "x (a) \\ <b> & c");
+  s.Text(20, 520, "below the canvas");
 }
 
 std::string Write(DocumentFormat format, bool compact, ViewRenderer renderer,
@@ -210,16 +210,16 @@ TEST_F(DocumentFormatsTest, SameElementsAndPictureAsTheEps) {
 // Red, blue and red again on one pixel: the first red is painted over by the
 // last and left out; the blue between stays (the last red covers it, as in
 // the full document). A segment drawn twice keeps its later copy; text stays.
-void Draw_Repeats() {
-  Draw_Color_Point(COLOR_RED, 10, 10);
-  Draw_Color_Point(COLOR_BLUE, 10, 10);
-  Draw_Color_Point(COLOR_RED, 10, 10);
-  Draw_Set_Color(COLOR_BLACK);
-  Draw_Segment(0, 0, 5, 5, 1);
-  Draw_Text(3, 3, "t");
-  Draw_Segment(0, 0, 5, 5, 1);
+void Draw_Repeats(Surface &s) {
+  s.Color_Point(COLOR_RED, 10, 10);
+  s.Color_Point(COLOR_BLUE, 10, 10);
+  s.Color_Point(COLOR_RED, 10, 10);
+  s.Color(COLOR_BLACK);
+  s.Segment(0, 0, 5, 5, 1);
+  s.Text(3, 3, "t");
+  s.Segment(0, 0, 5, 5, 1);
   const CanvasPoint run[] = {{1, 1}, {2, 2}, {1, 1}, {-4, 2}};
-  Draw_Points(run, 4);
+  s.Points(run, 4);
 }
 
 TEST_F(DocumentFormatsTest, CompactLeavesOutWhatIsPaintedOverAgain) {
@@ -240,16 +240,16 @@ TEST_F(DocumentFormatsTest, CompactLeavesOutWhatIsPaintedOverAgain) {
 }
 
 TEST_F(DocumentFormatsTest, CompactDocumentsKeepThePicture) {
-  auto dense = [] {
+  auto dense = [](Surface &s) {
     // Many more elements than pixels: every cell of a coarse grid painted
     // again and again, each time in its own colour.
     for (int round = 0; round < 3; round++)
       for (int k = 0; k < 4000; k++)
-        Draw_Color_Box(GRAY_BASE + k % 40, k % 60 * 8, k / 60 % 60 * 8, 8, 8);
+        s.Color_Box(GRAY_BASE + k % 40, k % 60 * 8, k / 60 % 60 * 8, 8, 8);
     std::vector<CanvasPoint> points;
     for (int k = 0; k < 20000; k++) points.push_back({int16_t(k * 7 % 500), int16_t(k * 13 % 500)});
-    Draw_Set_Color(COLOR_RED);
-    Draw_Points(points.data(), int(points.size()));
+    s.Color(COLOR_RED);
+    s.Points(points.data(), int(points.size()));
   };
   for (DocumentFormat format : {DOCUMENT_EPS, DOCUMENT_PDF, DOCUMENT_SVG}) {
     SCOPED_TRACE(format);
@@ -264,6 +264,63 @@ TEST_F(DocumentFormatsTest, CompactDocumentsKeepThePicture) {
     EXPECT_LE(d.mean, 0.25);
     EXPECT_EQ(d.beyond, 0.0);
   }
+}
+
+// An image of four coloured quarters and a band drawn in a colour given by
+// its bytes; an image off the canvas is in no document.
+const uint8_t kQuarters[4][3] = {{220, 30, 40}, {30, 200, 60}, {40, 50, 210}, {250, 220, 20}};
+const uint8_t kBand[3] = {200, 100, 50};
+
+void Draw_Images(Surface &s) {
+  std::vector<uint8_t> block;
+  for (int y = 0; y < 48; y++)
+    for (int x = 0; x < 64; x++) {
+      const uint8_t *rgb = kQuarters[(y >= 24) * 2 + (x >= 32)];
+      block.insert(block.end(), rgb, rgb + 3);
+    }
+  s.Color(COLOR_BLACK);
+  s.Image(100, 200, 64, 48, block.data());
+  s.Image(600, 600, 64, 48, block.data());
+  s.Rgb_Color(kBand[0], kBand[1], kBand[2]);
+  for (int k = 0; k < 20; k++) s.Segment(300, 300 + k, 400, 300 + k, 1);
+  s.Color(COLOR_BLACK);
+  for (int k = 0; k < 6; k++) s.Segment(300, 340 + k, 400, 340 + k, 1);
+}
+
+TEST_F(DocumentFormatsTest, ImagesAndColoursGivenByTheirBytesShowInEveryFormat) {
+  const struct {
+    DocumentFormat format;
+    bool compact;
+    const char *name;
+  } cases[] = {{DOCUMENT_EPS, false, "i.eps"}, {DOCUMENT_PDF, false, "i.pdf"},
+               {DOCUMENT_SVG, false, "i.svg"}, {DOCUMENT_PNG, false, "i.png"},
+               {DOCUMENT_EPS, true, "c.eps"},  {DOCUMENT_SVG, true, "c.svg"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = Write(c.format, c.compact, Draw_Images, dir / c.name);
+    const std::vector<double> rgb =
+        c.format == DOCUMENT_PNG ? Load_Rgb(dir / c.name, 512, 1) : Raster(dir / c.name, c.format);
+    ASSERT_EQ(rgb.size(), 512u * 512u * 3);
+    const auto expect_at = [&](int x, int y, const uint8_t *want, const char *what) {
+      for (int k = 0; k < 3; k++)
+        EXPECT_NEAR(rgb[(size_t(y) * 512 + x) * 3 + k], want[k], 6.0) << what << " channel " << k;
+    };
+    const uint8_t white[3] = {255, 255, 255}, black[3] = {0, 0, 0};
+    expect_at(100 + 16, 200 + 12, kQuarters[0], "top left quarter");
+    expect_at(100 + 48, 200 + 12, kQuarters[1], "top right quarter");
+    expect_at(100 + 16, 200 + 36, kQuarters[2], "bottom left quarter");
+    expect_at(100 + 48, 200 + 36, kQuarters[3], "bottom right quarter");
+    expect_at(100 + 1, 200 + 1, kQuarters[0], "the top left pixel");
+    expect_at(100 + 62, 200 + 46, kQuarters[3], "the bottom right pixel");
+    expect_at(97, 197, white, "beside the image");
+    expect_at(168, 252, white, "beside the image");
+    expect_at(350, 310, kBand, "the band");
+    expect_at(350, 342, black, "the palette colour after it");
+  }
+  const std::string eps = Read_File(dir / "i.eps"), svg = Read_File(dir / "i.svg");
+  EXPECT_EQ(Count(eps, "colorimage"), 1);
+  EXPECT_EQ(Count(svg, "<image "), 1);
+  EXPECT_EQ(Count(Inflated_Content(Read_File(dir / "i.pdf")), "BI /W 64 /H 48 "), 1);
 }
 
 TEST(DocumentFormat, ChosenByTheNamesExtension) {

@@ -33,7 +33,7 @@ void Note_Record() {
 
 // Draws the way a renderer does: only while the output is on do the
 // elements go into the document.
-void Draw_Two_Elements() {
+void Draw_Two_Elements(Surface &) {
   Note_Record();
   if (!print_info.output_on) return;
   Print_Color(COLOR_RED);
@@ -41,13 +41,13 @@ void Draw_Two_Elements() {
 }
 
 // Some 40 kB of lines, many times a stream's own buffer.
-void Draw_Many_Points() {
+void Draw_Many_Points(Surface &) {
   Note_Record();
   for (int k = 0; k < 3000; k++) Print_Point(k % 500, k % 300);
 }
 
-void Draw_Then_Fail() {
-  Draw_Two_Elements();
+void Draw_Then_Fail(Surface &document) {
+  Draw_Two_Elements(document);
   throw std::runtime_error("renderer gave up");
 }
 

@@ -11,6 +11,7 @@
 #include "render/canvas.h"
 #include "windows/canvas_events.h"
 #include "windows/main_window.h"
+#include "windows/update_display.h"
 
 namespace {
 

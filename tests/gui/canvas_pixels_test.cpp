@@ -51,7 +51,7 @@ TEST_P(CanvasPixelsTest, CanvasShowsWhatTheDocumentSays) {
   size_t length = 0;
   FILE *stream = open_memstream(&document, &length);
   ASSERT_NE(stream, nullptr);
-  EXPECT_TRUE(Write_Document(stream, Update_Display));
+  EXPECT_TRUE(Write_Document(stream, Update_Display_And));
   std::fclose(stream);
   const std::string text(document, length);
   std::free(document);

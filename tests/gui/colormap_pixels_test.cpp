@@ -24,6 +24,7 @@
 #include "gui/document_replay.h"
 #include "windows/drawing_resources.h"
 #include "windows/image_canvas.h"
+#include "windows/update_display.h"
 
 namespace {
 
@@ -194,7 +195,10 @@ TEST_P(ColormapPixelsTest, CanvasShowsTheDocumentsColours) {
     size_t length = 0;
     FILE *stream = open_memstream(&document, &length);
     ASSERT_NE(stream, nullptr);
-    EXPECT_TRUE(Write_Document(stream, Visualize_25D));
+    EXPECT_TRUE(Write_Document(stream, [&](Surface &document) {
+      Tee_Surface both(canvas, document);
+      Visualize_25D(both);
+    }));
     std::fclose(stream);
     const std::string text(document, length);
     Forget_Shown_Colours();  // the cells may hold other colours now

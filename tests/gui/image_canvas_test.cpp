@@ -228,6 +228,28 @@ const Sequence kSequences[] = {
        c.Flush();
        c.Flush();
      }},
+    {"images and colours given by their bytes, on and off the edges, between other elements",
+     [](X_Canvas &c, Display *, GC) {
+       std::vector<uint8_t> block;
+       for (int y = 0; y < 20; y++)
+         for (int x = 0; x < 30; x++)
+           block.insert(block.end(), {uint8_t(x * 8), uint8_t(y * 12), uint8_t(x * y % 256)});
+       c.Set_Foreground(COLOR_GREEN);
+       c.Fill_Rectangle(0, 0, 10, 10);
+       c.Put_Image(5, 5, 30, 20, block.data());  // over the rectangle
+       c.Put_Image(-10, S - 8, 30, 20, block.data());
+       c.Put_Image(S - 3, -15, 30, 20, block.data());
+       c.Put_Image(70000, 3, 30, 20, block.data());  // off the canvas: nothing
+       c.Put_Image(0, 0, 0, 20, block.data());
+       c.Draw_Line(0, 12, S - 1, 12);  // over the first image, in the green still chosen
+       c.Set_Foreground_Rgb(200, 100, 50);
+       const CanvasPoint points[] = {{1, 1}, {40, 40}, {S - 1, 0}};
+       c.Draw_Points(points, 3);
+       c.Fill_Rectangle(40, 30, 6, 6);
+       c.Draw_Line(40, 50, 60, 50);
+       c.Set_Foreground(COLOR_BLUE);
+       c.Draw_Point(41, 31);
+     }},
     {"elements before any colour is chosen take the graphics context's",
      [](X_Canvas &c, Display *, GC) {
        c.Draw_Point(1, 1);
@@ -310,6 +332,34 @@ TEST_P(ImageCanvasTest, DrawsThePixelsOfTheRequestBasedCanvas) {
     XFreeGC(connection, in_memory_gc);
     XFreeGC(connection, scratch);
   }
+}
+
+// On a TrueColor screen of 24 bits every byte of an image and of a colour
+// given by its bytes shows as it is.
+TEST_P(ImageCanvasTest, TrueColorShowsTheBytesExactly) {
+  if (DefaultVisual(connection, DefaultScreen(connection))->c_class != TrueColor ||
+      GetParam().depth != 24)
+    GTEST_SKIP() << "exact only on 24-bit TrueColor";
+  const Window root = RootWindow(connection, DefaultScreen(connection));
+  std::vector<uint8_t> block;
+  for (int k = 0; k < 16 * 9; k++) block.insert(block.end(), {uint8_t(k), uint8_t(255 - k), 77});
+  GC context = New_GC();
+  {
+    Image_Canvas canvas(connection, root, S, context, GetParam().transfer);
+    ASSERT_TRUE(canvas.usable());
+    canvas.Put_Image(3, 4, 16, 9, block.data());
+    canvas.Set_Foreground_Rgb(1, 2, 3);
+    canvas.Draw_Point(50, 50);
+    XImage *image = XGetImage(connection, canvas.pixmap(), 0, 0, S, S, AllPlanes, ZPixmap);
+    for (int k = 0; k < 16 * 9; k++) {
+      const unsigned long pixel = XGetPixel(image, 3 + k % 16, 4 + k / 16);
+      EXPECT_EQ(pixel, (unsigned long)(k) << 16 | (unsigned long)(255 - k) << 8 | 77) << k;
+    }
+    EXPECT_EQ(XGetPixel(image, 50, 50), 0x010203ul);
+    EXPECT_EQ(XGetPixel(image, 2, 4), color[COLOR_WHITE]) << "nothing beside the image";
+    XDestroyImage(image);
+  }
+  XFreeGC(connection, context);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -94,7 +94,7 @@ class PrintWindowTest : public MainWindowTest {
 
   // The document of the current view, as printing would write it.
   static std::string Reference_Document() {
-    EXPECT_EQ(Create_Tmp_Print_File(Update_Display), 1);
+    EXPECT_EQ(Create_Tmp_Print_File(Update_Display_And), 1);
     std::string doc = Read_File(kTmp);
     unlink(kTmp);
     Release_Tmp_Print_File();
@@ -634,7 +634,7 @@ TEST_F(PrintWindowTest, APlantedLinkIsNotFollowed) {
   Write_File(victim, "precious\n");
   ASSERT_EQ(symlink(victim.c_str(), kTmp), 0);
 
-  ASSERT_EQ(Create_Tmp_Print_File(Update_Display), 1);
+  ASSERT_EQ(Create_Tmp_Print_File(Update_Display_And), 1);
   EXPECT_STREQ(print_info.tmp_file_name, kTmp);
   struct stat st;
   ASSERT_EQ(lstat(kTmp, &st), 0);
@@ -655,7 +655,7 @@ TEST_F(PrintWindowTest, APlantedLinkIsNotFollowed) {
 // wrote, so they hold this viewer's document all the same. A copy goes to
 // exactly the name; one that fails leaves no file it made.
 TEST_F(PrintWindowTest, CopiesComeFromThisViewersOwnDocument) {
-  ASSERT_EQ(Create_Tmp_Print_File(Update_Display), 1);
+  ASSERT_EQ(Create_Tmp_Print_File(Update_Display_And), 1);
   const std::string ours = Read_File(kTmp);
   Expect_Complete_Document(ours);
   unlink(kTmp);
@@ -699,7 +699,7 @@ TEST_F(PrintWindowTest, ViewersTakeTurnsOnTheTemporaryDocument) {
   }
   while (!Exists(held) && waitpid(other, nullptr, WNOHANG) == 0) usleep(1000);
   ASSERT_TRUE(Exists(held));
-  ASSERT_EQ(Create_Tmp_Print_File(Update_Display), 1);
+  ASSERT_EQ(Create_Tmp_Print_File(Update_Display_And), 1);
   EXPECT_TRUE(Exists(released)) << "the document was made while another viewer held the lock";
   Release_Tmp_Print_File();
   int status = 0;

@@ -59,7 +59,7 @@ class RecordExportTest : public RecordTest {
   // The document that frame k gives, as the temporary document holds it.
   static std::string Document_Of_Frame(int k) {
     PlayNumberedFrame(k);
-    EXPECT_EQ(Create_Tmp_Print_File(Update_Display), 1);
+    EXPECT_EQ(Create_Tmp_Print_File(Update_Display_And), 1);
     const std::string doc = Read_File(kTmp);
     unlink(kTmp);
     return doc;

@@ -11,6 +11,7 @@
 #include "support/coloring_fixture.h"
 #include "windows/selection_panel.h"
 #include "windows/selection_panel_coloring.h"
+#include "windows/update_display.h"
 
 // After GoogleTest: the X headers define macros that clash with its names.
 #include <FL/Fl.H>

@@ -65,7 +65,7 @@ TEST_F(FetchTest, OutOfRangeAxisIndicesAreNeverRead) {
   Set_View_All(2);
   for (int method = 0; method <= 5; method++) {
     gui[0].method = method;
-    Visualize_25D();
+    Visualize_25D(View());
   }
 }
 

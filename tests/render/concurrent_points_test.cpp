@@ -91,7 +91,7 @@ class ConcurrentPointsTest : public RenderTest {
     ASSERT_EQ(Fetch_Points_To_Display(), 1);
     gui[0].color_index = COLOR_RED;
     gui[1].color_index = COLOR_BLUE;
-    drawing_canvas = &grid;
+    canvas_drawn = &grid;
     print_info.output_on = 0;
   }
 
@@ -116,7 +116,7 @@ class ConcurrentPointsTest : public RenderTest {
     ASSERT_EQ(Fetch_Points_To_Display(), 1);
     gui[0].color_index = COLOR_RED;
     gui[1].color_index = COLOR_BLUE;
-    drawing_canvas = &grid;
+    canvas_drawn = &grid;
     print_info.output_on = 0;
     configuration.frame_mode = FRAME_NONE;
   }
@@ -141,7 +141,7 @@ class ConcurrentPointsTest : public RenderTest {
     ASSERT_EQ(Fetch_Points_To_Display(), 1);
     gui[0].color_index = COLOR_RED;
     gui[1].color_index = COLOR_BLUE;
-    drawing_canvas = &grid;
+    canvas_drawn = &grid;
     print_info.output_on = 0;
     configuration.frame_mode = FRAME_NONE;
   }
@@ -168,12 +168,12 @@ class ConcurrentPointsTest : public RenderTest {
     }
   }
 
-  std::vector<uint8_t> Drawn(bool concurrent, void (*visualize)()) {
+  std::vector<uint8_t> Drawn(bool concurrent, void (*visualize)(Surface &)) {
     grid.concurrent = concurrent;
     grid.concurrent_calls = 0;
     grid.concurrent_points = 0;
     grid.marks_given = 0;
-    visualize();
+    visualize(View());
     return grid.cells;
   }
 };
@@ -183,7 +183,7 @@ TEST_F(ConcurrentPointsTest, EveryCoreDrawsThePixelsOfOneThread) {
   const struct {
     const char *name;
     int mode, projection, xy_projection;
-    void (*visualize)();
+    void (*visualize)(Surface &);
   } views[] = {
       {"2D", VIEW_2D, PROJECTION_ORTHOGRAPHIC, XY_PROJECTION_NO, Visualize_20D},
       {"3D", VIEW_3D, PROJECTION_ORTHOGRAPHIC, XY_PROJECTION_NO, Visualize_30D},
@@ -269,12 +269,12 @@ TEST_F(ConcurrentPointsTest, ImageCellsAreDrawnAPixelAtATime) {
         Use_2D_Window(140.0, 80.0, scale, scale * 1.3);
         print_info.output_on = 1;
         grid.rectangles = 0;
-        Visualize_25D();
+        Visualize_25D(View());
         const std::vector<uint8_t> in_order = grid.cells;
         const int boxes_in_order = grid.rectangles;
         print_info.output_on = 0;
         grid.rectangles = 0;
-        Visualize_25D();
+        Visualize_25D(View());
         const std::string what = "method " + std::to_string(method) + ", frame " +
                                  std::to_string(frame) + ", scale " + std::to_string(scale);
         EXPECT_TRUE(grid.cells == in_order) << what;
@@ -297,7 +297,7 @@ TEST_F(ConcurrentPointsTest, PointMarksOfIntegerGridsAreDrawnOnceAPosition) {
   const auto marks = [&](bool document) {
     print_info.output_on = document;
     grid.calls.clear();
-    Visualize_25D();
+    Visualize_25D(View());
     print_info.output_on = 0;
     std::vector<std::string> seen;  // the marks that reach the canvas, with their colours
     std::string color;
@@ -333,10 +333,10 @@ TEST_F(ConcurrentPointsTest, IntensityPointsKeepTheirOrderOnTheCanvas) {
   for (double scale : {0.13, 0.9, 6.0}) {
     Use_2D_Window(W / 2.0, H / 2.0, scale, scale);
     print_info.output_on = 1;
-    Visualize_25D();
+    Visualize_25D(View());
     const std::vector<uint8_t> point_by_point = grid.cells;
     print_info.output_on = 0;
-    Visualize_25D();
+    Visualize_25D(View());
     EXPECT_TRUE(grid.cells == point_by_point) << scale;
     EXPECT_GT(std::set<uint8_t>(point_by_point.begin(), point_by_point.end()).size(), 100u)
         << scale << ": many colours";
@@ -367,7 +367,7 @@ TEST_F(ConcurrentPointsTest, CellsComputedOnEveryCoreArriveInOrder) {
   view.mode = VIEW_25D;
   configuration.frame_mode = FRAME_NONE;
   Use_2D_Window(W / 2.0, H / 2.0, 1.2, 1.7);  // all on the canvas
-  Visualize_25D();
+  Visualize_25D(View());
 
   const PlaneProjection project = Current_Plane_Projection();
   const double px = datasets[0].axis[0].voronoi_r;

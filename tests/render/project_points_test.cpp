@@ -283,7 +283,7 @@ TEST_F(ProjectPointsTest, LargeFileIsDrawnInOrderedSlices) {
   ASSERT_EQ(Fetch_Points_To_Display(), 1);
   Use_2D_Window(0, 0, 1, 1);
   configuration.frame_mode = FRAME_NONE;
-  Visualize_20D();
+  Visualize_20D(View());
 
   std::string drawn;
   int calls = 0;

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@
 #include "model/startup.h"
 #include "model/view.h"
 #include "render/canvas.h"
-#include "render/document_target.h"
+#include "render/surface.h"
 #include "render/visualize.h"
 
 // Records each canvas call as one line of text, e.g. "fg 7",
@@ -138,12 +139,42 @@ inline std::vector<std::string> &Logged() {
 }
 inline void Collect_Log(const char *text) { Logged().push_back(text); }
 
+// A surface that takes nothing.
+class NoSurface : public Surface {
+ public:
+  void Color(int) override {}
+  void Rgb_Color(uint8_t, uint8_t, uint8_t) override {}
+  void Points(const CanvasPoint *, int) override {}
+  void Segment(int, int, int, int, int) override {}
+  void Segments(const CanvasSegment *, int, int) override {}
+  void Text(int, int, const char *) override {}
+  void Color_Point(int, int, int) override {}
+  void Color_Segment(int, int, int, int, int, int) override {}
+  void Color_Box(int, int, int, int, int) override {}
+  void Color_Ellipse(int, int, int, int, int) override {}
+  void Image(int, int, int, int, const uint8_t *) override {}
+};
+
 // Globals in a known state: default configuration, S = 512, a recording
-// canvas, an open in-memory document with output_on set, no datasets.
+// canvas, an open in-memory EPS document with output_on set, no datasets.
+// View() is what the renderers draw on: the canvas (unless canvas_drawn is
+// null) and, while print_info.output_on is set, the document after it, as
+// a view printed while it is shown.
 class RenderTest : public ::testing::Test {
  protected:
   RecordingCanvas canvas;
+  Canvas *canvas_drawn = &canvas;
   std::vector<EVD> datasets;
+
+  Surface &View() {
+    if (canvas_drawn && print_info.output_on) {
+      both_ = std::make_unique<Tee_Surface>(*canvas_drawn, *Eps_Target());
+      return *both_;
+    }
+    if (canvas_drawn) return *canvas_drawn;
+    if (print_info.output_on) return *Eps_Target();
+    return nothing_;
+  }
 
   void SetUp() override {
     graphic_display_size = 512;
@@ -155,11 +186,10 @@ class RenderTest : public ::testing::Test {
     last_log = -1;
     Logged().clear();
     Set_Log_Window(Collect_Log);
-    drawing_canvas = &canvas;
+    canvas_drawn = &canvas;
     Initialize_Print_Info(&print_info);
     print_info.file = open_memstream(&document_, &document_size_);
     print_info.output_on = 1;
-    document_target = Eps_Target();
   }
 
   void TearDown() override {
@@ -168,10 +198,8 @@ class RenderTest : public ::testing::Test {
     for (EVD &e : datasets) HQMFree(&e);
     evd = nullptr;
     number_of_hqms = 0;
-    drawing_canvas = nullptr;
     Set_Log_Window(nullptr);
     print_info.output_on = 0;
-    document_target = nullptr;
     Flush_Print_Lines();
     if (print_info.file) std::fclose(print_info.file);
     print_info.file = nullptr;
@@ -211,6 +239,8 @@ class RenderTest : public ::testing::Test {
   }
 
  private:
+  std::unique_ptr<Tee_Surface> both_;
+  NoSurface nothing_;
   char *document_ = nullptr;
   size_t document_size_ = 0;
   size_t consumed_ = 0;

@@ -57,7 +57,7 @@ TEST_F(Visualize25DTest, IntensityPixelAndDiskCells) {
     canvas.calls.clear();
     gui[0].method = c.method;
     configuration.frame_type_2D = c.frame_type;
-    Visualize_25D();
+    Visualize_25D(View());
     EXPECT_EQ(Drawn(), c.canvas) << c.method << " " << c.frame_type;
     EXPECT_SAME_TEXT(Document(), c.document);
   }
@@ -76,7 +76,7 @@ TEST_F(Visualize25DTest, GreyIndicesOfTheRamp) {
   for (const Case &c : cases) {
     canvas.calls.clear();
     num_of_grays = c.grays;
-    Visualize_25D();
+    Visualize_25D(View());
     EXPECT_EQ(Drawn(), c.canvas) << c.grays;
   }
   EXPECT_EQ(Document()[0], "256 256 0.0000 0.0000 0.0000 colorpoint");
@@ -93,7 +93,7 @@ TEST_F(Visualize25DTest, EmptyZRangeStaysOnTheRamp) {
   for (int method : {METHOD_INTENSITY_POINT, METHOD_INTENSITY_PIXEL, METHOD_INTENSITY_DISK}) {
     canvas.calls.clear();
     gui[0].method = gui[1].method = method;
-    Visualize_25D();
+    Visualize_25D(View());
     for (const std::string &fg : canvas.With("fg ")) {
       const int c = std::stoi(fg.substr(3));
       EXPECT_GE(c, GRAY_BASE);
@@ -112,18 +112,18 @@ TEST_F(Visualize25DTest, FallbackMessages) {
   Use_2D_Window(5, 5, 10, 10);
 
   gui[0].method = METHOD_INTENSITY_PIXEL;
-  Visualize_25D();
+  Visualize_25D(View());
   EXPECT_EQ(Drawn(), (std::vector<std::string>{"fg 134", "point (256,256)"}));
   EXPECT_SAME_TEXT(Document(),
                    (std::vector<std::string>{"256 256 0.4941 0.4941 0.4941 colorpoint"}));
-  Visualize_25D();
+  Visualize_25D(View());
   EXPECT_EQ(Logged(), (std::vector<std::string>{PIXEL_MESSAGE}));
 
   gui[0].method = METHOD_INTENSITY_DISK;
-  Visualize_25D();
-  Visualize_25D();
+  Visualize_25D(View());
+  Visualize_25D(View());
   gui[0].method = METHOD_INTENSITY_PIXEL;
-  Visualize_25D();
+  Visualize_25D(View());
   EXPECT_EQ(Logged(), (std::vector<std::string>{PIXEL_MESSAGE, DISK_MESSAGE, PIXEL_MESSAGE}));
   EXPECT_EQ(last_log, 2);
 }
@@ -137,7 +137,7 @@ TEST_F(Visualize25DTest, CellsJudgedPerFile) {
   Use_2D_Window(5, 5, 10, 10);
   gui[0].method = METHOD_POINT;
   gui[1].method = METHOD_INTENSITY_PIXEL;
-  Visualize_25D();
+  Visualize_25D(View());
   EXPECT_EQ(Drawn(), (std::vector<std::string>{"fg 7", "ellipse 255 255 3 3", "fg 134",
                                                "rect 251 251 11 11"}));
   EXPECT_SAME_TEXT(Document(),
@@ -154,7 +154,7 @@ TEST_F(Visualize25DTest, OrientationSegments) {
   for (int frame_type : {0, 1}) {
     canvas.calls.clear();
     configuration.frame_type_2D = frame_type;
-    Visualize_25D();
+    Visualize_25D(View());
     EXPECT_EQ(Drawn(), (std::vector<std::string>{"fg 7", "line (254,256)-(258,256)",
                                                  "line (256,258)-(256,254)"}));
     EXPECT_SAME_TEXT(Document(), (std::vector<std::string>{
@@ -174,7 +174,7 @@ TEST_F(Visualize25DTest, ManyOrientationElementsInPointOrder) {
   for (int method : {METHOD_ORIENTATION_SEGMENT, METHOD_ORIENTATION_ARROW}) {
     canvas.calls.clear();
     gui[0].method = method;
-    Visualize_25D();
+    Visualize_25D(View());
     const std::vector<std::string> lines = canvas.With("line");
     const std::vector<std::string> document = Document();
     const size_t strokes = method == METHOD_ORIENTATION_SEGMENT ? 1 : 3;
@@ -218,7 +218,7 @@ TEST_F(Visualize25DTest, OrientationArrows) {
   Load_Grid({{5, 5, 0}}, METHOD_ORIENTATION_ARROW, 359);
   Use_2D_Window(5, 5, 100, 100);  // R = 20
   gui[0].color_index = COLOR_BLUE;
-  Visualize_25D();
+  Visualize_25D(View());
   // Shaft to the right, then the head strokes 10 degrees below and above it.
   EXPECT_EQ(Drawn(),
             (std::vector<std::string>{"fg 3", "line (256,256)-(276,256)",
@@ -230,8 +230,8 @@ TEST_F(Visualize25DTest, OrientationArrows) {
 
 TEST_F(Visualize25DTest, ArrowFileWithoutPointsWritesItsColour) {
   Load_Grid({}, METHOD_ORIENTATION_ARROW);
-  drawing_canvas = nullptr;
-  Visualize_25D();
+  canvas_drawn = nullptr;
+  Visualize_25D(View());
   EXPECT_SAME_TEXT(Document(), (std::vector<std::string>{BLACK}));
 }
 
@@ -254,7 +254,7 @@ TEST_F(Visualize25DTest, DocumentHoldsOnlyElementsOnTheCanvas) {
     SCOPED_TRACE(c.method);
     canvas.calls.clear();
     gui[0].method = c.method;
-    Visualize_25D();
+    Visualize_25D(View());
     EXPECT_EQ(canvas.With("line").size(), c.canvas_lines);
     const std::vector<std::string> document = Document();
     EXPECT_EQ(document.size(), c.document_lines);
@@ -277,19 +277,19 @@ TEST_F(Visualize25DTest, FileOrder) {
   for (int i = 0; i < 3; i++) gui[i].color_index = i + 1;
 
   configuration.order_25D = ORDER_BOTTOM_UP;
-  Visualize_25D();
+  Visualize_25D(View());
   EXPECT_EQ(canvas.With("fg"), (std::vector<std::string>{"fg 3", "fg 2", "fg 1"}));
   canvas.calls.clear();
   configuration.order_25D = ORDER_TOP_DOWN;
-  Visualize_25D();
+  Visualize_25D(View());
   EXPECT_EQ(canvas.With("fg"), (std::vector<std::string>{"fg 1", "fg 2", "fg 3"}));
 }
 
 TEST_F(Visualize25DTest, UnknownMethodDrawsNothing) {
   Load_Grid({{5, 5, 50}}, 6);
-  Visualize_25D();
+  Visualize_25D(View());
   gui[0].method = -1;
-  Visualize_25D();
+  Visualize_25D(View());
   EXPECT_EQ(canvas.calls, (std::vector<std::string>{"clear", "clear"}));
   EXPECT_TRUE(Document().empty());
 }
@@ -316,7 +316,7 @@ TEST_F(Visualize25DTest, NonFiniteValuesDrawNothing) {
       gui[1 - shown].show = 0;
       gui[shown].method = method;
       canvas.calls.clear();
-      Visualize_25D();
+      Visualize_25D(View());
       canvas_of[shown] = Drawn();
       document_of[shown] = Document();
     }
@@ -340,7 +340,7 @@ TEST_F(Visualize25DTest, ExtremeCoordinatesDoNotCrash) {
     Use_2D_Window(5, 5, scale, scale);
     for (int method = 0; method <= 5; method++) {
       gui[0].method = method;
-      Visualize_25D();
+      Visualize_25D(View());
     }
   }
   for (const std::string &c : canvas.calls) EXPECT_EQ(c.find("32769"), std::string::npos) << c;

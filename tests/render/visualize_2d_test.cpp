@@ -26,7 +26,7 @@ class Visualize2DTest : public RenderTest {
 TEST_F(Visualize2DTest, FrameExampleOnCanvasAndInDocument) {
   Load_Example({{0, 0, 0}, {100, 50, 0}});
   gui[0].color_index = COLOR_RED;
-  Visualize_20D();
+  Visualize_20D(View());
   EXPECT_EQ(canvas.calls, (std::vector<std::string>{
                               "clear", "fg 7",
                               "segments (0,384)-(0,128) (0,384)-(512,384) (0,128)-(512,128) "
@@ -43,8 +43,8 @@ TEST_F(Visualize2DTest, FrameExampleOnCanvasAndInDocument) {
 // A batch run has no canvas: the document alone, in the same order.
 TEST_F(Visualize2DTest, BatchDocumentOrder) {
   Load_Example({{50, 25, 0}});
-  drawing_canvas = nullptr;
-  Visualize_20D();
+  canvas_drawn = nullptr;
+  Visualize_20D(View());
   EXPECT_TRUE(canvas.calls.empty());
   EXPECT_SAME_TEXT(Document(), (std::vector<std::string>{
                                    BLACK, "  0 384   0 128 segment", "  0 384 512 384 segment",
@@ -108,7 +108,7 @@ TEST_F(Visualize2DTest, FrameModesAndFrameTypes) {
     configuration.frame_mode = c.frame_mode;
     configuration.frame_type_2D = c.frame_type;
     Set_Box_2D(c.lo.x, c.lo.y, c.hi.x, c.hi.y);
-    Draw2DBB(COLOR_BLACK);
+    Draw2DBB(View(), COLOR_BLACK);
     EXPECT_EQ(canvas.calls, c.frame) << "frame mode " << c.frame_mode;
   }
 }
@@ -117,7 +117,7 @@ TEST_F(Visualize2DTest, BoundedAxesWithoutSegmentInDocument) {
   Use_2D_Window(5, 0, 10, 10);
   configuration.frame_mode = FRAME_BOUNDED_AXES_LABELS;
   Set_Box_2D(1, 1, 9, 5);
-  Draw2DBB(COLOR_BLACK);
+  Draw2DBB(View(), COLOR_BLACK);
   const std::vector<std::string> doc = Document();
   ASSERT_EQ(doc.size(), 5u);
   EXPECT_EQ(doc[0], BLACK);
@@ -131,7 +131,7 @@ TEST_F(Visualize2DTest, AxesFarOutsideAreWrittenAndSaturated) {
   Use_2D_Window(1e6, 1e6, 10, 10);
   configuration.frame_mode = FRAME_AXES;
   Set_Box_2D(1e6 - 10, 1e6 - 10, 1e6 + 10, 1e6 + 10);
-  Draw2DBB(COLOR_BLACK);
+  Draw2DBB(View(), COLOR_BLACK);
   EXPECT_EQ(canvas.calls[1], "segments (-32768,0)-(-32768,512) (0,32767)-(512,32767)");
   EXPECT_SAME_TEXT(Document(), (std::vector<std::string>{BLACK, "-32768   0 -32768 512 segment",
                                                          "  0 32767 512 32767 segment"}));
@@ -143,7 +143,7 @@ TEST_F(Visualize2DTest, FrameNoneAndEmptyFile) {
   ASSERT_EQ(Fetch_Points_To_Display(), 1);
   configuration.frame_mode = FRAME_NONE;
   gui[0].color_index = COLOR_RED;
-  Visualize_20D();
+  Visualize_20D(View());
   EXPECT_EQ(canvas.calls, (std::vector<std::string>{"clear", "fg 1"}));
   EXPECT_SAME_TEXT(Document(), (std::vector<std::string>{RED}));
 }
@@ -157,7 +157,7 @@ TEST_F(Visualize2DTest, FilesInOrderAndHiddenSkipped) {
   configuration.frame_mode = FRAME_NONE;
   for (int i = 0; i < 3; i++) gui[i].color_index = i + 1;
   gui[1].show = 0;
-  Visualize_20D();
+  Visualize_20D(View());
   EXPECT_EQ(canvas.calls, (std::vector<std::string>{"clear", "fg 1", "points (256,256)", "fg 3",
                                                     "points (258,256)"}));
 }
@@ -171,16 +171,16 @@ TEST_F(Visualize2DTest, CoordinatesBeyond16BitsAndNaN) {
   ASSERT_EQ(Fetch_Points_To_Display(), 1);
   Use_2D_Window(0, 0, 10, 10);
   configuration.frame_mode = FRAME_NONE;
-  Visualize_20D();
+  Visualize_20D(View());
   EXPECT_EQ(canvas.calls.back(), "points (32767,32767) (32767,256) (-32768,256) (256,-32768)");
   EXPECT_SAME_TEXT(Document(), (std::vector<std::string>{BLACK}));
 }
 
 TEST_F(Visualize2DTest, NoRecordsDrawsOnlyTheFrame) {
   configuration.frame_mode = FRAME_BOX;
-  Visualize_20D();
-  Visualize_25D();
-  Visualize_30D();
+  Visualize_20D(View());
+  Visualize_25D(View());
+  Visualize_30D(View());
   EXPECT_EQ(canvas.With("points").size(), 0u);
 }
 

@@ -27,7 +27,7 @@ class Visualize3DTest : public RenderTest {
 
   std::vector<std::string> Frame_Calls() {
     canvas.calls.clear();
-    Draw3DBB(COLOR_BLACK);
+    Draw3DBB(View(), COLOR_BLACK);
     return canvas.calls;
   }
 };
@@ -35,7 +35,7 @@ class Visualize3DTest : public RenderTest {
 TEST_F(Visualize3DTest, UnitCubeBoxWithLabels) {
   Load_Unit_Cube({{0.5, 0.5, 0.5}});
   gui[0].color_index = COLOR_RED;
-  Visualize_30D();
+  Visualize_30D(View());
   std::vector<std::string> expected = {
       "clear", "fg 7",
       "segments (54,413)-(54,136) (54,413)-(202,326) (54,413)-(310,464) (54,136)-(202,48) "
@@ -129,7 +129,7 @@ TEST_F(Visualize3DTest, XYProjectionDocumentOrder) {
   for (const Case &c : cases) {
     canvas.calls.clear();
     configuration.XYprojection = c.projection;
-    Visualize_30D();
+    Visualize_30D(View());
     EXPECT_SAME_TEXT(Document(), c.document) << c.projection;
     EXPECT_EQ(canvas.calls, c.canvas) << c.projection;
   }
@@ -139,7 +139,7 @@ TEST_F(Visualize3DTest, ProjectionOfPointsOnTheFloorCoincides) {
   Load_Unit_Cube({{0, 0, 0}, {0.3, 0.7, 0}});
   configuration.frame_mode = FRAME_NONE;
   configuration.XYprojection = XY_PROJECTION_SAME_COLOR;
-  Visualize_30D();
+  Visualize_30D(View());
   const std::vector<std::string> points = canvas.With("points");
   ASSERT_EQ(points.size(), 2u);
   EXPECT_EQ(points[0], points[1]);
@@ -155,7 +155,7 @@ TEST_F(Visualize3DTest, HiddenFilesAndFileOrder) {
   configuration.frame_mode = FRAME_NONE;
   for (int i = 0; i < 3; i++) gui[i].color_index = i + 1;
   gui[1].show = 0;
-  Visualize_30D();
+  Visualize_30D(View());
   EXPECT_EQ(canvas.calls, (std::vector<std::string>{"clear", "fg 1", "points (256,256)", "fg 3",
                                                     "points (256,256)"}));
 }
@@ -172,9 +172,9 @@ TEST_F(Visualize3DTest, ExtremeCameras) {
       for (int frame = 0; frame <= 6; frame++) {
         configuration.frame_mode = frame;
         Set_Camera3D_Polar_Coordinates(0.3, -0.4, distance);
-        Visualize_30D();
+        Visualize_30D(View());
         view.scale_3D = 1e12;
-        Visualize_30D();
+        Visualize_30D(View());
         Set_View_All(2);
       }
     }

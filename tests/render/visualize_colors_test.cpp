@@ -42,7 +42,7 @@ class VisualizeColorsTest : public RenderTest {
 // Z range, with no bar and nothing read from beyond a table.
 TEST_F(VisualizeColorsTest, SettingsThatAreNotValidDrawAsTheDefaults) {
   Load_Row({0, 50, 100}, METHOD_INTENSITY_PIXEL);
-  Visualize_25D();
+  Visualize_25D(View());
   const std::vector<int> defaults = Foregrounds();
   const std::vector<std::string> document = Document();
   ASSERT_EQ(defaults, (std::vector<int>{7, 134, 262}));
@@ -86,7 +86,7 @@ TEST_F(VisualizeColorsTest, SettingsThatAreNotValidDrawAsTheDefaults) {
     gui[0].coloring = FileColoring();
     c.spoil(&gui[0].coloring);
     canvas.calls.clear();
-    Visualize_25D();
+    Visualize_25D(View());
     EXPECT_EQ(Foregrounds(), defaults) << c.what;
     EXPECT_EQ(Document(), document) << c.what;
   }
@@ -105,7 +105,7 @@ TEST_F(VisualizeColorsTest, ValuesThatAreNotNumbersDrawNothing) {
       gui[0].coloring.high = 100;
       gui[0].coloring.center = 50;  // of the diverging map
       canvas.calls.clear();
-      Visualize_25D();
+      Visualize_25D(View());
       EXPECT_EQ(canvas.With("point").size(), 2u) << map << " " << limits;
       // Automatic limits are the two finite values: they take the ends.
       if (limits == LIMITS_AUTO) {
@@ -123,7 +123,7 @@ TEST_F(VisualizeColorsTest, DocumentNamesTheMapsColours) {
   gui[0].coloring.limits_mode = LIMITS_MANUAL;
   gui[0].coloring.low = 15;
   gui[0].coloring.high = 25;
-  Visualize_25D();
+  Visualize_25D(View());
   const std::vector<std::string> lines = Document();
   ASSERT_EQ(lines.size(), 3u);
   auto ends_with = [](const std::string &line, const std::string &end) {
@@ -167,7 +167,7 @@ TEST_F(VisualizeColorsTest, OrientationsColouredByAngle) {
     gui[0].method = c.method;
     gui[0].coloring.angle_coloring = c.angle_coloring;
     canvas.calls.clear();
-    Visualize_25D();
+    Visualize_25D(View());
     EXPECT_EQ(Foregrounds(), c.colors) << c.method << " " << c.angle_coloring;
     EXPECT_EQ(canvas.With("line").size() + canvas.With("segments").size() > 0, true);
   }
@@ -195,7 +195,7 @@ TEST_F(VisualizeColorsTest, ColourBarsStackInTheirCorners) {
   }
   gui[3].coloring.angle_coloring = ANGLE_COLOR_DIRECTED;
   gui[1].show = 0;  // a hidden file has no bar
-  Visualize_25D();
+  Visualize_25D(View());
   // The white background of each bar: files 0 and 3 top right, 4 bottom left
   // (file 2 draws in its colour, file 1 is hidden).
   std::vector<std::string> backgrounds;
