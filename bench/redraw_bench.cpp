@@ -51,7 +51,7 @@ enum Vary { VARY_NOTHING, VARY_LIMITS, VARY_GAMMA };
 void Change_Coloring(Vary vary, int k) {
   if (vary == VARY_NOTHING || !gui || number_of_hqms < 1) return;
   FileColoring &c = gui[0].coloring;
-  c.colormap = COLORMAP_VIRIDIS;
+  c.colormap = PALETTE_VIRIDIS;
   if (vary == VARY_LIMITS) {
     c.limits_mode = LIMITS_MANUAL;
     c.low = 0.01 * (k % 10);

@@ -2,33 +2,28 @@
 
 #include <cmath>
 
-bool Z_Range_Of(const GuiRecord &record, double *low, double *high) {
+ValueLimits Z_Range_Limits(const GuiRecord &record) {
+  ValueLimits limits;
   const EVD *dataset = record.dataset;
-  if (!dataset || !dataset->axis || dataset->num_of_dimensions < 1) return false;
+  if (!dataset || !dataset->axis || dataset->num_of_dimensions < 1) return limits;
   const AxisSpec &axis = dataset->axis[Valid_Axis_Index(record.Z_axis, dataset->num_of_dimensions)];
-  const double from = axis.range_min;
-  const double to = axis.range_max;
-  if (!std::isfinite(from) || !std::isfinite(to) || !(from < to)) return false;
-  *low = from;
-  *high = to;
-  return true;
+  limits.low = axis.range_min;
+  limits.high = axis.range_max;
+  limits.fixed =
+      std::isfinite(limits.low) && std::isfinite(limits.high) && limits.low < limits.high;
+  return limits;
 }
 
-bool Known_Limits(const GuiRecord &record, const FileColoring &coloring, double *low,
-                  double *high) {
-  if (coloring.limits_mode == LIMITS_MANUAL) {
-    *low = coloring.low;
-    *high = coloring.high;
-    return true;
-  }
-  if (coloring.limits_mode == LIMITS_Z_RANGE) return Z_Range_Of(record, low, high);
-  return false;
+ValueLimits File_Value_Limits(const GuiRecord &record, const FileColoring &coloring) {
+  if (coloring.limits_mode == LIMITS_MANUAL) return ValueLimits{coloring.low, coloring.high, true};
+  ValueLimits limits = Z_Range_Limits(record);
+  if (coloring.limits_mode != LIMITS_Z_RANGE) limits.fixed = false;
+  return limits;
 }
 
 void Center_Within_Limits(const GuiRecord &record, FileColoring *coloring) {
-  double low, high;
-  if (coloring->colormap != COLORMAP_DIVERGING || !Known_Limits(record, *coloring, &low, &high))
-    return;
-  if (!(coloring->center >= low && coloring->center <= high))
-    coloring->center = low + (high - low) / 2;
+  const ValueLimits limits = File_Value_Limits(record, *coloring);
+  if (!Is_Diverging_Map(coloring->colormap) || !limits.fixed) return;
+  if (!(coloring->center >= limits.low && coloring->center <= limits.high))
+    coloring->center = limits.low + (limits.high - limits.low) / 2;
 }

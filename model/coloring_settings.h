@@ -8,15 +8,21 @@
 #include "model/file_coloring.h"
 #include "model/gui_record.h"
 
-// The declared range of the record's Z axis, which LIMITS_Z_RANGE stands
-// for. False (low and high untouched) when the record has no such axis or
-// the range is not a finite interval with low below high.
-bool Z_Range_Of(const GuiRecord &record, double *low, double *high);
+// The limits a file's settings give its values: the manual limits, or the
+// declared range of its Z axis (0 .. 0 without one), from which automatic
+// limits also start. fixed: the settings alone fix them, which is when they
+// are the manual ones, or a declared range that is a finite interval with
+// low below high (automatic limits follow the shown values). Other declared
+// ranges are still the limits drawn with: every value then takes the low
+// end's colour.
+struct ValueLimits {
+  double low = 0.0, high = 0.0;
+  bool fixed = false;
+};
+ValueLimits File_Value_Limits(const GuiRecord &record, const FileColoring &coloring);
 
-// The limits a diverging centre must lie within: the manual limits, or the
-// Z range. False in automatic mode (the limits follow the shown values) or
-// when the Z range is unknown.
-bool Known_Limits(const GuiRecord &record, const FileColoring &coloring, double *low, double *high);
+// The declared range of the record's Z axis as File_Value_Limits gives it.
+ValueLimits Z_Range_Limits(const GuiRecord &record);
 
 // Keeps a diverging map's centre meaningful: when the limits are known and
 // the centre lies outside them, it moves to their middle.

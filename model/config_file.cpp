@@ -14,8 +14,8 @@
 
 #include "base/file_replacement.h"
 #include "base/log.h"
-#include "model/coloring_block.h"
 #include "model/configuration.h"
+#include "model/extension_block.h"
 #include "model/gui_record.h"
 #include "model/record_codec.h"
 #include "model/startup.h"
@@ -167,11 +167,13 @@ bool Write_Blocks(FILE *f) {
     Encode_Selection_Block(gui[i], selection_block);
     if (!Write_Block(f, selection_block, sizeof selection_block)) return false;
   }
-  // Only when a colouring is set: with the defaults the file keeps the
-  // layout it had before colourings existed, byte for byte.
-  if (!gui || !Any_Coloring_Set(gui, number_of_hqms)) return true;
-  const std::vector<uint8_t> coloring_block = Encode_Coloring_Block(gui, number_of_hqms);
-  return Write_Block(f, coloring_block.data(), coloring_block.size());
+  // Only when a setting beyond the specified blocks is not the default:
+  // with the defaults the file keeps the specified layout, byte for byte.
+  const std::vector<ExtensionSection> sections =
+      gui ? Extension_Sections(gui, number_of_hqms) : std::vector<ExtensionSection>();
+  if (sections.empty()) return true;
+  const std::vector<uint8_t> block = Encode_Extension_Block(sections);
+  return Write_Block(f, block.data(), block.size());
 }
 
 // Reads the file and, unless in a batch run, logs the outcome under the name

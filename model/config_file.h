@@ -1,7 +1,7 @@
 // The binary configuration file: the configuration block (148 bytes), the
 // view block (268 bytes), one 88-byte selection block per input file and,
 // when some file's colouring is not the default, the colouring block
-// (coloring_block.h), all little-endian; and the start-up choice of
+// (extension_block.h), all little-endian; and the start-up choice of
 // configuration.
 #ifndef REDUDUV_MODEL_CONFIG_FILE_H
 #define REDUDUV_MODEL_CONFIG_FILE_H

@@ -8,7 +8,7 @@ static bool Fail(const char **reason, const char *why) {
 }
 
 bool Coloring_Is_Valid(const FileColoring &c, const char **reason) {
-  if (c.colormap < 0 || c.colormap >= COLORMAP_COUNT) return Fail(reason, "unknown colour map");
+  if (c.colormap < 0 || c.colormap >= FILE_COLORMAPS) return Fail(reason, "unknown colour map");
   if (c.limits_mode < LIMITS_Z_RANGE || c.limits_mode > LIMITS_AUTO)
     return Fail(reason, "unknown kind of limits");
   if (c.angle_coloring < ANGLE_COLOR_FILE || c.angle_coloring > ANGLE_COLOR_DIRECTED)
@@ -22,7 +22,7 @@ bool Coloring_Is_Valid(const FileColoring &c, const char **reason) {
     return Fail(reason, "gamma is not within 0.1 .. 10");
   if (c.limits_mode == LIMITS_MANUAL && !(c.low < c.high))
     return Fail(reason, "the low limit is not below the high limit");
-  if (c.limits_mode == LIMITS_MANUAL && c.colormap == COLORMAP_DIVERGING &&
+  if (c.limits_mode == LIMITS_MANUAL && Is_Diverging_Map(c.colormap) &&
       !(c.center >= c.low && c.center <= c.high))
     return Fail(reason, "the centre is outside the limits");
   return true;

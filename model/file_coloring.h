@@ -5,15 +5,13 @@
 #ifndef REDUDUV_MODEL_FILE_COLORING_H
 #define REDUDUV_MODEL_FILE_COLORING_H
 
-enum ColorMapId {
-  COLORMAP_GREY = 0,
-  COLORMAP_VIRIDIS = 1,
-  COLORMAP_CIVIDIS = 2,
-  COLORMAP_MAGMA = 3,
-  COLORMAP_INFERNO = 4,
-  COLORMAP_DIVERGING = 5,
-  COLORMAP_COUNT = 6
-};
+#include "base/palette.h"
+
+// A file's intensities take one of the palette's maps before the cyclic one
+// (base/palette.h), in the order of their choice; the cool-warm map is the
+// diverging one, with a centre.
+enum { FILE_COLORMAPS = PALETTE_TWILIGHT };
+inline bool Is_Diverging_Map(int map) { return map == PALETTE_COOL_WARM; }
 
 enum LimitsMode {
   LIMITS_Z_RANGE = 0,  // the shown Z axis's range
@@ -36,7 +34,7 @@ enum ColorBarCorner {
 };
 
 struct FileColoring {
-  int colormap = COLORMAP_GREY;
+  int colormap = PALETTE_GREY;  // a PaletteMap below FILE_COLORMAPS
   int limits_mode = LIMITS_Z_RANGE;
   double low = 0.0;  // manual limits; used when limits_mode is LIMITS_MANUAL
   double high = 1.0;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "model/configuration.h"
+#include "model/extension_block.h"
 #include "model/gui_record.h"
 #include "model/record_codec.h"
 #include "model/startup.h"
@@ -15,10 +17,10 @@ static_assert(CONFIGURATION_BLOCK_SIZE + VIEW_BLOCK_SIZE == FRAME_HEADER_SIZE,
 int frame_size = FRAME_HEADER_SIZE;
 uint8_t *tape = nullptr;
 
-// Each frame's colourings, one record per file, live behind the 500 frames
-// in the same allocation: the frames keep the layout of the configuration
-// file's blocks, byte for byte as before colourings existed.
-static long coloring_frame_size = 0;
+// Each frame's settings beyond the specified blocks, as the sections of the
+// configuration file's extension block: the frames keep the layout of the
+// specified blocks, byte for byte.
+static std::vector<std::vector<uint8_t>> frame_sections;
 
 int next_unrecorded_frame = 1;
 int record_head_position = 1;
@@ -45,16 +47,16 @@ int Allocate_Tape() {
   // wrong; such a run simply has no tape.
   if (size > 0x7fffffffL / TAPE_SLOTS) return 0;
   frame_size = static_cast<int>(size);
-  coloring_frame_size = long(COLORING_RECORD_SIZE) * files;
   // Zeroed, so that nothing is ever read from memory never written.
-  tape = static_cast<uint8_t *>(
-      std::calloc(TAPE_SLOTS, static_cast<size_t>(frame_size + coloring_frame_size)));
+  tape = static_cast<uint8_t *>(std::calloc(TAPE_SLOTS, static_cast<size_t>(frame_size)));
+  frame_sections.assign(tape ? TAPE_SLOTS : 0, std::vector<uint8_t>());
   return tape ? 1 : 0;
 }
 
 void Free_Tape() {
   std::free(tape);
   tape = nullptr;
+  std::vector<std::vector<uint8_t>>().swap(frame_sections);
 }
 
 long Tape_Bytes() { return long(TAPE_SLOTS) * frame_size; }
@@ -64,10 +66,10 @@ static uint8_t *Slot(int k) {
   return tape + static_cast<size_t>(k) * static_cast<size_t>(frame_size);
 }
 
-// Frame k's colouring record of file i.
-static uint8_t *Coloring_Slot(int k, int i) {
-  return tape + size_t(TAPE_SLOTS) * size_t(frame_size) + size_t(k) * size_t(coloring_frame_size) +
-         size_t(COLORING_RECORD_SIZE) * size_t(i);
+// The sections a frame keeps: every one, default or not, so that playing it
+// back restores exactly what was shown.
+static std::vector<ExtensionSection> Frame_Sections() {
+  return {{SECTION_COLORINGS, COLORINGS_SECTION_VERSION, Encode_Colorings(gui, number_of_hqms)}};
 }
 
 void Store_Frame(int k) {
@@ -75,17 +77,20 @@ void Store_Frame(int k) {
   if (!slot) return;
   Encode_Configuration(configuration, slot);
   Encode_View_State(view, slot + CONFIGURATION_BLOCK_SIZE);
-  for (int i = 0; gui && i < number_of_hqms; i++) {
+  for (int i = 0; gui && i < number_of_hqms; i++)
     Encode_Selection_Block(gui[i], slot + FRAME_HEADER_SIZE + SELECTION_BLOCK_SIZE * i);
-    Encode_Coloring(gui[i].coloring, Coloring_Slot(k, i));
-  }
+  frame_sections[size_t(k)] = Encode_Sections(Frame_Sections());
 }
 
-// A slot never recorded holds zeros, which are no valid colouring (gamma 0):
-// such a frame, like any record that fails the test, shows the defaults.
-static void Load_Coloring(const uint8_t *record, FileColoring *coloring) {
-  Decode_Coloring(record, coloring);
-  if (!Coloring_Is_Valid(*coloring, nullptr)) *coloring = FileColoring();
+// File i's colouring in a colourings section; the defaults where the section
+// holds none for it or its record fails the test (a slot never recorded
+// holds no section at all).
+static FileColoring Coloring_In(const ExtensionSection &colorings, int i) {
+  FileColoring coloring;
+  const size_t at = 4 + size_t(COLORING_RECORD_SIZE) * size_t(i);
+  if (colorings.data.size() < at + COLORING_RECORD_SIZE) return coloring;
+  Decode_Coloring(colorings.data.data() + at, &coloring);
+  return Coloring_Is_Valid(coloring, nullptr) ? coloring : FileColoring();
 }
 
 void Load_Frame(int k) {
@@ -93,9 +98,15 @@ void Load_Frame(int k) {
   if (!slot) return;
   Decode_Configuration(slot, &configuration);
   Decode_View_State(slot + CONFIGURATION_BLOCK_SIZE, &view);
+  const std::vector<uint8_t> &body = frame_sections[size_t(k)];
+  std::vector<ExtensionSection> sections;
+  Decode_Sections(body.data(), body.size(), &sections);
+  ExtensionSection colorings;
+  for (const ExtensionSection &s : sections)
+    if (s.id == SECTION_COLORINGS && s.version == COLORINGS_SECTION_VERSION) colorings = s;
   for (int i = 0; gui && i < number_of_hqms; i++) {
     Decode_Selection_Block(slot + FRAME_HEADER_SIZE + SELECTION_BLOCK_SIZE * i, &gui[i]);
-    Load_Coloring(Coloring_Slot(k, i), &gui[i].coloring);
+    gui[i].coloring = Coloring_In(colorings, i);
   }
 }
 

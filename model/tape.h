@@ -22,8 +22,9 @@ enum {
 };
 
 extern int frame_size;  // FRAME_HEADER_SIZE + 88 per input file
-// TAPE_SLOTS x frame_size bytes of frames, followed by each frame's
-// colourings (COLORING_RECORD_SIZE per file); null when not allocated.
+// TAPE_SLOTS x frame_size bytes of frames (each frame's settings beyond
+// them are kept beside, as the sections of an extension block); null when
+// not allocated.
 extern uint8_t *tape;
 
 extern int next_unrecorded_frame;    // frames 1 .. next_unrecorded_frame - 1 exist

@@ -1,5 +1,8 @@
-// What a renderer works out from a file's shown points, kept until the next
-// fetch: a fetch may change every column. The renderers run on one thread.
+// What the renderers and the readout work out from a file's shown points
+// (the raster its points lie on, the places they take, its automatic limits,
+// the readout's index), kept until the next fetch: a fetch may change every
+// column. Entries are found by the points they were made from, never by a
+// record's address. The renderers and the readout run on one thread.
 #ifndef REDUDUV_RENDER_FETCH_CACHE_H
 #define REDUDUV_RENDER_FETCH_CACHE_H
 
@@ -14,11 +17,23 @@ class FetchCache {
   // The value kept for points since the last fetch; else make(), kept.
   template <class Make>
   Value Get(const ShownPoints &points, Make make) {
-    if (!entries_.empty() && entries_.front().fetch != fetch_count) entries_.clear();
+    Drop_Stale();
     for (const Entry &e : entries_)
       if (e.points == points) return e.value;
     entries_.push_back({fetch_count, points, make()});
     return entries_.back().value;
+  }
+
+  // Forgets what was made before the last fetch.
+  void Drop_Stale() {
+    if (!entries_.empty() && entries_.front().fetch != fetch_count) entries_.clear();
+  }
+  void Clear() { std::vector<Entry>().swap(entries_); }
+
+  // Calls visit(value) for every value kept.
+  template <class Visit>
+  void For_Each(Visit visit) const {
+    for (const Entry &e : entries_) visit(e.value);
   }
 
  private:

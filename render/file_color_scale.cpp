@@ -1,36 +1,18 @@
 #include "render/file_color_scale.h"
 
-#include <unordered_map>
-#include <vector>
-
+#include "model/coloring_settings.h"
 #include "render/auto_contrast.h"
-
-static_assert(int(COLORMAP_GREY) == int(PALETTE_GREY) &&
-                  int(COLORMAP_VIRIDIS) == int(PALETTE_VIRIDIS) &&
-                  int(COLORMAP_CIVIDIS) == int(PALETTE_CIVIDIS) &&
-                  int(COLORMAP_MAGMA) == int(PALETTE_MAGMA) &&
-                  int(COLORMAP_INFERNO) == int(PALETTE_INFERNO) &&
-                  int(COLORMAP_DIVERGING) == int(PALETTE_COOL_WARM),
-              "a file's colour map is its palette map");
+#include "render/fetch_cache.h"
 
 namespace {
 
-// Automatic limits of each record, valid while its points are those of the
-// fetch they were computed for.
+// Automatic limits of a file's points; none when no value is finite.
 struct AutoLimits {
-  unsigned long fetch;
-  ShownPoints points;
   bool found;
   double low, high;
 };
 
-std::unordered_map<const GuiRecord *, AutoLimits> auto_limits;
-
-const AxisSpec *Z_Axis(const GuiRecord *r) {
-  const EVD *ds = r->dataset;
-  if (!ds || !ds->axis || ds->num_of_dimensions < 1) return nullptr;
-  return &ds->axis[Valid_Axis_Index(r->Z_axis, ds->num_of_dimensions)];
-}
+FetchCache<AutoLimits> auto_limits;
 
 }  // namespace
 
@@ -57,27 +39,26 @@ int File_Palette_Map(const GuiRecord *r) {
 }
 
 void File_Limits(const GuiRecord *r, const FileColoring &coloring, double *low, double *high) {
-  const AxisSpec *z = Z_Axis(r);
-  // The declared range as the grey ramp has always read it.
-  *low = z ? static_cast<double>(z->range_min) : 0.0;
-  *high = z ? static_cast<double>(z->range_max) : 0.0;
-  if (coloring.limits_mode == LIMITS_MANUAL) {
-    *low = coloring.low;
-    *high = coloring.high;
-  } else if (coloring.limits_mode == LIMITS_AUTO) {
+  const ValueLimits limits = File_Value_Limits(*r, coloring);
+  *low = limits.low;
+  *high = limits.high;
+  if (coloring.limits_mode == LIMITS_AUTO) {
     const ShownPoints points = Shown_Points(r);
-    AutoLimits &cached = auto_limits[r];
-    if (cached.fetch != fetch_count || cached.points != points) {
-      cached = AutoLimits{fetch_count, points, false, 0.0, 0.0};
+    // The declared range is only where the values are expected: the limits
+    // do not depend on it.
+    const double hint_low = *low, hint_high = *high;
+    const AutoLimits cached = auto_limits.Get(points, [&] {
+      AutoLimits limits{false, 0.0, 0.0};
       if (points.size() > 0) {
         const AxisColumn z = points.z();
         const ReadValues read = [&z](size_t first, size_t n, double *out) {
           z.Copy(static_cast<int>(first), static_cast<int>(n), out);
         };
-        cached.found = Auto_Contrast_Limits(read, static_cast<size_t>(points.size()), *low, *high,
-                                            &cached.low, &cached.high);
+        limits.found = Auto_Contrast_Limits(read, static_cast<size_t>(points.size()), hint_low,
+                                            hint_high, &limits.low, &limits.high);
       }
-    }
+      return limits;
+    });
     if (cached.found) {
       *low = cached.low;
       *high = cached.high;
@@ -89,6 +70,6 @@ void File_Color_Scale(const GuiRecord *r, ColorScale *scale) {
   const FileColoring c = Drawn_Coloring(r);
   double low, high;
   File_Limits(r, c, &low, &high);
-  const bool diverging = c.colormap == COLORMAP_DIVERGING;
+  const bool diverging = Is_Diverging_Map(c.colormap);
   scale->Set(c.colormap, low, high, c.center, c.gamma, diverging);
 }

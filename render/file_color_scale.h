@@ -18,9 +18,9 @@ bool Is_Orientation_Method(int method);
 // (PaletteMap), or -1 when they take the file's colour.
 int File_Palette_Map(const GuiRecord *r);
 
-// The limits of the file's values: the Z axis's declared range, the manual
-// ones, or the automatic ones of its finite Z values (computed once per
-// fetch; the Z range when no value is finite).
+// The limits of the file's values: those File_Value_Limits gives, the
+// automatic ones computed from the finite Z values instead (once per fetch;
+// the Z range when no value is finite).
 void File_Limits(const GuiRecord *r, const FileColoring &coloring, double *low, double *high);
 
 // The scale of the file's intensities with the levels its map has now.

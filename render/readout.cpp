@@ -1,38 +1,35 @@
 #include "render/readout.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "model/configuration.h"
 #include "model/gui_record.h"
 #include "model/startup.h"
 #include "model/view.h"
+#include "render/fetch_cache.h"
 #include "render/point_index.h"
 
 namespace {
 
-struct FileIndex {
-  PointIndex index;
-  unsigned long fetch = 0;  // fetch_count when it was built
-};
+FetchCache<std::shared_ptr<const PointIndex>> indexes;
 
-std::vector<FileIndex> indexes;
-
-// The index of a shown record, rebuilt when its points were fetched since.
-const PointIndex &Index_Of(int file) {
-  FileIndex &f = indexes[file];
+// The index of a shown record, built once for its points of each fetch.
+std::shared_ptr<const PointIndex> Index_Of(int file) {
   const ShownPoints points = Shown_Points(&gui[file]);
-  if (f.fetch != fetch_count || !f.index.Holds(points)) {
-    f.index.Build(points);
-    f.fetch = fetch_count;
-  }
-  return f.index;
+  return indexes.Get(points, [&] {
+    auto index = std::make_shared<PointIndex>();
+    index->Build(points);
+    return std::shared_ptr<const PointIndex>(std::move(index));
+  });
 }
 
 // The point of a 2.5D file under pixel (x, y): the cell holding it for the
 // methods that fill cells, else the nearest drawn point.
 int Plane_Hit(int file, const PlaneProjection &project, int x, int y) {
   const GuiRecord &r = gui[file];
-  const PointIndex &index = Index_Of(file);
+  const std::shared_ptr<const PointIndex> held = Index_Of(file);
+  const PointIndex &index = *held;
   if (view.mode == VIEW_2D) return index.Nearest_In_Plane(project, x, y, READOUT_RADIUS);
   if (r.method < METHOD_POINT || r.method > METHOD_ORIENTATION_ARROW) return -1;  // draws nothing
   const EVD *ds = r.dataset;
@@ -70,14 +67,11 @@ Readout Read_Out_At(int x, int y) {
     readout.has_position = true;
   }
   if (!gui) return readout;
-  indexes.resize(number_of_hqms);
+  indexes.Drop_Stale();
   for (int i = 0; i < number_of_hqms; i++) {
-    if (!gui[i].show) {
-      indexes[i] = FileIndex{};  // a hidden file's points are not read out
-      continue;
-    }
+    if (!gui[i].show) continue;  // a hidden file's points are not read out
     const int point = plane ? Plane_Hit(i, plane_projection, x, y)
-                            : Index_Of(i).Nearest_In_Space(space_projection, x, y, READOUT_RADIUS);
+                            : Index_Of(i)->Nearest_In_Space(space_projection, x, y, READOUT_RADIUS);
     if (point >= 0) readout.hits.push_back({i, point});
   }
   return readout;
@@ -119,10 +113,11 @@ std::string Point_Text(const EVD *dataset, int point) {
   return text;
 }
 
-void Release_Readout_Indexes() { indexes = {}; }
+void Release_Readout_Indexes() { indexes.Clear(); }
 
 size_t Readout_Index_Bytes() {
   size_t bytes = 0;
-  for (const FileIndex &f : indexes) bytes += f.index.Bytes();
+  indexes.For_Each(
+      [&](const std::shared_ptr<const PointIndex> &index) { bytes += index->Bytes(); });
   return bytes;
 }

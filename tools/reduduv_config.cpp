@@ -130,7 +130,7 @@ const char *const COLOR_NAMES[COLOR_CHOICES] = {"black",  "red",    "green", "bl
 
 // Colouring names, in the order of their values (ColorMapId, AngleColoring
 // from ANGLE_COLOR_AXIAL, ColorBarCorner from COLORBAR_TOP_LEFT).
-const char *const COLORMAP_NAMES[COLORMAP_COUNT] = {"grey",  "viridis", "cividis",
+const char *const COLORMAP_NAMES[FILE_COLORMAPS] = {"grey",  "viridis", "cividis",
                                                     "magma", "inferno", "diverging"};
 const char *const ANGLE_NAMES[] = {"axial", "directed"};
 const char *const CORNER_NAMES[] = {"top-left", "top-right", "bottom-left", "bottom-right"};
@@ -336,8 +336,8 @@ int Parse_Named(const std::string &option, const std::string &word, const char *
 }
 
 int Parse_Colormap(const std::string &option, const std::string &word) {
-  if (Normalized_Name(word) == "gray") return COLORMAP_GREY;
-  return Parse_Named(option, word, COLORMAP_NAMES, COLORMAP_COUNT);
+  if (Normalized_Name(word) == "gray") return PALETTE_GREY;
+  return Parse_Named(option, word, COLORMAP_NAMES, FILE_COLORMAPS);
 }
 
 Limits Parse_Limits(const std::string &word) {
@@ -587,14 +587,15 @@ void Apply_Selection(const Selection &selection, const FileRequest &file, GuiRec
 void Apply_Coloring(const Request &request, const FileRequest &file, GuiRecord *record) {
   FileColoring coloring = Requested_Coloring(request.every_file, file.selection, record->coloring);
   const bool center_given = Center_Given(request.every_file, file.selection);
-  double low, high;
   if (!center_given) {
-    if (coloring.colormap == COLORMAP_DIVERGING && Known_Limits(*record, coloring, &low, &high))
-      coloring.center = low + (high - low) / 2;
-  } else if (coloring.colormap == COLORMAP_DIVERGING && coloring.limits_mode == LIMITS_Z_RANGE) {
-    if (Z_Range_Of(*record, &low, &high) && !(coloring.center >= low && coloring.center <= high))
+    const ValueLimits limits = File_Value_Limits(*record, coloring);
+    if (Is_Diverging_Map(coloring.colormap) && limits.fixed)
+      coloring.center = limits.low + (limits.high - limits.low) / 2;
+  } else if (Is_Diverging_Map(coloring.colormap) && coloring.limits_mode == LIMITS_Z_RANGE) {
+    const ValueLimits range = Z_Range_Limits(*record);
+    if (range.fixed && !(coloring.center >= range.low && coloring.center <= range.high))
       Refuse("--center: " + Number_Text(coloring.center) + " is outside the Z range " +
-                 Number_Text(low) + " to " + Number_Text(high) + " of " + file.path,
+                 Number_Text(range.low) + " to " + Number_Text(range.high) + " of " + file.path,
              false);
   }
   record->coloring = coloring;

@@ -36,7 +36,7 @@ struct Widths {
 Widths widths = {0, 0, 0, 0};
 const int kGap = 4;
 
-const char *const kMapLabels[COLORMAP_COUNT] = {"Grey",  "Viridis", "Cividis",
+const char *const kMapLabels[FILE_COLORMAPS] = {"Grey",  "Viridis", "Cividis",
                                                 "Magma", "Inferno", "Diverging"};
 const char *const kAngleLabels[] = {"File colour", "Axial", "Directed"};
 
@@ -100,7 +100,7 @@ Widths Measure(int font_size) {
   const int column = static_cast<int>(fl_width('0') + 0.5);
   // The button shows what the file's method uses: its map, or its colouring
   // by angle; the menu's own mark takes about a font size on the right.
-  w.menu = std::max(Widest(kMapLabels, COLORMAP_COUNT), Widest(kAngleLabels, 3)) +
+  w.menu = std::max(Widest(kMapLabels, FILE_COLORMAPS), Widest(kAngleLabels, 3)) +
            Fl::box_dw(FL_UP_BOX) + 6 + font_size;
   // Numbers of five characters ("0.125", "-1e+3") and gammas of four, with
   // the field's frame and 3-pixel text margins.
@@ -245,7 +245,7 @@ void Refresh_Coloring_Items(int file, int mode) {
 
   const bool used = r.show != 0 && mode == VIEW_25D && r.num_of_axes > 2;
   const bool intensity = used && Intensity_Method(r.method);
-  const bool diverging = intensity && k.colormap == COLORMAP_DIVERGING;
+  const bool diverging = intensity && Is_Diverging_Map(k.colormap);
 
   const int marked[] = {COLORING_ENTRY_MAP + k.colormap, COLORING_ENTRY_Z_RANGE + k.limits_mode,
                         COLORING_ENTRY_FILE_COLOR + k.angle_coloring,
@@ -258,13 +258,12 @@ void Refresh_Coloring_Items(int file, int mode) {
   }
   const bool by_angle = Orientation_Method(r.method);
   const char *shown = by_angle ? kAngleLabels[std::clamp(k.angle_coloring, 0, 2)]
-                               : kMapLabels[std::clamp(k.colormap, 0, COLORMAP_COUNT - 1)];
+                               : kMapLabels[std::clamp(k.colormap, 0, FILE_COLORMAPS - 1)];
   if (!c->menu->label() || std::strcmp(c->menu->label(), shown) != 0) c->menu->copy_label(shown);
 
-  double low = k.low, high = k.high;
-  const bool known = Known_Limits(r, k, &low, &high);
-  Set_Field(c->low, known ? Number_Text(low) : "");
-  Set_Field(c->high, known ? Number_Text(high) : "");
+  const ValueLimits limits = File_Value_Limits(r, k);
+  Set_Field(c->low, limits.fixed ? Number_Text(limits.low) : "");
+  Set_Field(c->high, limits.fixed ? Number_Text(limits.high) : "");
   Set_Field(c->gamma, Number_Text(k.gamma));
   Set_Field(c->center, Number_Text(k.center));
 
@@ -282,14 +281,14 @@ void CB_Change_Coloring_Menu(Fl_Widget *item) {
   const int entry = static_cast<Fl_Menu_Button *>(item)->value();
   const GuiRecord &r = gui[file];
   FileColoring c = r.coloring;
-  if (entry >= COLORING_ENTRY_MAP && entry < COLORING_ENTRY_MAP + COLORMAP_COUNT) {
+  if (entry >= COLORING_ENTRY_MAP && entry < COLORING_ENTRY_MAP + FILE_COLORMAPS) {
     c.colormap = entry - COLORING_ENTRY_MAP;
   } else if (entry == COLORING_ENTRY_MANUAL && c.limits_mode != LIMITS_MANUAL) {
     // The limits in force become the entered ones, where they are known.
-    double low, high;
-    if (Known_Limits(r, c, &low, &high)) {
-      c.low = low;
-      c.high = high;
+    const ValueLimits limits = File_Value_Limits(r, c);
+    if (limits.fixed) {
+      c.low = limits.low;
+      c.high = limits.high;
     }
     c.limits_mode = LIMITS_MANUAL;
   } else if (entry >= COLORING_ENTRY_Z_RANGE && entry <= COLORING_ENTRY_AUTO) {
@@ -328,8 +327,9 @@ void CB_Change_Coloring_Number(Fl_Widget *item) {
   if (field == items_of_file.low || field == items_of_file.high) {
     // The other limit is the one its field shows, or the one in force.
     Fl_Input *other = field == items_of_file.low ? items_of_file.high : items_of_file.low;
-    double low = c.low, high = c.high;
-    Known_Limits(r, c, &low, &high);
+    const ValueLimits limits = File_Value_Limits(r, c);
+    const double low = limits.fixed ? limits.low : c.low,
+                 high = limits.fixed ? limits.high : c.high;
     double other_value = field == items_of_file.low ? high : low;
     Parse_Number(other->value(), &other_value);
     c.low = field == items_of_file.low ? value : other_value;
@@ -341,9 +341,9 @@ void CB_Change_Coloring_Number(Fl_Widget *item) {
     c.gamma = value;
   } else {
     c.center = value;
-    double low, high;
-    if (c.colormap == COLORMAP_DIVERGING && Known_Limits(r, c, &low, &high) &&
-        !(value >= low && value <= high)) {
+    const ValueLimits limits = File_Value_Limits(r, c);
+    if (Is_Diverging_Map(c.colormap) && limits.fixed &&
+        !(value >= limits.low && value <= limits.high)) {
       Log_Refusal(file, what, entry.c_str(), "the centre is outside the limits");
       Refresh_Selection_Panel();
       return;

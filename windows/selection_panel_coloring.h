@@ -23,7 +23,7 @@ struct ColoringItems {
 
 // Positions of the menu's entries (the menu's value() after a pick).
 enum {
-  COLORING_ENTRY_MAP = 0,  // .. + COLORMAP_COUNT - 1
+  COLORING_ENTRY_MAP = 0,  // .. + FILE_COLORMAPS - 1
   COLORING_ENTRY_Z_RANGE = 6,
   COLORING_ENTRY_MANUAL = 7,
   COLORING_ENTRY_AUTO = 8,

@@ -69,7 +69,7 @@ TEST_F(ColoringPanelRun, GammaTypedInThePanelIsSavedWithTheFile) {
   FileColoring coloring;
   Decode_Coloring(reinterpret_cast<const uint8_t *>(saved.data()) + 416 + 88 + 24, &coloring);
   EXPECT_EQ(coloring.gamma, 2.5);
-  EXPECT_EQ(coloring.colormap, COLORMAP_GREY);
+  EXPECT_EQ(coloring.colormap, PALETTE_GREY);
   EXPECT_EQ(coloring.limits_mode, LIMITS_Z_RANGE);
 
   const std::string notice = Open_Quit_Notice(viewer, frame, {frame, canvas, configure});

@@ -633,13 +633,13 @@ const ColoringRefreshCase kColoringRefreshCases[] = {
     {"grey pixels", 1, METHOD_INTENSITY_PIXEL, 1, FileColoring(), "111110", "Grey", "0", "30", "1",
      "0.5"},
     {"diverging, manual limits", 1, METHOD_INTENSITY_DISK, 1,
-     Make_Coloring(COLORMAP_DIVERGING, LIMITS_MANUAL, -1, 3, 1.5, 2.5, 0, 2), "111111", "Diverging",
+     Make_Coloring(PALETTE_COOL_WARM, LIMITS_MANUAL, -1, 3, 1.5, 2.5, 0, 2), "111111", "Diverging",
      "-1", "3", "2.5", "1.5"},
     {"automatic limits", 1, METHOD_INTENSITY_POINT, 1,
-     Make_Coloring(COLORMAP_MAGMA, LIMITS_AUTO, -1, 3, 1.5, 1, 0, 0), "111110", "Magma", "", "",
-     "1", "1.5"},
+     Make_Coloring(PALETTE_MAGMA, LIMITS_AUTO, -1, 3, 1.5, 1, 0, 0), "111110", "Magma", "", "", "1",
+     "1.5"},
     {"orientations by angle", 1, METHOD_ORIENTATION_ARROW, 1,
-     Make_Coloring(COLORMAP_VIRIDIS, LIMITS_Z_RANGE, 0, 1, 0.5, 1, ANGLE_COLOR_DIRECTED, 1),
+     Make_Coloring(PALETTE_VIRIDIS, LIMITS_Z_RANGE, 0, 1, 0.5, 1, ANGLE_COLOR_DIRECTED, 1),
      "100000", "Directed", "0", "30", "1", "0.5"},
     {"points", 1, METHOD_POINT, 1, FileColoring(), "100000", "Grey", "0", "30", "1", "0.5"},
     {"2D", 0, METHOD_INTENSITY_PIXEL, 1, FileColoring(), "000000", "Grey", "0", "30", "1", "0.5"},
@@ -704,8 +704,8 @@ class SelectionPanelColoring : public SelectionPanelCallbacks {
 TEST_F(SelectionPanelColoring, EntriesSetTheFilesColoringAndRedraw) {
   FileColoring &c = gui[0].coloring;
   Mark_View();
-  Pick(COLORING_ENTRY_MAP + COLORMAP_VIRIDIS);
-  EXPECT_EQ(c.colormap, COLORMAP_VIRIDIS);
+  Pick(COLORING_ENTRY_MAP + PALETTE_VIRIDIS);
+  EXPECT_EQ(c.colormap, PALETTE_VIRIDIS);
   EXPECT_STREQ(Items().menu->label(), "Viridis");
   EXPECT_TRUE(Redrawn());
 
@@ -728,7 +728,7 @@ TEST_F(SelectionPanelColoring, EntriesSetTheFilesColoringAndRedraw) {
   // A diverging map keeps its centre within the limits: picked with the
   // centre outside them, it moves to their middle.
   EXPECT_FALSE(Items().center->active());
-  Pick(COLORING_ENTRY_MAP + COLORMAP_DIVERGING);
+  Pick(COLORING_ENTRY_MAP + PALETTE_COOL_WARM);
   EXPECT_EQ(c.center, 6.25);
   EXPECT_TRUE(Items().center->active());
   Enter(Items().center, "7");
@@ -789,7 +789,7 @@ TEST_F(SelectionPanelColoring, BadEntriesAreRefusedWithALogLine) {
        "ERROR: centre \"-0.5\" for first.hqm refused: the centre is outside "
        "the limits\n"},
   };
-  gui[0].coloring.colormap = COLORMAP_DIVERGING;
+  gui[0].coloring.colormap = PALETTE_COOL_WARM;
   gui[0].coloring.center = 15;
   gui[0].coloring.gamma = 2;
   Refresh_Selection_Panel();
@@ -827,14 +827,14 @@ TEST_F(SelectionPanelColoring, RefusalNamesAFileFromStandardInput) {
 // A tape frame carries the colouring; restoring it shows it in the panel.
 TEST_F(SelectionPanelColoring, RestoredFrameShowsItsColoring) {
   ASSERT_EQ(Allocate_Tape(), 1);
-  Pick(COLORING_ENTRY_MAP + COLORMAP_CIVIDIS);
+  Pick(COLORING_ENTRY_MAP + PALETTE_CIVIDIS);
   Enter(Items().gamma, "3");
   Store_Frame(1);
-  Pick(COLORING_ENTRY_MAP + COLORMAP_GREY);
+  Pick(COLORING_ENTRY_MAP + PALETTE_GREY);
   Enter(Items().gamma, "1");
   Load_Frame(1);
   Refresh_Selection_Panel();  // as a restore does
-  EXPECT_EQ(gui[0].coloring.colormap, COLORMAP_CIVIDIS);
+  EXPECT_EQ(gui[0].coloring.colormap, PALETTE_CIVIDIS);
   EXPECT_STREQ(Items().menu->label(), "Cividis");
   EXPECT_STREQ(Items().gamma->value(), "3");
   Free_Tape();

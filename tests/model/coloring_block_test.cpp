@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "config_test_support.h"
-#include "model/coloring_block.h"
+#include "model/extension_block.h"
 
 namespace {
 
@@ -17,11 +17,11 @@ class ColoringBlockTest : public ConfigTest {
   void Set_Colorings() {
     for (int i = 0; i < number_of_hqms; i++) {
       FileColoring &c = gui[i].coloring;
-      c.colormap = 1 + i % (COLORMAP_COUNT - 1);
+      c.colormap = 1 + i % (FILE_COLORMAPS - 1);
       c.limits_mode = LIMITS_MANUAL;
       c.low = -0.1 * (i + 1);
       c.high = 1.0 / 3 + i;
-      c.center = c.colormap == COLORMAP_DIVERGING ? 0.25 : -0.0;
+      c.center = c.colormap == PALETTE_COOL_WARM ? 0.25 : -0.0;
       c.gamma = 0.1 + i;
       c.angle_coloring = ANGLE_COLOR_AXIAL + i % 2;
       c.colorbar = COLORBAR_TOP_LEFT + i % 4;
@@ -158,7 +158,7 @@ TEST_F(ColoringBlockTest, FileOfTwoInputsReadByARunOfThree) {
 
   Use_Files({3, 4, 5});
   gui[2].X_axis = 4;
-  gui[2].coloring.colormap = COLORMAP_MAGMA;
+  gui[2].coloring.colormap = PALETTE_MAGMA;
   const Bytes before = Encoded_State();
   const Bytes third_selection(before.begin() + Block_At(2), before.end());
   const Bytes third_coloring = Coloring_Of(gui[2]);
@@ -229,7 +229,7 @@ const DamageCase kDamageCases[] = {
      },
      "the block is cut short"},
     {"marker's tail", [](Bytes b) { return Patch32(b, 4, 0x0A1A0A0Cu); }, "its marker is damaged"},
-    {"version 2", [](Bytes b) { return Patch32(b, 8, 2); }, "unknown version 2"},
+    {"version 0", [](Bytes b) { return Patch32(b, 8, 0); }, "unknown version 0"},
     {"length not of whole records", [](Bytes b) { return Patch32(b, 12, 4 + 48 * 2 - 1); },
      "its length is wrong"},
     {"length of more files than there are", [](Bytes b) { return Patch32(b, 12, 4 + 48 * 3); },
@@ -316,7 +316,7 @@ TEST_F(ColoringBlockTest, DamagedBlockInPlaceOfASelection) {
   Set_Colorings();
   ASSERT_EQ(Write_Configuration_To_File("two.cnf"), CONFIG_WRITE_OK);
   Bytes b = Read_File("two.cnf");
-  Put_LE32(b, Block_At(2) + 8, 7);
+  Put_LE32(b, Block_At(2) + 8, 0);
   Write_File("two.cnf", b);
   Use_Files({3, 3, 3});
   Set_Colorings();
@@ -324,10 +324,89 @@ TEST_F(ColoringBlockTest, DamagedBlockInPlaceOfASelection) {
   EXPECT_EQ(Read_Configuration_From_File("two.cnf"), CONFIG_READ_SELECTION_BLOCK);
   EXPECT_EQ(Warning("two.cnf"),
             "Warning: colour settings of configuration file two.cnf are damaged (unknown version "
-            "7); using the defaults\n");
+            "0); using the defaults\n");
   EXPECT_EQ(Coloring_Of(gui[0]), Default_Coloring());
   EXPECT_EQ(Coloring_Of(gui[1]), Default_Coloring());
   EXPECT_EQ(Coloring_Of(gui[2]), third);
+}
+
+// ---------------------------------------------------------- sections ----
+
+// A block of sections: the colourings are taken wherever their section
+// stands; a section of an unknown kind, or a colourings section of a newer
+// version than this reader knows, is passed over without a word.
+TEST_F(ColoringBlockTest, SectionsOfUnknownKindsOrNewerVersionsArePassedOver) {
+  Set_Colorings();
+  const Bytes state = Encoded_State(), colorings = Colorings();
+  const std::vector<uint8_t> data = Encode_Colorings(gui, number_of_hqms);
+  const ExtensionSection unknown{99, 1, {1, 2, 3, 4, 5}}, empty{1000, 7, {}};
+  const ExtensionSection current{SECTION_COLORINGS, COLORINGS_SECTION_VERSION, data};
+  const ExtensionSection newer{SECTION_COLORINGS, COLORINGS_SECTION_VERSION + 1, {9, 9}};
+  const struct {
+    const char *what;
+    std::vector<ExtensionSection> sections;
+    uint32_t block_version;
+    bool colorings_taken;
+  } cases[] = {
+      {"unknown sections around the colourings", {unknown, current, empty}, 2, true},
+      {"a block version not known yet", {current, unknown}, 5, true},
+      {"a newer colourings section", {newer, unknown}, 2, false},
+      {"nothing but unknown sections", {empty}, 2, false},
+  };
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.what);
+    Bytes block = Encode_Extension_Block(k.sections);
+    Put_LE32(block, 8, int32_t(k.block_version));
+    Bytes file = state;
+    file.insert(file.end(), block.begin(), block.end());
+    Write_File("s.cnf", file);
+    Set_Colorings();
+    for (GuiRecord &r : records_) r.coloring.gamma = 3;  // to see what is taken
+    EXPECT_EQ(Read_Configuration_From_File("s.cnf"), CONFIG_READ_OK);
+    EXPECT_EQ(Warning("s.cnf"), "");
+    EXPECT_EQ(Colorings(), k.colorings_taken ? colorings : Default_Colorings(2));
+  }
+}
+
+TEST_F(ColoringBlockTest, SectionsAreWrittenOnlyBeyondTheColouringsAlone) {
+  Set_Colorings();
+  const std::vector<ExtensionSection> alone = Extension_Sections(gui, number_of_hqms);
+  ASSERT_EQ(alone.size(), 1u);
+  EXPECT_EQ(Get_LE32(Encode_Extension_Block(alone), 8), 1u) << "readable by every reader";
+  std::vector<ExtensionSection> more = alone;
+  more.push_back({42, 1, {7}});
+  const Bytes block = Encode_Extension_Block(more);
+  EXPECT_EQ(Get_LE32(block, 8), 2u);
+  std::vector<ExtensionSection> back;
+  ASSERT_TRUE(Decode_Sections(block.data() + kHeader, block.size() - kHeader, &back));
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].data, alone[0].data);
+  EXPECT_EQ(back[1].id, 42u);
+  EXPECT_EQ(back[1].data, std::vector<uint8_t>{7});
+}
+
+// Sections whose lengths do not add up to the body are damage, as a body of
+// colourings of the wrong length is.
+TEST_F(ColoringBlockTest, SectionsRunningPastTheBodyAreDamage) {
+  Set_Colorings();
+  std::vector<ExtensionSection> sections = Extension_Sections(gui, number_of_hqms);
+  sections.push_back({42, 1, {7, 7, 7}});
+  for (size_t cut : {1u, 3u, 14u}) {
+    SCOPED_TRACE(cut);
+    Bytes block = Encode_Extension_Block(sections);
+    block.resize(block.size() - cut);
+    Put_LE32(block, 12, int32_t(block.size() - kHeader));
+    Put_LE32(block, 16,
+             int32_t(Coloring_Block_Checksum(block.data() + kHeader, block.size() - kHeader)));
+    Bytes file = Encoded_State();
+    file.insert(file.end(), block.begin(), block.end());
+    Write_File("cut.cnf", file);
+    EXPECT_EQ(Read_Configuration_From_File("cut.cnf"), CONFIG_READ_OK);
+    EXPECT_EQ(Warning("cut.cnf"),
+              "Warning: colour settings of configuration file cut.cnf are damaged (its length is "
+              "wrong); using the defaults\n");
+    EXPECT_EQ(Colorings(), Default_Colorings(2));
+  }
 }
 
 // A length field that promises gigabytes costs nothing: the block is cut
@@ -345,7 +424,7 @@ TEST_F(ColoringBlockTest, HugeLengthIsReadOnlyAsFarAsTheFileGoes) {
 TEST_F(ColoringBlockTest, LongNameKeepsTheWarningOneLine) {
   Set_Colorings();
   ASSERT_EQ(Write_Configuration_To_File("w.cnf"), CONFIG_WRITE_OK);
-  Write_File("w.cnf", Patch32(Read_File("w.cnf"), 8, 3));
+  Write_File("w.cnf", Patch32(Read_File("w.cnf"), 8, 0));
   Read_Configuration_From_File("w.cnf");
   const std::string name(400, 'n');
   const std::string line = Warning(name.c_str());

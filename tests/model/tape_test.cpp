@@ -150,7 +150,7 @@ TEST_F(TapeTest, FramesCarryEachFilesColoring) {
     Change_State(k);
     for (size_t i = 0; i < records.size(); i++) {
       FileColoring &c = records[i].coloring;
-      c.colormap = (k + int(i)) % COLORMAP_COUNT;
+      c.colormap = (k + int(i)) % FILE_COLORMAPS;
       c.limits_mode = LIMITS_MANUAL;
       c.low = -k;
       c.high = k + 0.5 * i;
@@ -185,7 +185,7 @@ TEST_F(TapeTest, FramesCarryEachFilesColoring) {
 
 // A slot never recorded holds no colouring: it restores the defaults.
 TEST_F(TapeTest, UnrecordedFrameRestoresDefaultColorings) {
-  records[1].coloring.colormap = COLORMAP_INFERNO;
+  records[1].coloring.colormap = PALETTE_INFERNO;
   records[1].coloring.gamma = 3.0;
   Load_Frame(42);
   EXPECT_TRUE(Coloring_Is_Default(records[1].coloring));

@@ -75,7 +75,7 @@ TEST_F(VisualizeColorsTest, SettingsThatAreNotValidDrawAsTheDefaults) {
       {"gamma NaN", [](FileColoring *c) { c->gamma = NaN; }},
       {"centre outside",
        [](FileColoring *c) {
-         c->colormap = COLORMAP_DIVERGING;
+         c->colormap = PALETTE_COOL_WARM;
          c->limits_mode = LIMITS_MANUAL;
          c->center = 50;
        }},
@@ -96,7 +96,7 @@ TEST_F(VisualizeColorsTest, SettingsThatAreNotValidDrawAsTheDefaults) {
 // limits, automatic ones included.
 TEST_F(VisualizeColorsTest, ValuesThatAreNotNumbersDrawNothing) {
   Load_Row({NaN, 20, HUGE_VAL, 80, -HUGE_VAL}, METHOD_INTENSITY_POINT);
-  for (int map = 0; map < COLORMAP_COUNT; map++)
+  for (int map = 0; map < FILE_COLORMAPS; map++)
     for (int limits : {LIMITS_Z_RANGE, LIMITS_MANUAL, LIMITS_AUTO}) {
       gui[0].coloring = FileColoring();
       gui[0].coloring.colormap = map;
@@ -115,11 +115,35 @@ TEST_F(VisualizeColorsTest, ValuesThatAreNotNumbersDrawNothing) {
     }
 }
 
+// A Z range that is empty or not finite gives no intensity: every value is
+// drawn in the map's first colour, as the grey ramp has always drawn it.
+TEST_F(VisualizeColorsTest, EmptyAndNonFiniteRangesDrawEveryValueAtTheLowEnd) {
+  Load_Row({5, 7, 50}, METHOD_INTENSITY_PIXEL);
+  const struct {
+    const char *what;
+    float low, high;
+  } ranges[] = {{"empty", 5, 5},
+                {"from minus infinity", -HUGE_VALF, 100},
+                {"to a NaN", 0, std::numeric_limits<float>::quiet_NaN()},
+                {"infinite", HUGE_VALF, HUGE_VALF}};
+  for (const auto &range : ranges)
+    for (int map : {int(PALETTE_GREY), int(PALETTE_VIRIDIS)}) {
+      datasets[0].axis[2].range_min = range.low;
+      datasets[0].axis[2].range_max = range.high;
+      gui[0].coloring = FileColoring();
+      gui[0].coloring.colormap = map;
+      canvas.calls.clear();
+      Visualize_25D(View());
+      EXPECT_EQ(Foregrounds(), std::vector<int>(3, Map_Level_Index(map, 0)))
+          << range.what << ", map " << map;
+    }
+}
+
 // The limits and the map reach the document: manual limits clamp, each
 // value takes the map's colour of its level.
 TEST_F(VisualizeColorsTest, DocumentNamesTheMapsColours) {
   Load_Row({10, 20, 30}, METHOD_INTENSITY_PIXEL);
-  gui[0].coloring.colormap = COLORMAP_VIRIDIS;
+  gui[0].coloring.colormap = PALETTE_VIRIDIS;
   gui[0].coloring.limits_mode = LIMITS_MANUAL;
   gui[0].coloring.low = 15;
   gui[0].coloring.high = 25;
@@ -191,7 +215,7 @@ TEST_F(VisualizeColorsTest, ColourBarsStackInTheirCorners) {
   for (int k = 0; k < 5; k++) {
     gui[k].method = methods[k];
     gui[k].coloring.colorbar = corners[k];
-    gui[k].coloring.colormap = COLORMAP_MAGMA;
+    gui[k].coloring.colormap = PALETTE_MAGMA;
   }
   gui[3].coloring.angle_coloring = ANGLE_COLOR_DIRECTED;
   gui[1].show = 0;  // a hidden file has no bar

@@ -378,32 +378,32 @@ const FileColoring kDefault;
 TEST_F(ReduduvConfig, ColoringOptionsReachTheColoringBlock) {
   const ColoringCase cases[] = {
       {{"--colormap", "viridis", "--colorbar", "top-right", "grid.hqm"},
-       {Make_Coloring(COLORMAP_VIRIDIS, LIMITS_Z_RANGE, 0, 1, 0.5, 1, ANGLE_COLOR_FILE,
+       {Make_Coloring(PALETTE_VIRIDIS, LIMITS_Z_RANGE, 0, 1, 0.5, 1, ANGLE_COLOR_FILE,
                       COLORBAR_TOP_RIGHT)}},
       // A diverging map without a centre is centred in its limits: the
       // manual ones, or the Z axis's range (here x, 0 to 10).
       {{"--colormap", "diverging", "--limits", "-1,3", "grid.hqm"},
-       {Make_Coloring(COLORMAP_DIVERGING, LIMITS_MANUAL, -1, 3, 1, 1, 0, 0)}},
+       {Make_Coloring(PALETTE_COOL_WARM, LIMITS_MANUAL, -1, 3, 1, 1, 0, 0)}},
       {{"--colormap", "diverging", "--axes", "0,1,0", "grid.hqm"},
-       {Make_Coloring(COLORMAP_DIVERGING, LIMITS_Z_RANGE, 0, 1, 5, 1, 0, 0)}},
+       {Make_Coloring(PALETTE_COOL_WARM, LIMITS_Z_RANGE, 0, 1, 5, 1, 0, 0)}},
       {{"--colormap=magma", "--auto-contrast", "--gamma", "2.5", "grid.hqm"},
-       {Make_Coloring(COLORMAP_MAGMA, LIMITS_AUTO, 0, 1, 0.5, 2.5, 0, 0)}},
+       {Make_Coloring(PALETTE_MAGMA, LIMITS_AUTO, 0, 1, 0.5, 2.5, 0, 0)}},
       // The later of --limits and --auto-contrast wins.
       {{"--limits", "0.2,0.4", "--auto-contrast", "grid.hqm"},
-       {Make_Coloring(COLORMAP_GREY, LIMITS_AUTO, 0, 1, 0.5, 1, 0, 0)}},
+       {Make_Coloring(PALETTE_GREY, LIMITS_AUTO, 0, 1, 0.5, 1, 0, 0)}},
       {{"--auto-contrast", "--limits=0.2,0.4", "grid.hqm"},
-       {Make_Coloring(COLORMAP_GREY, LIMITS_MANUAL, 0.2, 0.4, 0.5, 1, 0, 0)}},
+       {Make_Coloring(PALETTE_GREY, LIMITS_MANUAL, 0.2, 0.4, 0.5, 1, 0, 0)}},
       {{"--method", "orientation-arrow", "--color-by-angle", "directed", "grid.hqm"},
-       {Make_Coloring(COLORMAP_GREY, LIMITS_Z_RANGE, 0, 1, 0.5, 1, ANGLE_COLOR_DIRECTED, 0)}},
+       {Make_Coloring(PALETTE_GREY, LIMITS_Z_RANGE, 0, 1, 0.5, 1, ANGLE_COLOR_DIRECTED, 0)}},
       // Before the first file for every file, after a file for that file;
       // the file's own option wins.
       {{"--colormap", "cividis", "--gamma", "0.1", "grid.hqm", "grid.hqm", "--colormap", "inferno",
         "--colorbar", "bottom_left"},
-       {Make_Coloring(COLORMAP_CIVIDIS, LIMITS_Z_RANGE, 0, 1, 0.5, 0.1, 0, 0),
-        Make_Coloring(COLORMAP_INFERNO, LIMITS_Z_RANGE, 0, 1, 0.5, 0.1, 0, COLORBAR_BOTTOM_LEFT)}},
+       {Make_Coloring(PALETTE_CIVIDIS, LIMITS_Z_RANGE, 0, 1, 0.5, 0.1, 0, 0),
+        Make_Coloring(PALETTE_INFERNO, LIMITS_Z_RANGE, 0, 1, 0.5, 0.1, 0, COLORBAR_BOTTOM_LEFT)}},
       {{"grid.hqm", "--colourmap", "Diverging", "--centre", "0.25", "--colour-by-angle", "axial",
         "--colourbar", "Bottom right"},
-       {Make_Coloring(COLORMAP_DIVERGING, LIMITS_Z_RANGE, 0, 1, 0.25, 1, ANGLE_COLOR_AXIAL,
+       {Make_Coloring(PALETTE_COOL_WARM, LIMITS_Z_RANGE, 0, 1, 0.25, 1, ANGLE_COLOR_AXIAL,
                       COLORBAR_BOTTOM_RIGHT)}},
       // Settings that draw what the viewer drew before colourings existed
       // write no block at all.
@@ -503,7 +503,7 @@ TEST_F(ReduduvConfig, ColoringReachesTheBatchRunsRecords) {
   number_of_hqms = 1;
   EXPECT_EQ(Read_Configuration_From_File((dir / "c.cnf").c_str()), CONFIG_READ_OK);
   EXPECT_EQ(records[0].method, METHOD_INTENSITY_PIXEL);
-  EXPECT_EQ(records[0].coloring.colormap, COLORMAP_VIRIDIS);
+  EXPECT_EQ(records[0].coloring.colormap, PALETTE_VIRIDIS);
   EXPECT_EQ(records[0].coloring.colorbar, COLORBAR_TOP_RIGHT);
   EXPECT_EQ(records[0].coloring.limits_mode, LIMITS_Z_RANGE);
   gui = nullptr;
