@@ -29,9 +29,16 @@ const char HELP[] =
     "  --page K      the page of a multi-page TIFF to write, from 1 (default 1)\n"
     "  -h, --help    this text\n";
 
+// A command line that can't be followed: the reason and where to read more.
 [[noreturn]] void Refuse(const std::string &why) {
   std::fprintf(stderr, "reduduv-import: %s\n", why.c_str());
   std::fprintf(stderr, "Try 'reduduv-import --help'.\n");
+  std::exit(FAILURE_STATUS);
+}
+
+// A file that can't be read or written: one line saying which and why.
+[[noreturn]] void Fail(const std::string &why) {
+  std::fprintf(stderr, "reduduv-import: %s\n", why.c_str());
   std::exit(FAILURE_STATUS);
 }
 
@@ -105,15 +112,15 @@ int main(int argc, char **argv) {
   const ImportKind kind = Import_Detect(input, options);
   if (kind == IMPORT_HQM) {
     FILE *fp = std::fopen(input, "r");
-    if (!fp) Refuse(std::string("can't open '") + input + "' for reading");
+    if (!fp) Fail(std::string("can't open '") + input + "' for reading");
     const int ok = HQMRead(fp, &evd);
     std::fclose(fp);
-    if (!ok) Refuse(std::string("can't read ") + input + ": not an HQM dataset");
+    if (!ok) Fail(std::string("can't read ") + input + ": not an HQM dataset");
   } else {
     ImportReport report;
     if (!Import_Read_File(input, kind, options, &evd, &report))
-      Refuse(std::string("can't read ") + input + " as a " + Import_Kind_Name(kind) + ": " +
-             report.error);
+      Fail(std::string("can't read ") + input + " as a " + Import_Kind_Name(kind) + ": " +
+           report.error);
     for (const std::string &note : report.notes)
       std::fprintf(stderr, "reduduv-import: %s: %s\n", input, note.c_str());
   }
@@ -125,7 +132,7 @@ int main(int argc, char **argv) {
   FILE *out = output ? std::fopen(output, "w") : stdout;
   if (!out) {
     HQMFree(&evd);
-    Refuse(std::string("can't open '") + output + "' for writing");
+    Fail(std::string("can't open '") + output + "' for writing");
   }
   const std::string message = std::string("converted by reduduv-import from ") + Base_Name(input);
   bool written = HQMWriteExact(out, &evd, message.c_str()) && !std::ferror(out);

@@ -2,6 +2,8 @@
 // documents and messages, reduduv-config, and reduduv-import's round trips.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -114,10 +116,21 @@ TEST_F(ImportRun, BrokenFilesEndWithOneLineAndFailureStatus) {
        "as a NumPy array: object arrays (pickled Python objects) are refused"},
       {"bad.csv", "a,b\n1,2\n3,z\n", "as a table: line 3, column 2: 'z' is not a number"},
       {"ragged.csv", "1,2\n3\n", "as a table: line 2 has 1 cells where the first row has 2"},
+      {"empty.png", "", "as a PNG image: the file is empty"},
+      {"empty.tif", "", "as a TIFF image: the file is empty"},
+      {"empty.jpg", "", "as a JPEG image: the file is empty"},
+      {"empty.npy", "", "as a NumPy array: the file is empty"},
+      {"empty.pgm", "", "as a PGM/PPM image: the file is empty"},
+      {"dir.tif", "", "as a TIFF image: it is a folder"},
+      {"bitmap.pbm", std::string("P4\n8 1\n\x80", 8),
+       "as a PGM/PPM image: it is a PBM bitmap (P4); reduduv reads PGM and PPM images"},
+      {"width.pgm", "P5\nabc 2\n255\n\x01\x02",
+       "as a PGM/PPM image: the header's width is 'abc', not a number"},
   };
+  ASSERT_EQ(mkdir((dir / "dir.tif").c_str(), 0700), 0);
   for (const Broken &b : cases) {
     SCOPED_TRACE(b.name);
-    Write_File(dir / b.name, b.bytes);
+    if (std::string(b.name) != "dir.tif") Write_File(dir / b.name, b.bytes);
     ProcessResult r = Reduduv({"-p", "out.eps", b.name});
     EXPECT_EQ(r.status, FAILURE);
     EXPECT_EQ(r.out, "");
@@ -127,12 +140,38 @@ TEST_F(ImportRun, BrokenFilesEndWithOneLineAndFailureStatus) {
     EXPECT_EQ(line.find("REDUDUV error: can't read " + std::string(b.name)), 0u) << line;
     EXPECT_NE(line.find(b.message), std::string::npos) << line;
     EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
-    // reduduv-import says the same reason.
+    EXPECT_FALSE(Exists(dir / "out.eps"));
+    // reduduv-import says the same reason, in one line too.
     ProcessResult i = Import({b.name});
     EXPECT_EQ(i.status, FAILURE);
     EXPECT_EQ(i.out, "");
+    EXPECT_EQ(i.err.find("reduduv-import: can't read " + std::string(b.name)), 0u) << i.err;
     EXPECT_NE(i.err.find(b.message), std::string::npos) << i.err;
+    EXPECT_EQ(i.err.find('\n'), i.err.size() - 1) << i.err;
   }
+}
+
+// A file of no known kind, by its first bytes or its name, is HQMRead's:
+// its line, then the two lines of the viewer that name the file.
+TEST_F(ImportRun, FilesOfNoKnownKindKeepTheHqmReadersMessages) {
+  Write_File(dir / "empty", "");
+  ASSERT_EQ(mkdir((dir / "folder").c_str(), 0700), 0);
+  for (const char *name : {"/dev/null", "empty", "folder"}) {
+    SCOPED_TRACE(name);
+    ProcessResult r = Reduduv({"-p", "out.eps", name});
+    EXPECT_EQ(r.status, FAILURE);
+    EXPECT_EQ(r.err, std::string("INFO : Running in batch mode with OutFile=out.eps\n"
+                                 "HQM error: unexpected end of file in line 0\n"
+                                 "REDUDUV error: can't read early vision data from ") +
+                         name +
+                         "..\n"
+                         "               File is either corrupted, empty or not an HQM format.\n");
+  }
+  ProcessResult r = Reduduv({"-p", "out.eps", "missing.png"});
+  EXPECT_EQ(r.status, FAILURE);
+  EXPECT_EQ(r.err,
+            "INFO : Running in batch mode with OutFile=out.eps\n"
+            "REDUDUV error: can't open 'missing.png' for reading ...\n");
 }
 
 TEST_F(ImportRun, LongOptionsAreWholeWords) {

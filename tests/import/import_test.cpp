@@ -7,6 +7,7 @@
 #include <tiffio.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -153,8 +154,20 @@ TEST(ImportKind, FirstBytesThenTheName) {
       {"P2\n# made by hand\n2 2\n", "a", false, IMPORT_PNM},
       {"P3  \t\n 4", "a", false, IMPORT_PNM},
       {"P5x", "a", false, IMPORT_HQM},  // no blank after the magic
-      {"P4\n1 1\n", "a", false, IMPORT_HQM},
-      {"P5\n\nabc", "a", false, IMPORT_HQM},
+      // The other Netpbm forms, and a header gone wrong after the magic, are
+      // recognised so that their refusal says what they are.
+      {"P4\n1 1\n", "a", false, IMPORT_PNM},
+      {"P1 1 1 1", "a", false, IMPORT_PNM},
+      {"P7\nWIDTH 1\n", "a", false, IMPORT_PNM},
+      {"P5\n\nabc", "a", false, IMPORT_PNM},
+      {"P8 1 1", "a", false, IMPORT_HQM},
+      {"P0 1 1", "a", false, IMPORT_HQM},
+      {"P7 1 1", "a", false, IMPORT_HQM},
+      {"P1 is a text", "a", false, IMPORT_HQM},
+      // A table's name wins over them, not over a PGM/PPM header.
+      {"P1 P2\n1 2\n", "t.csv", false, IMPORT_TABLE},
+      {"P5\nabc", "t.csv", false, IMPORT_TABLE},
+      {"P5 1 1 255 x", "t.csv", false, IMPORT_PNM},
       {"a,b\n1,2\n", "t.csv", false, IMPORT_TABLE},
       {"a,b\n1,2\n", "T.CSV", false, IMPORT_TABLE},
       {"a\tb\n", "t.Tsv", false, IMPORT_TABLE},
@@ -164,6 +177,25 @@ TEST(ImportKind, FirstBytesThenTheName) {
       {"HQM 1.0\n", "a.hqm", false, IMPORT_HQM},
       {"", "empty", false, IMPORT_HQM},
       {"\x89PN", "short", false, IMPORT_HQM},
+      // First bytes of no kind: the name's extension, any case, decides.
+      {"", "empty.png", false, IMPORT_PNG},
+      {"\x89PN", "short.png", false, IMPORT_PNG},
+      {"", "a.tif", false, IMPORT_TIFF},
+      {"", "dir/A.TIFF", false, IMPORT_TIFF},
+      {"", "a.jpg", false, IMPORT_JPEG},
+      {"", "a.Jpeg", false, IMPORT_JPEG},
+      {"", "a.npy", false, IMPORT_NPY},
+      {"", "a.pgm", false, IMPORT_PNM},
+      {"", "a.ppm", false, IMPORT_PNM},
+      {"", "a.pnm", false, IMPORT_PNM},
+      {"", "a.pbm", false, IMPORT_PNM},
+      {"HQM 1.0\n", "text.jpg", false, IMPORT_JPEG},
+      {"\x89PNG\r\n\x1a\n", "a.jpg", false, IMPORT_PNG},  // the bytes win
+      {"1,2\n", "a.png", true, IMPORT_TABLE},             // and then --as-table
+      {"HQM 1.0\n", "a.png.hqm", false, IMPORT_HQM},
+      {"HQM 1.0\n", "dir.png/a", false, IMPORT_HQM},  // a folder's extension is not the file's
+      {"HQM 1.0\n", "png", false, IMPORT_HQM},
+      {"HQM 1.0\n", "a.png5", false, IMPORT_HQM},
   };
   for (const KindCase &c : cases) {
     SCOPED_TRACE(c.name + std::string(" ") + c.head);
@@ -186,6 +218,68 @@ TEST(ImportKind, DetectReadsTheFileAndLeavesOthersToTheHqmReader) {
   EXPECT_EQ(Import_Detect((dir / "data.hqm").c_str(), options), IMPORT_HQM);
   EXPECT_EQ(Import_Detect((dir / "missing").c_str(), options), IMPORT_HQM);
   EXPECT_EQ(Import_Detect(dir.path().c_str(), options), IMPORT_HQM);  // a folder
+  // A missing file keeps HQMRead's "can't open" path whatever its name; a
+  // folder or an empty file is of the kind its name gives.
+  EXPECT_EQ(Import_Detect((dir / "missing.png").c_str(), options), IMPORT_HQM);
+  ASSERT_EQ(mkdir((dir / "folder.tif").c_str(), 0700), 0);
+  EXPECT_EQ(Import_Detect((dir / "folder.tif").c_str(), options), IMPORT_TIFF);
+  Write_File(dir / "empty.npy", "");
+  EXPECT_EQ(Import_Detect((dir / "empty.npy").c_str(), options), IMPORT_NPY);
+}
+
+// A file of a known kind that can't be read, whether its first bytes or only
+// its name say which kind: one reason in that kind's terms, from the file
+// itself (empty, a folder, a Netpbm form that is not read, a header that is
+// no header).
+TEST(ImportKind, BadFilesOfKnownKindsSayWhatIsWrongInTheirTerms) {
+  struct BadFile {
+    const char *name;
+    std::string bytes;  // the file's (none for a folder)
+    bool folder;
+    ImportKind kind;
+    const char *error;
+  };
+  const BadFile cases[] = {
+      {"empty.png", "", false, IMPORT_PNG, "the file is empty"},
+      {"empty.tif", "", false, IMPORT_TIFF, "the file is empty"},
+      {"empty.jpg", "", false, IMPORT_JPEG, "the file is empty"},
+      {"empty.npy", "", false, IMPORT_NPY, "the file is empty"},
+      {"empty.pgm", "", false, IMPORT_PNM, "the file is empty"},
+      {"dir.tif", "", true, IMPORT_TIFF, "it is a folder"},
+      {"dir.png", "", true, IMPORT_PNG, "it is a folder"},
+      {"dir.csv", "", true, IMPORT_TABLE, "it is a folder"},
+      {"raw.pbm", std::string("P4\n8 1\n\x80", 8), false, IMPORT_PNM,
+       "it is a PBM bitmap (P4); reduduv reads PGM and PPM images (P2, P3, P5, P6)"},
+      {"plain", "P1\n2 1\n1 0\n", false, IMPORT_PNM, "it is a PBM bitmap (P1)"},
+      {"arbitrary.pam", "P7\nWIDTH 1\nHEIGHT 1\n", false, IMPORT_PNM,
+       "it is a Netpbm file of form P7"},
+      {"width.pgm", "P5\nabc 2\n255\n\x01\x02", false, IMPORT_PNM,
+       "the header's width is 'abc', not a number"},
+      {"text.jpg", "HQM 1.0\n", false, IMPORT_JPEG,
+       "its first bytes are not a JPEG start-of-image marker"},
+      {"short.png", "\x89PN", false, IMPORT_PNG, "its first bytes are not the PNG signature"},
+      {"text.npy", "{'descr': '<f8'}", false, IMPORT_NPY,
+       "its first bytes are not the NumPy magic string"},
+      {"text.tiff", "II", false, IMPORT_TIFF, "its first bytes are not a TIFF header"},
+      {"text.ppm", "P6", false, IMPORT_PNM, "its first bytes are not a PGM/PPM magic number"},
+  };
+  TempDir dir;
+  for (const BadFile &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / c.name;
+    if (c.folder)
+      ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    else
+      Write_File(path, c.bytes);
+    const ImportKind kind = Import_Detect(path.c_str(), ImportOptions());
+    ASSERT_EQ(kind, c.kind);
+    Read_Result r;
+    r.ok = Import_Read_File(path.c_str(), kind, ImportOptions(), &r.evd, &r.report) == 1;
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.report.error.find(c.error), 0u) << r.report.error;
+    EXPECT_EQ(r.report.error.find('\n'), std::string::npos);
+    EXPECT_EQ(r.evd.axis, nullptr);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -666,7 +760,18 @@ TEST(ImportPnm, PlainAndRawGreyAndColour) {
       Pnm("huge", "P5 2147483648 2147483648 255 ", nullptr, "larger than"),
       Pnm("zero width", "P5 0 4 255 ", nullptr, "no pixel"),
       Pnm("maxval 0", "P5 1 1 0 \x01", nullptr, "not within"),
-      Pnm("no maxval", "P5 1 1", nullptr, "incomplete"),
+      Pnm("no maxval", "P5 1 1", nullptr,
+          "the header is incomplete: it ends before the largest value"),
+      Pnm("nothing after the magic", "P5 ", nullptr, "it ends before the width"),
+      Pnm("width abc", "P5\nabc 2\n255\n", nullptr, "the header's width is 'abc', not a number"),
+      Pnm("negative height", "P2 2 -1 255\n", nullptr, "the header's height is '-1', not a number"),
+      Pnm("width of 20 digits", "P5 99999999999999999999 1 255 ", nullptr,
+          "the header's width is '99999999999999999999', too large"),
+      Pnm("control bytes are not quoted", "P6 \x01\x02x 1 255 ", nullptr,
+          "the header's width is not a number"),
+      Pnm("raw PBM", std::string("P4 8 1 \x80", 8), nullptr, "it is a PBM bitmap (P4)"),
+      Pnm("plain PBM", "P1 2 1 1 0", nullptr, "it is a PBM bitmap (P1)"),
+      Pnm("PAM", "P7\nWIDTH 1\n", nullptr, "it is a Netpbm file of form P7"),
   };
   for (const Case &c : cases) Check_In_Memory_And_File(c);
 }
