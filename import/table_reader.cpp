@@ -1,7 +1,8 @@
 // Delimited text tables (.csv, .tsv): an optional header row of labels,
 // then one record per row. The separator (comma, tab, semicolon, or runs of
 // blanks) is found from the first rows; '#' lines and blank lines are
-// skipped; a cell may be quoted. Every cell must be a number.
+// skipped; a cell may be quoted. Every cell must be a number, and at least
+// one row must hold them.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -408,6 +409,10 @@ bool Read_Table(const unsigned char *data, size_t size, EVD *evd, ImportReport *
     }
     lines_before += stretch.lines;
     rows += stretch.columns.empty() ? 0 : stretch.columns[0].count;
+  }
+  if (rows == 0) {
+    report->error = "the table holds no rows";
+    return false;
   }
   set.Keep_Points(rows);
   for (size_t c = 0; c < columns; c++) Finish_Column(&stretches, c, &set, report);
