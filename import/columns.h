@@ -18,7 +18,8 @@
 enum ColumnKind {
   COLUMN_INT32,  // values fit 32-bit integers: an Integer axis
   COLUMN_FLOAT,  // single-precision reals: a Real axis
-  COLUMN_WIDE    // doubles: Integer when every value is an exact 32-bit integer, else Real
+  COLUMN_WIDE,   // integers held as doubles: Integer when every value fits 32 bits, else Real
+  COLUMN_DOUBLE  // floating-point doubles: a Real axis, whole numbers or not
 };
 
 struct ColumnSpec {

@@ -632,9 +632,23 @@ TEST(ImportNpy, ReadsEveryNumericDtypeAndLayout) {
       NpyCase("float64 rounded", Npy(Dict("<f8", "(1, 1)"), Raw<double>({0.1})),
               "x Position Integer [0 0]; y Position Integer [0 0]; value Intensity Real [0.1 0.1]",
               "0 0 0.1", "single-precision"),
-      NpyCase("float64 integral stays integer", Npy(Dict("<f8", "(1, 1)"), Raw<double>({7})),
-              "x Position Integer [0 0]; y Position Integer [0 0]; value Intensity Integer [7 7]",
+      NpyCase("float64 whole numbers stay real", Npy(Dict("<f8", "(1, 1)"), Raw<double>({7})),
+              "x Position Integer [0 0]; y Position Integer [0 0]; value Intensity Real [7 7]",
               "0 0 7"),
+      NpyCase("float64 mask of 0.0 and 1.0 as an image",
+              Npy(Dict("<f8", "(1, 3)"), Raw<double>({0.0, 1.0, 1.0})),
+              "x Position Integer [0 2]; y Position Integer [0 0]; value Intensity Real [0 1]",
+              "0 0 0|1 0 1|2 0 1"),
+      NpyCase(
+          "float64 whole numbers as points, fortran",
+          Npy(Dict(">f8", "(2, 2)", true),
+              std::string("\x3f\xf0\0\0\0\0\0\0", 8) + std::string(8, '\0') +
+                  std::string("\xc0\x00\0\0\0\0\0\0", 8) + std::string("\x40\x59\0\0\0\0\0\0", 8)),
+          "c0 Scalar Real [0 1]; c1 Scalar Real [-2 100]", "1 -2|0 100", "", NPY_AS_POINTS),
+      NpyCase("float64 beyond 32 bits, whole", Npy(Dict("<f8", "(1, 1)"), Raw<double>({1e12})),
+              "x Position Integer [0 0]; y Position Integer [0 0]; value Intensity Real [1e+12 "
+              "1e+12]",
+              "0 0 1e+12", "single-precision"),
       NpyCase("int64 beyond 32 bits", Npy(Dict("<i8", "(1, 1)"), Raw<int64_t>({1LL << 40})),
               "x Position Integer [0 0]; y Position Integer [0 0]; value Intensity Real "
               "[1.09951e+12 1.09951e+12]",
@@ -850,6 +864,11 @@ std::vector<uint8_t> F32(const std::vector<float> &v) {
   std::memcpy(out.data(), v.data(), out.size());
   return out;
 }
+std::vector<uint8_t> F64(const std::vector<double> &v) {
+  std::vector<uint8_t> out(v.size() * 8);
+  std::memcpy(out.data(), v.data(), out.size());
+  return out;
+}
 
 struct TiffCase {
   const char *name;
@@ -905,6 +924,14 @@ TEST(ImportTiff, StripsTilesPlanesPagesAndSampleFormats) {
        1,
        "x Position Integer [0 1]; y Position Integer [0 0]; value Intensity Real [0.25 0.25]",
        "0 0 0.25|1 0 nan",
+       ""},
+      {"float64 whole numbers stay real",
+       {{3, 1, 1, 64, SAMPLEFORMAT_IEEEFP, PHOTOMETRIC_MINISBLACK, false, false,
+         F64({0.0, 1.0, 1.0})}},
+       false,
+       1,
+       "x Position Integer [0 2]; y Position Integer [0 0]; value Intensity Real [0 1]",
+       "0 0 0|1 0 1|2 0 1",
        ""},
       {"signed 16",
        {{1, 1, 1, 16, SAMPLEFORMAT_INT, PHOTOMETRIC_MINISBLACK, false, false, U16({0xfffe})}},
