@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "hqm.h"
+#include "import/image_fixtures.h"
 #include "import/import.h"
 #include "support/hqm_fixtures.h"
 #include "support/run_process.h"
@@ -98,12 +100,30 @@ TEST_F(ImportRun, ImagesAloneStartAsAPicture) {
   EXPECT_NE(Read_File(dir / "mixed.eps"), Read_File(dir / "image.eps"));
 }
 
+// A colour JPEG of noise, 64 x 64 in 4:2:0 (a few kilobytes), and the same with
+// its frame header claiming 16000 x 16000 pixels, 6 million blocks.
+std::string Noise_Jpeg() {
+  std::mt19937 random(3);
+  std::vector<uint8_t> samples(64 * 64 * 3);
+  for (uint8_t &v : samples) v = static_cast<uint8_t>(random());
+  return Make_Jpeg(64, 64, 3, samples);
+}
+std::string Claiming_16000_Square(std::string jpeg) {
+  const size_t sof = jpeg.find("\xFF\xC0");
+  jpeg.replace(sof + 5, 4, "\x3E\x80\x3E\x80");
+  return jpeg;
+}
+
 TEST_F(ImportRun, BrokenFilesEndWithOneLineAndFailureStatus) {
   struct Broken {
     const char *name;
     std::string bytes;
     const char *message;
   };
+  const std::string jpeg = Noise_Jpeg();
+  const size_t scan_middle = jpeg.size() / 2 + 200;
+  std::string flipped = jpeg;
+  for (size_t i = scan_middle - 150; i < scan_middle + 150; i++) flipped[i] ^= 0x5A;
   const Broken cases[] = {
       {"cut.pgm", "P5 100 100 255\n\x01\x02", "as a PGM/PPM image: the file is truncated"},
       {"huge.pgm", "P5 2147483648 2147483648 255\n", "is larger than"},
@@ -119,6 +139,12 @@ TEST_F(ImportRun, BrokenFilesEndWithOneLineAndFailureStatus) {
       {"signs.csv", "a,b\n1,+-5\n2,3\n", "as a table: line 2, column 2: '+-5' is not a number"},
       {"header.csv", "a,b\n", "as a table: the table holds no rows"},
       {"comments.csv", "# a,b\n", "as a table: the table holds no rows"},
+      {"lying.jpg", Claiming_16000_Square(jpeg),
+       "as a JPEG image: its frame of 16000 x 16000 pixels needs at least 1500000 bytes of image "
+       "data; the file holds "},
+      {"closed.jpg", jpeg.substr(0, jpeg.size() / 2) + "\xFF\xD9",
+       "as a JPEG image: Corrupt JPEG data: premature end of data segment"},
+      {"flipped.jpg", flipped, "as a JPEG image: Corrupt JPEG data: "},
       {"empty.png", "", "as a PNG image: the file is empty"},
       {"empty.tif", "", "as a TIFF image: the file is empty"},
       {"empty.jpg", "", "as a JPEG image: the file is empty"},

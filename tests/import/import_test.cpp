@@ -1089,6 +1089,171 @@ TEST(ImportJpeg, GreyAndColourAndTruncation) {
   }
 }
 
+// Where the first segment of the marker (0xC0 a baseline frame, 0xDA the
+// start of scan, ...) begins, walking the segments from the file's start.
+size_t Jpeg_Segment(const std::string &jpeg, unsigned char marker) {
+  size_t i = 2;
+  while (i + 4 <= jpeg.size() && static_cast<unsigned char>(jpeg[i]) == 0xFF) {
+    const unsigned char code = static_cast<unsigned char>(jpeg[i + 1]);
+    if (code == marker) return i;
+    if (code == 0xDA) break;
+    i += 2 +
+         (static_cast<unsigned char>(jpeg[i + 2]) << 8 | static_cast<unsigned char>(jpeg[i + 3]));
+  }
+  ADD_FAILURE() << "no marker 0x" << std::hex << int(marker);
+  return 0;
+}
+
+size_t Jpeg_Segment_Length(const std::string &jpeg, size_t segment) {
+  return static_cast<unsigned char>(jpeg[segment + 2]) << 8 |
+         static_cast<unsigned char>(jpeg[segment + 3]);
+}
+
+// Where the entropy-coded data of the first scan begins, and the end-of-image
+// marker at the file's end.
+size_t Jpeg_Scan_Start(const std::string &jpeg) {
+  const size_t sos = Jpeg_Segment(jpeg, 0xDA);
+  return sos + 2 + Jpeg_Segment_Length(jpeg, sos);
+}
+size_t Jpeg_End(const std::string &jpeg) {
+  EXPECT_EQ(jpeg.substr(jpeg.size() - 2), "\xFF\xD9");
+  return jpeg.size() - 2;
+}
+
+// The file with its baseline frame header claiming width x height pixels.
+std::string With_Frame_Size(std::string jpeg, int width, int height) {
+  const size_t sof = Jpeg_Segment(jpeg, 0xC0);
+  jpeg[sof + 5] = static_cast<char>(height >> 8), jpeg[sof + 6] = static_cast<char>(height);
+  jpeg[sof + 7] = static_cast<char>(width >> 8), jpeg[sof + 8] = static_cast<char>(width);
+  return jpeg;
+}
+
+// Samples no encoder can squeeze: a scan of many bytes for few pixels.
+std::vector<uint8_t> Noise(size_t count) {
+  std::mt19937 random(7);
+  std::vector<uint8_t> samples(count);
+  for (uint8_t &v : samples) v = static_cast<uint8_t>(random());
+  return samples;
+}
+
+// A frame header that claims more pixels than the scan holds: refused when
+// the file is too short for the claimed frame (before a column is
+// allocated: the reason is that check's), and when its scan ends before the
+// frame is complete.
+TEST(ImportJpeg, FrameLargerThanItsDataIsRefused) {
+  const std::string colour = Make_Jpeg(64, 64, 3, Noise(64 * 64 * 3));
+  // 2000 x 2000 in 4:2:0: 250 x 250 luma blocks and 125 x 125 of each
+  // chroma component, two bits each at the least.
+  const size_t least = (250 * 250 + 2 * 125 * 125) * 2 / 8;
+  ASSERT_LT(colour.size(), least);
+  Read_Result huge;
+  Read(With_Frame_Size(colour, 2000, 2000), IMPORT_JPEG, ImportOptions(), &huge);
+  EXPECT_FALSE(huge.ok);
+  EXPECT_EQ(huge.report.error, "its frame of 2000 x 2000 pixels needs at least " +
+                                   std::to_string(least) + " bytes of image data; the file holds " +
+                                   std::to_string(colour.size()));
+  // 600 x 600 needs fewer bytes than the file holds: the scan ends early.
+  Read_Result larger;
+  Read(With_Frame_Size(colour, 600, 600), IMPORT_JPEG, ImportOptions(), &larger);
+  EXPECT_FALSE(larger.ok);
+  EXPECT_EQ(larger.report.error, "Corrupt JPEG data: premature end of data segment");
+}
+
+// Scan data that is cut, flipped or out of step: libjpeg goes on with grey or
+// garbage pixels after each of these, so each is refused with its words.
+TEST(ImportJpeg, DamagedScanDataIsRefused) {
+  const std::string colour = Make_Jpeg(64, 64, 3, Noise(64 * 64 * 3));
+  JpegCoding restarts;
+  restarts.restarts = true;
+  const std::string grey = Make_Jpeg(64, 64, 1, Noise(64 * 64), restarts);
+  const size_t start = Jpeg_Scan_Start(colour), end = Jpeg_End(colour);
+  ASSERT_GT(end - start, 1000u);
+
+  std::string cut_and_closed = colour.substr(0, start + (end - start) / 2) + "\xFF\xD9";
+  std::string flipped = colour;
+  for (size_t i = (start + end) / 2 - 150; i < (start + end) / 2 + 150; i++) flipped[i] ^= 0x5A;
+  std::string restart_out_of_step = grey;
+  const size_t rst0 = grey.find("\xFF\xD0", Jpeg_Scan_Start(grey));
+  ASSERT_NE(rst0, std::string::npos);
+  restart_out_of_step[rst0 + 1] = '\xD3';
+  std::string spectral_end_62 = colour;
+  const size_t sos = Jpeg_Segment(colour, 0xDA);
+  spectral_end_62[sos + Jpeg_Segment_Length(colour, sos)] = 62;  // Se, before Ah/Al
+
+  struct Damage {
+    const char *name;
+    std::string bytes;
+    const char *error;
+  };
+  const Damage cases[] = {
+      {"cut in half and closed with an end-of-image marker", cut_and_closed,
+       "Corrupt JPEG data: premature end of data segment"},
+      {"300 bytes flipped in the middle of the scan", flipped, "Corrupt JPEG data: "},
+      {"a restart marker out of step", restart_out_of_step,
+       "Corrupt JPEG data: found marker 0xd3 instead of RST0"},
+      {"a baseline scan of coefficients 0 to 62", spectral_end_62,
+       "Invalid SOS parameters for sequential JPEG"},
+      {"cut in half", colour.substr(0, colour.size() / 2), "the file is truncated"},
+  };
+  for (const Damage &c : cases) {
+    SCOPED_TRACE(c.name);
+    Read_Result r;
+    Read(c.bytes, IMPORT_JPEG, ImportOptions(), &r);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.report.error.find(c.error), 0u) << r.report.error;
+    EXPECT_EQ(r.evd.axis, nullptr);
+  }
+}
+
+// What libjpeg warns of without losing a pixel still opens: bytes between
+// segments and an unknown JFIF version, as camera files have; and the
+// smallest files a frame may have, sequential (two bits a block) and
+// progressive (less).
+TEST(ImportJpeg, WholeImagesOpenWhateverElseTheyHold) {
+  const std::string grey = Make_Jpeg(16, 8, 1, Noise(16 * 8));
+  std::string extraneous = grey;
+  extraneous.insert(Jpeg_Segment(grey, 0xDA), std::string("\0\x11\x22", 3));
+  std::string jfif_2 = grey;
+  const size_t app0 = Jpeg_Segment(grey, 0xE0);
+  ASSERT_EQ(grey.substr(app0 + 4, 5), std::string("JFIF\0", 5));
+  jfif_2[app0 + 9] = 2;
+
+  const int side = 1024;
+  const std::vector<uint8_t> uniform(side * side, 77);
+  JpegCoding optimized, progressive;
+  optimized.optimized = true;
+  progressive.progressive = true;
+  const std::string smallest_sequential = Make_Jpeg(side, side, 1, uniform, optimized);
+  const std::string progressive_uniform = Make_Jpeg(side, side, 1, uniform, progressive);
+  const size_t least_sequential = (side / 8) * (side / 8) * 2 / 8;
+  EXPECT_LT(smallest_sequential.size(), least_sequential + 1000);
+  ASSERT_LT(progressive_uniform.size(), least_sequential);
+
+  struct Whole {
+    const char *name;
+    std::string bytes;
+    int width, height;
+  };
+  const Whole cases[] = {{"extraneous bytes before the scan", extraneous, 16, 8},
+                         {"JFIF version 2.01", jfif_2, 16, 8},
+                         {"uniform, sequential, optimized", smallest_sequential, side, side},
+                         {"uniform, progressive", progressive_uniform, side, side}};
+  for (const Whole &c : cases) {
+    SCOPED_TRACE(c.name);
+    Read_Result r;
+    Read(c.bytes, IMPORT_JPEG, ImportOptions(), &r);
+    ASSERT_TRUE(r.ok) << r.report.error;
+    EXPECT_EQ(r.evd.num_of_points, c.width * c.height);
+    EXPECT_EQ(Notes(r.report), "");
+  }
+  Read_Result r;
+  Read(progressive_uniform, IMPORT_JPEG, ImportOptions(), &r);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(Axes(r.evd),
+            "x Position Integer [0 1023]; y Position Integer [0 1023]; value Intensity Integer "
+            "[77 77]");
+}
+
 // Every image reader honours a lower pixel limit (the fuzzers lower it), and
 // refuses at the limit's edge by the same rule as at the built-in one.
 TEST(ImportImages, EveryReaderHonoursThePixelLimit) {
