@@ -123,6 +123,7 @@ const char *const LONG_OPTION_LINES[] = {
     "Other data : images (PNG, TIFF, BigTIFF, JPEG, PGM/PPM), NumPy .npy arrays and\n",
     "    .csv/.tsv tables open like HQM files. Before a file name:\n",
     "      : --as-table             read the next file as a delimited text table\n",
+    "      : --no-header            read the first row of the next table as data\n",
     "      : --page <K>             show page K (from 1) of the next file, a multi-page TIFF\n",
     "      : --as-points            read the .npy arrays that follow as point lists\n",
     "      : --as-image             read the .npy arrays that follow as images\n",
@@ -274,6 +275,8 @@ int Handle_Long_Option(int argc, char **argv, int *i, ImportOptions *next_file,
   const char *word = argv[*i];
   if (std::strcmp(word, "--as-table") == 0) {
     next_file->as_table = true;
+  } else if (std::strcmp(word, "--no-header") == 0) {
+    next_file->no_header = true;
   } else if (std::strcmp(word, "--as-points") == 0) {
     *npy_layout = NPY_AS_POINTS;
   } else if (std::strcmp(word, "--as-image") == 0) {
@@ -344,8 +347,8 @@ int Load_Command_Line(int argc, char **argv) {
   every_file_an_image = 0;
   batch_compact = 0;
   batch_scale = 1;
-  // --as-table and --page hold for the next file; --as-points and --as-image
-  // for every file after them.
+  // --as-table, --no-header and --page hold for the next file; --as-points
+  // and --as-image for every file after them.
   ImportOptions next_file;
   NpyLayout npy_layout = NPY_BY_SHAPE;
   int images = 0;

@@ -114,7 +114,8 @@ std::vector<ColumnSpec> Image_Columns(int channels, ColumnKind kind, bool number
 // source, so that large arrays and images stream from their file). Each
 // returns false with the report's error set.
 bool Read_Npy(ByteSource *source, const ImportOptions &options, EVD *evd, ImportReport *report);
-bool Read_Table(const unsigned char *data, size_t size, EVD *evd, ImportReport *report);
+bool Read_Table(const unsigned char *data, size_t size, const ImportOptions &options, EVD *evd,
+                ImportReport *report);
 bool Read_Pnm(const unsigned char *data, size_t size, const ImportOptions &options, EVD *evd,
               ImportReport *report);
 bool Read_Png(const unsigned char *data, size_t size, const ImportOptions &options, EVD *evd,

@@ -211,7 +211,7 @@ bool Read_Kind(ByteSource *source, ImportKind kind, const ImportOptions &options
     case IMPORT_PNM:
       return Read_Pnm(data, size, options, evd, report);
     case IMPORT_TABLE:
-      return Read_Table(data, size, evd, report);
+      return Read_Table(data, size, options, evd, report);
     default:
       report->error = "not a kind the importers read";
       return false;

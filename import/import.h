@@ -33,6 +33,7 @@ enum { IMPORT_MAX_AXES = 256 };
 
 struct ImportOptions {
   bool as_table = false;         // read as a delimited table whatever the name
+  bool no_header = false;        // a table's first row is data, whatever it holds
   int page = 1;                  // page of a multi-page TIFF, from 1
   NpyLayout npy = NPY_BY_SHAPE;  // how a 2-D .npy array is read
   // Largest image accepted, in pixels: IMPORT_MAX_PIXELS, or less where a

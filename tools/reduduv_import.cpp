@@ -16,7 +16,8 @@ namespace {
 constexpr int FAILURE_STATUS = -1;
 
 const char HELP[] =
-    "usage: reduduv-import [--as-table] [--as-points | --as-image] [--page K] FILE [-o OUT.hqm]\n"
+    "usage: reduduv-import [--as-table] [--no-header] [--as-points | --as-image] [--page K] FILE\n"
+    "                      [-o OUT.hqm]\n"
     "\n"
     "Writes FILE (a PNG, TIFF, JPEG, PGM/PPM image, a NumPy .npy array, a .csv or\n"
     ".tsv table, or an HQM file) as an HQM file: into OUT.hqm, or on standard\n"
@@ -24,6 +25,7 @@ const char HELP[] =
     "\n"
     "  -o FILE       the HQM file to write\n"
     "  --as-table    read FILE as a delimited text table whatever its name\n"
+    "  --no-header   read the first row of the table as data, not as labels\n"
     "  --as-points   read a 2-D .npy array as a point list (one record per row)\n"
     "  --as-image    read a 2-D .npy array as an image (one record per pixel)\n"
     "  --page K      the page of a multi-page TIFF to write, from 1 (default 1)\n"
@@ -86,6 +88,8 @@ int main(int argc, char **argv) {
       output = argv[++i];
     } else if (word == "--as-table") {
       options.as_table = true;
+    } else if (word == "--no-header") {
+      options.no_header = true;
     } else if (word == "--as-points") {
       options.npy = NPY_AS_POINTS;
     } else if (word == "--as-image") {

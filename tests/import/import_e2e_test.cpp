@@ -44,6 +44,7 @@ class ImportRun : public ::testing::Test {
     Write_File(dir / "colour.ppm", PPM);
     Write_File(dir / "table.csv", CSV);
     Write_File(dir / "table.txt", CSV);
+    Write_File(dir / "numbers.csv", "1,2\n3,4\n");
     Write_File(dir / "points.npy", Npy_Points());
     Write_File(dir / "a.hqm", EXAMPLE_HQM);
   }
@@ -203,6 +204,31 @@ TEST_F(ImportRun, FilesOfNoKnownKindKeepTheHqmReadersMessages) {
             "REDUDUV error: can't open 'missing.png' for reading ...\n");
 }
 
+// The frame pandas writes for an array of reals (DataFrame(a).to_csv(
+// index=False)): 50 rows of 3 values under the column numbers 0, 1, 2.
+TEST_F(ImportRun, PandasColumnNumbersAreTheHeader) {
+  std::string csv = "0,1,2\n";
+  for (int i = 0; i < 50; i++)
+    csv += std::to_string(i * 0.5) + "," + std::to_string(-i * 0.25) + "," +
+           std::to_string(i * 0.125) + "\n";
+  Write_File(dir / "frame.csv", csv);
+  const std::string note =
+      "frame.csv: the first row, column numbers from 0, is taken as a header (--no-header reads "
+      "it as data)\n";
+  ProcessResult converted = Import({"frame.csv"});
+  ASSERT_EQ(converted.status, 0) << converted.err;
+  EXPECT_EQ(converted.err, "reduduv-import: " + note);
+  EXPECT_NE(converted.out.find("Data (50 Records)"), std::string::npos);
+  EXPECT_NE(converted.out.find("Axis:\tc0\t"), std::string::npos) << converted.out;
+  ProcessResult as_data = Import({"--no-header", "frame.csv"});
+  ASSERT_EQ(as_data.status, 0) << as_data.err;
+  EXPECT_EQ(as_data.err, "");
+  EXPECT_NE(as_data.out.find("Data (51 Records)"), std::string::npos);
+  ProcessResult viewed = Reduduv({"-p", "out.eps", "frame.csv"});
+  EXPECT_EQ(viewed.status, 0) << viewed.err;
+  EXPECT_NE(viewed.err.find("INFO : " + note), std::string::npos) << viewed.err;
+}
+
 TEST_F(ImportRun, LongOptionsAreWholeWords) {
   struct OptionCase {
     std::vector<std::string> args;
@@ -225,6 +251,11 @@ TEST_F(ImportRun, LongOptionsAreWholeWords) {
        FAILURE,
        "can't read early vision data from table.txt"},
       {{"-p", "o.eps", "--as-points", "points.npy"}, 0, "Output created successfully"},
+      {{"-p", "o.eps", "--no-headers", "table.csv"}, FAILURE, "Usage : reduduv"},
+      // --no-header holds for the next file only: table.csv's labels stay labels.
+      {{"-p", "o.eps", "--no-header", "numbers.csv", "table.csv"},
+       0,
+       "Output created successfully"},
   };
   for (const OptionCase &c : cases) {
     std::string words;

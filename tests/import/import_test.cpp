@@ -355,6 +355,50 @@ TEST(ImportTable, RefusesWithLineAndColumn) {
   for (const Case &c : cases) Check_In_Memory_And_File(c);
 }
 
+// The column numbers 0 ... n-1 pandas writes as the header of a frame made
+// from an array: a header when the rows after them are of another kind (not
+// all integers), data when they might be the first record of a table of
+// integers; --no-header makes any first row data.
+TEST(ImportTable, ColumnNumbersAboveRealsAreAHeader) {
+  const char *header_note = "column numbers from 0, is taken as a header";
+  Case no_header = Table("--no-header keeps the numbers as data", "0,1,2\n0.5,1.5,2.5\n",
+                         "c0 Scalar Real [0 0.5]; c1 Scalar Real [1 1.5]; c2 Scalar Real [2 2.5]",
+                         "0 1 2|0.5 1.5 2.5");
+  no_header.options.no_header = true;
+  Case no_header_labels = Table("--no-header refuses labels as data", "a,b\n1,2\n", nullptr,
+                                "line 1, column 1: 'a' is not a number");
+  no_header_labels.options.no_header = true;
+  const Case cases[] = {
+      Table("pandas' header of a float frame", "0,1,2\n0.5,1.5,2.5\n-1.25,3.0,4.75\n",
+            "c0 Scalar Real [-1.25 0.5]; c1 Scalar Real [1.5 3]; c2 Scalar Real [2.5 4.75]",
+            "0.5 1.5 2.5|-1.25 3 4.75", header_note),
+      Table("one column", "0\n0.5\n0.25\n", "c0 Scalar Real [0.25 0.5]", "0.5|0.25", header_note),
+      Table("mixed integer and real columns", "0,1\n5,0.25\n6,0.5\n",
+            "c0 Scalar Integer [5 6]; c1 Scalar Real [0.25 0.5]", "5 0.25|6 0.5", header_note),
+      Table("quoted, between blanks", "\"0\" \"1\"\n0.5 nan\n",
+            "c0 Scalar Real [0.5 0.5]; c1 Scalar Real [0 0]", "0.5 nan", header_note),
+      Table("comments and CRLF around it", "# from pandas\r\n0;1\r\n\r\n1e3;2\r\n",
+            "c0 Scalar Real [1000 1000]; c1 Scalar Integer [2 2]", "1000 2", header_note),
+      Table("a table of integers keeps it as data", "0,1,2\n3,4,5\n",
+            "c0 Scalar Integer [0 3]; c1 Scalar Integer [1 4]; c2 Scalar Integer [2 5]",
+            "0 1 2|3 4 5"),
+      Table("one sampled row of integers keeps it as data", "0,1\n0.5,1.5\n2,3\n",
+            "c0 Scalar Real [0 2]; c1 Scalar Real [1 3]", "0 1|0.5 1.5|2 3"),
+      Table("alone it is data", "0,1,2\n",
+            "c0 Scalar Integer [0 0]; c1 Scalar Integer [1 1]; c2 Scalar Integer [2 2]", "0 1 2"),
+      Table("not in order", "0,2,1\n0.5,0.5,0.5\n",
+            "c0 Scalar Real [0 0.5]; c1 Scalar Real [0.5 2]; c2 Scalar Real [0.5 1]",
+            "0 2 1|0.5 0.5 0.5"),
+      Table("not from 0", "1,2\n0.5,0.5\n", "c0 Scalar Real [0.5 1]; c1 Scalar Real [0.5 2]",
+            "1 2|0.5 0.5"),
+      Table("written as reals", "0.0,1.0\n0.5,0.5\n",
+            "c0 Scalar Real [0 0.5]; c1 Scalar Real [0.5 1]", "0 1|0.5 0.5"),
+      no_header,
+      no_header_labels,
+  };
+  for (const Case &c : cases) Check_In_Memory_And_File(c);
+}
+
 // A table large enough to be read in stretches on several cores reads as in
 // one: rows in order, a column that turns real in a later stretch, line
 // numbers counted on across stretches (comment and blank lines included).
