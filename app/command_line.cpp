@@ -135,6 +135,15 @@ const char *const LONG_OPTION_LINES[] = {
     "\n",
 };
 
+// Whether the options asked for the file apply to its kind; one error line
+// when they do not.
+bool Options_Fit(const char *word, ImportKind kind, const ImportOptions &options) {
+  const std::string misfit = Import_Misfit(word, kind, options);
+  if (misfit.empty()) return true;
+  std::fprintf(stderr, "REDUDUV error: %s\n", misfit.c_str());
+  return false;
+}
+
 // A file of one of the kinds of import/: one error line when it can't be
 // read, one line per note when it can.
 bool Load_Imported_File(char *word, ImportKind kind, const ImportOptions &options, bool *is_image) {
@@ -155,10 +164,16 @@ bool Load_Imported_File(char *word, ImportKind kind, const ImportOptions &option
 bool Load_Dataset_File(char *word, const ImportOptions &options, bool *is_image) {
   *is_image = false;
   const ImportKind kind = Import_Detect(word, options);
-  if (kind != IMPORT_HQM) return Load_Imported_File(word, kind, options, is_image);
+  if (kind != IMPORT_HQM)
+    return Options_Fit(word, kind, options) && Load_Imported_File(word, kind, options, is_image);
   infp = std::fopen(word, "r");
   if (!infp) {
     std::fprintf(stderr, "REDUDUV error: can't open '%s' for reading ...\n", word);
+    return false;
+  }
+  if (!Options_Fit(word, kind, options)) {
+    std::fclose(infp);
+    infp = nullptr;
     return false;
   }
   int ok = HQMRead(infp, &evd[number_of_hqms]);
@@ -295,6 +310,7 @@ int Handle_Long_Option(int argc, char **argv, int *i, ImportOptions *next_file,
       return -1;
     }
     if (!Take_Page(argv[++*i], &next_file->page)) return -1;
+    next_file->page_asked = true;
   } else {
     return 0;
   }

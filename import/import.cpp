@@ -188,6 +188,15 @@ const char *Import_Kind_Name(ImportKind kind) {
   }
 }
 
+std::string Import_Misfit(const char *path, ImportKind kind, const ImportOptions &options) {
+  const std::string is_a =
+      std::string(path) + (kind == IMPORT_HQM ? " is an " : " is a ") + Import_Kind_Name(kind);
+  if (options.page_asked && kind != IMPORT_TIFF)
+    return "--page " + std::to_string(options.page) + " picks a page of a TIFF image, and " + is_a;
+  if (options.no_header && kind != IMPORT_TABLE) return "--no-header is for a table, and " + is_a;
+  return "";
+}
+
 namespace {
 
 // One reader over one source. A .npy array and a TIFF image stream from the

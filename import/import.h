@@ -35,6 +35,7 @@ struct ImportOptions {
   bool as_table = false;         // read as a delimited table whatever the name
   bool no_header = false;        // a table's first row is data, whatever it holds
   int page = 1;                  // page of a multi-page TIFF, from 1
+  bool page_asked = false;       // page was named on the command line
   NpyLayout npy = NPY_BY_SHAPE;  // how a 2-D .npy array is read
   // Largest image accepted, in pixels: IMPORT_MAX_PIXELS, or less where a
   // caller (the fuzzers) cannot afford the memory of the largest one.
@@ -67,6 +68,11 @@ ImportKind Import_Detect(const char *path, const ImportOptions &options);
 
 // Human name of a kind ("PNG image", ...).
 const char *Import_Kind_Name(ImportKind kind);
+
+// Why an option asked for the file at path does not apply to its kind
+// (--page to a file that is not a TIFF, --no-header to one that is not a
+// table), as one line naming the file; empty when every option applies.
+std::string Import_Misfit(const char *path, ImportKind kind, const ImportOptions &options);
 
 // Reads the file at path, of a kind other than IMPORT_HQM, into evd (which is
 // initialised first). Returns 1 with evd certified; returns 0 with

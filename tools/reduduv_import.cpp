@@ -101,6 +101,7 @@ int main(int argc, char **argv) {
       if (end == argv[i] || *end != '\0' || page < 1 || page > 1000000)
         Refuse(std::string("--page needs a page number from 1, not '") + argv[i] + "'");
       options.page = static_cast<int>(page);
+      options.page_asked = true;
     } else if (word.size() > 1 && word[0] == '-') {
       Refuse("unknown option '" + word + "'");
     } else if (input) {
@@ -114,13 +115,16 @@ int main(int argc, char **argv) {
   EVD evd;
   HQMInit(&evd);
   const ImportKind kind = Import_Detect(input, options);
+  const std::string misfit = Import_Misfit(input, kind, options);
   if (kind == IMPORT_HQM) {
     FILE *fp = std::fopen(input, "r");
     if (!fp) Fail(std::string("can't open '") + input + "' for reading");
+    if (!misfit.empty()) Fail(misfit);
     const int ok = HQMRead(fp, &evd);
     std::fclose(fp);
     if (!ok) Fail(std::string("can't read ") + input + ": not an HQM dataset");
   } else {
+    if (!misfit.empty()) Fail(misfit);
     ImportReport report;
     if (!Import_Read_File(input, kind, options, &evd, &report))
       Fail(std::string("can't read ") + input + " as a " + Import_Kind_Name(kind) + ": " +

@@ -2,7 +2,9 @@
 // documents and messages, reduduv-config, and reduduv-import's round trips.
 #include <gtest/gtest.h>
 
+#include <png.h>
 #include <sys/stat.h>
+#include <tiffio.h>
 
 #include <cstdio>
 #include <random>
@@ -204,6 +206,65 @@ TEST_F(ImportRun, FilesOfNoKnownKindKeepTheHqmReadersMessages) {
             "REDUDUV error: can't open 'missing.png' for reading ...\n");
 }
 
+// --page and --no-header before a file they do not apply to end the run with
+// one line that names the file; before one they apply to, they are obeyed.
+TEST_F(ImportRun, OptionsForAnotherKindOfFileAreRefused) {
+  Write_File(dir / "camera.png", Make_Png(2, 1, PNG_COLOR_TYPE_GRAY, 8, {5, 6}));
+  const TiffPage page{1, 1, 1, 8, SAMPLEFORMAT_UINT, PHOTOMETRIC_MINISBLACK, false, false, {42}};
+  Write_Tiff(dir / "stack.tif", {page, page});
+  struct OptionCase {
+    std::vector<std::string> words;
+    const char *line;  // the refusal after the program's prefix, or null
+  };
+  const OptionCase cases[] = {
+      {{"--page", "2", "camera.png"},
+       "--page 2 picks a page of a TIFF image, and camera.png is a PNG image\n"},
+      {{"--page", "1", "a.hqm"},
+       "--page 1 picks a page of a TIFF image, and a.hqm is an HQM file\n"},
+      {{"--page", "2", "table.csv"},
+       "--page 2 picks a page of a TIFF image, and table.csv is a table\n"},
+      {{"--no-header", "points.npy"},
+       "--no-header is for a table, and points.npy is a NumPy array\n"},
+      {{"--page", "2", "stack.tif"}, nullptr},
+      {{"--no-header", "numbers.csv"}, nullptr},
+  };
+  for (const OptionCase &c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + c.words.back());
+    std::vector<std::string> args = {"-p", "out.eps"};
+    args.insert(args.end(), c.words.begin(), c.words.end());
+    ProcessResult r = Reduduv(args);
+    std::vector<std::string> import_args = c.words;
+    import_args.insert(import_args.end(), {"-o", "out.hqm"});
+    ProcessResult i = Import(import_args);
+    const std::string batch = "INFO : Running in batch mode with OutFile=out.eps\n";
+    if (c.line) {
+      EXPECT_EQ(r.status, FAILURE);
+      EXPECT_EQ(r.err, batch + "REDUDUV error: " + c.line);
+      EXPECT_EQ(i.status, FAILURE);
+      EXPECT_EQ(i.err, std::string("reduduv-import: ") + c.line);
+    } else {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(i.status, 0) << i.err;
+    }
+  }
+  // A file that is not there is said to be missing, whatever was asked of it.
+  ProcessResult missing = Reduduv({"-p", "out.eps", "--page", "2", "missing.tif"});
+  EXPECT_EQ(missing.status, FAILURE);
+  EXPECT_EQ(missing.err,
+            "INFO : Running in batch mode with OutFile=out.eps\n"
+            "REDUDUV error: can't open 'missing.tif' for reading ...\n");
+  missing = Import({"--page", "2", "missing.tif"});
+  EXPECT_EQ(missing.status, FAILURE);
+  EXPECT_EQ(missing.err, "reduduv-import: can't open 'missing.tif' for reading\n");
+  // --no-header before a table whose first row is labels: they are refused
+  // as data.
+  ProcessResult r = Reduduv({"-p", "out.eps", "--no-header", "table.csv"});
+  EXPECT_EQ(r.status, FAILURE);
+  EXPECT_NE(r.err.find("can't read table.csv as a table: line 1, column 1: 'x' is not a number"),
+            std::string::npos)
+      << r.err;
+}
+
 // The frame pandas writes for an array of reals (DataFrame(a).to_csv(
 // index=False)): 50 rows of 3 values under the column numbers 0, 1, 2.
 TEST_F(ImportRun, PandasColumnNumbersAreTheHeader) {
@@ -252,6 +313,9 @@ TEST_F(ImportRun, LongOptionsAreWholeWords) {
        "can't read early vision data from table.txt"},
       {{"-p", "o.eps", "--as-points", "points.npy"}, 0, "Output created successfully"},
       {{"-p", "o.eps", "--no-headers", "table.csv"}, FAILURE, "Usage : reduduv"},
+      {{"-p", "o.eps", "--no-header", "table.txt"},
+       FAILURE,
+       "--no-header is for a table, and table.txt is an HQM file"},
       // --no-header holds for the next file only: table.csv's labels stay labels.
       {{"-p", "o.eps", "--no-header", "numbers.csv", "table.csv"},
        0,

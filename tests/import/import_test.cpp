@@ -282,6 +282,30 @@ TEST(ImportKind, BadFilesOfKnownKindsSayWhatIsWrongInTheirTerms) {
   }
 }
 
+// --page picks a TIFF's page and --no-header reads a table's first row: for
+// a file of any other kind each is refused with the file named, not passed
+// over.
+TEST(ImportKind, OptionsThatDoNotApplyToTheFileAreNamed) {
+  ImportOptions page;
+  page.page = 2;
+  page.page_asked = true;
+  ImportOptions no_header;
+  no_header.no_header = true;
+  ImportOptions first_page;
+  first_page.page_asked = true;
+  EXPECT_EQ(Import_Misfit("camera.png", IMPORT_PNG, page),
+            "--page 2 picks a page of a TIFF image, and camera.png is a PNG image");
+  EXPECT_EQ(Import_Misfit("a.hqm", IMPORT_HQM, first_page),
+            "--page 1 picks a page of a TIFF image, and a.hqm is an HQM file");
+  EXPECT_EQ(Import_Misfit("t.csv", IMPORT_TABLE, page),
+            "--page 2 picks a page of a TIFF image, and t.csv is a table");
+  EXPECT_EQ(Import_Misfit("stack.tif", IMPORT_TIFF, page), "");
+  EXPECT_EQ(Import_Misfit("flow.npy", IMPORT_NPY, no_header),
+            "--no-header is for a table, and flow.npy is a NumPy array");
+  EXPECT_EQ(Import_Misfit("t.csv", IMPORT_TABLE, no_header), "");
+  EXPECT_EQ(Import_Misfit("camera.png", IMPORT_PNG, ImportOptions()), "");
+}
+
 // ---------------------------------------------------------------------------
 // Tables.
 
