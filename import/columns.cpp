@@ -165,7 +165,8 @@ bool ColumnSet::Allocate(const std::vector<ColumnSpec> &columns, long long point
     ranges_.assign(columns.size(), ColumnRange{});
     wide_.resize(columns.size());
     for (size_t c = 0; c < columns.size(); c++)
-      if (columns[c].kind == COLUMN_WIDE) wide_[c].resize(static_cast<size_t>(points));
+      if (columns[c].kind == COLUMN_WIDE || columns[c].kind == COLUMN_DOUBLE)
+        wide_[c].resize(static_cast<size_t>(points));
   } catch (const std::bad_alloc &) {
     report->error = "not enough memory for " + std::to_string(points) + " records";
     return false;
@@ -244,10 +245,12 @@ void ColumnSet::Finish(EVD *out, ImportReport *report) {
       case COLUMN_FLOAT:
         Finish_Floats(&axis, points, Known_Range(c));
         break;
-      case COLUMN_WIDE: {
+      case COLUMN_WIDE:
+      case COLUMN_DOUBLE: {
         const double *v = wide_[c].data();
-        bool integral = true, beyond_32_bits = false;
-        for (size_t p = 0; p < points; p++) {
+        // Integers stay Integer where they fit; floating point stays Real.
+        bool integral = specs_[c].kind == COLUMN_WIDE, beyond_32_bits = false;
+        for (size_t p = 0; integral && p < points; p++) {
           if (!Is_Integral(v[p])) {
             integral = false;
             break;
