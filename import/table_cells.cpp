@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "import/decimal.h"
+#include "hqm_numbers.h"
 #include "import/import.h"
 
 namespace {
@@ -32,7 +32,7 @@ const char *Read_Plain_Cell(const char *p, const char *end, char separator, Cell
   // Not an integer of 32 bits: a short decimal, else whatever from_chars
   // reads up to the cell's end.
   double d;
-  q = Parse_Short_Decimal(start < end && *start == '+' ? start + 1 : start, end, &d);
+  q = HQMShortDecimal(start < end && *start == '+' ? start + 1 : start, end, &d);
   if (!q || !Ends_Cell(q, end, separator)) {
     for (q = start; !Ends_Cell(q, end, separator); q++)
       if (*q == ' ' || *q == '\t' || *q == '"') return nullptr;
