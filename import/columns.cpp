@@ -12,8 +12,6 @@
 
 namespace {
 
-// Columns of at least this size are large arrays of hqm_memory.h.
-constexpr size_t LARGE_COLUMN_BYTES = size_t(2) << 20;
 // A column's pages are mapped a slice at a time on every core.
 constexpr size_t PREPARED_SLICE_BYTES = size_t(4) << 20;
 
@@ -25,7 +23,7 @@ constexpr size_t PREPARED_SLICE_BYTES = size_t(4) << 20;
 // False when the memory is not there.
 bool Place_On_Prepared_Pages(Coordinate **coordinates, size_t points) {
   const size_t bytes = points * sizeof(Coordinate);
-  if (bytes < LARGE_COLUMN_BYTES) return true;
+  if (bytes < HQM_HUGE_PAGE_BYTES) return true;
   void *array = HQMAllocatePages(bytes);
   if (array == nullptr) return false;
   unsigned char *first = static_cast<unsigned char *>(array);

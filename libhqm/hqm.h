@@ -3,8 +3,8 @@
 // Self-contained: it depends on nothing else of the viewer. Beyond the C++
 // standard library it needs POSIX and glibc: fstat and fileno (is the stream
 // a regular file), flockfile/funlockfile and fgets_unlocked (one lock for a
-// whole read), posix_memalign, sysconf and madvise (large arrays on whole
-// pages, made ready a range at a time by the threads that fill them), pread,
+// whole read), posix_memalign, sysconf and madvise (large arrays on huge
+// pages, mapped a range at a time by the threads that fill them), pread,
 // fseeko and isatty (a file's records parsed on every core, the progress of
 // a long read on a terminal); and the standard library's threads.
 //

@@ -20,7 +20,17 @@ size_t PageSize() {
 
 void *HQMAllocatePages(size_t bytes) {
   void *array = nullptr;
-  if (posix_memalign(&array, PageSize(), bytes > 0 ? bytes : 1) != 0) return nullptr;
+  if (bytes < HQM_HUGE_PAGE_BYTES) {
+    if (posix_memalign(&array, PageSize(), bytes > 0 ? bytes : 1) != 0) return nullptr;
+    return array;
+  }
+  // Whole huge pages: the last one is not shared with anything else.
+  const size_t rounded =
+      (bytes + HQM_HUGE_PAGE_BYTES - 1) / HQM_HUGE_PAGE_BYTES * HQM_HUGE_PAGE_BYTES;
+  if (posix_memalign(&array, HQM_HUGE_PAGE_BYTES, rounded) != 0) return nullptr;
+#if defined(MADV_HUGEPAGE)
+  madvise(array, rounded, MADV_HUGEPAGE);  // advice only: failure is harmless
+#endif
   return array;
 }
 

@@ -1,5 +1,5 @@
-// Large arrays: on whole pages, and mapping a range's pages for writing
-// never changes what the range already holds.
+// Large arrays: on whole pages (huge ones for large arrays), and mapping a
+// range's pages for writing never changes what the range already holds.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -13,10 +13,16 @@ namespace {
 
 TEST(Memory, ArraysStartOnAPage) {
   const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  for (size_t bytes : {size_t(0), size_t(1), size_t(4095), size_t(3) << 20}) {
+  const size_t huge = HQM_HUGE_PAGE_BYTES;
+  for (size_t bytes : {size_t(0), size_t(1), size_t(4095), huge - 1, huge, size_t(3) << 20}) {
     void *array = HQMAllocatePages(bytes);
     ASSERT_NE(array, nullptr) << bytes;
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(array) % page, 0u) << bytes;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(array);
+    EXPECT_EQ(start % page, 0u) << bytes;
+    if (bytes >= huge) {
+      EXPECT_EQ(start % huge, 0u) << bytes;
+    }
+    memset(array, 1, bytes);  // all of it is there to be written
     free(array);
   }
 }
