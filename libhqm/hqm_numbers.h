@@ -3,11 +3,20 @@
 // a float (as strtof rounds), the table reader reads a double and narrows it
 // where the column needs, and a double-rounded value may differ from a
 // directly rounded one in the last bit.
+//
+// Integers are read by std::from_chars. Reals keep a hand-written path for
+// the common short forms, which reads them in half the time std::from_chars
+// takes (every other form goes to std::from_chars); so do the record parsers
+// beside them (chunk_parse.cpp, line_shape.h) and the table reader's short
+// decimals, each of which reads its files a fifth faster or more than with
+// std::from_chars alone.
 #ifndef HQM_NUMBERS_H
 #define HQM_NUMBERS_H
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <system_error>
 
 namespace hqm_internal {
 // Powers of ten that a float holds exactly.
@@ -22,9 +31,6 @@ inline float RealOfDigits(uint64_t digits, size_t decimals) {
   return static_cast<float>(digits) / kExactPowersOfTen[decimals];
 }
 
-// The magnitude of a number of more than 19 digits, which may be mostly
-// leading zeros; anything beyond 32 bits comes back as the largest value.
-uint64_t LongIntegerMagnitude(const char *p, const char *end);
 inline bool IsDecimalDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 }  // namespace hqm_internal
 
@@ -33,18 +39,15 @@ inline bool IsDecimalDigit(char c) { return static_cast<unsigned char>(c - '0') 
 // number. Inlined into the record loops, where it runs once per value.
 inline __attribute__((always_inline)) int32_t HQMLeadingInteger(const char *begin,
                                                                 const char *end) {
-  using hqm_internal::IsDecimalDigit;
   const char *p = begin;
   bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) negative = (*p++ == '-');
-  // Up to 19 digits fit a 64-bit value without any check.
-  const char *digits_end = p + 19 < end ? p + 19 : end;
-  uint64_t value = 0;
-  for (; p < digits_end && IsDecimalDigit(*p); ++p)
-    value = value * 10 + static_cast<unsigned>(*p - '0');
-  if (p < end && IsDecimalDigit(*p)) value = hqm_internal::LongIntegerMagnitude(begin, end);
-  if (negative) return value >= 2147483648u ? INT32_MIN : -static_cast<int32_t>(value);
-  return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+  uint32_t magnitude = 0;
+  const std::from_chars_result read = std::from_chars(p, end, magnitude);
+  if (read.ptr == p) return 0;
+  if (read.ec == std::errc::result_out_of_range) return negative ? INT32_MIN : INT32_MAX;
+  if (negative) return magnitude >= 2147483648u ? INT32_MIN : -static_cast<int32_t>(magnitude);
+  return magnitude > INT32_MAX ? INT32_MAX : static_cast<int32_t>(magnitude);
 }
 
 // The value of the leading decimal floating-point number of [begin, end)

@@ -6,20 +6,6 @@
 
 using hqm_internal::IsDecimalDigit;
 
-namespace hqm_internal {
-
-__attribute__((noinline)) uint64_t LongIntegerMagnitude(const char *p, const char *end) {
-  if (*p == '+' || *p == '-') ++p;
-  while (p < end && *p == '0') ++p;
-  uint64_t value = 0;
-  int digits = 0;
-  for (; p < end && IsDecimalDigit(*p); ++p, ++digits)
-    if (digits < 11) value = value * 10 + static_cast<unsigned>(*p - '0');
-  return digits > 10 ? UINT64_MAX : value;
-}
-
-}  // namespace hqm_internal
-
 namespace {
 
 // Saturating accumulation of an exponent's digits; far beyond any float.
