@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "import/decimal.h"
+#include "hqm_numbers.h"
 #include "import/import.h"
 
 namespace {
@@ -34,7 +34,7 @@ const char *Read_Plain_Cell(const char *p, const char *end, char separator, Cell
   double d;
   const char *after_plus = start < end && *start == '+' ? start + 1 : start;
   if (after_plus != start && after_plus < end && *after_plus == '-') return nullptr;
-  q = Parse_Short_Decimal(after_plus, end, &d);
+  q = HQMShortDecimal(after_plus, end, &d);
   if (!q || !Ends_Cell(q, end, separator)) {
     for (q = start; !Ends_Cell(q, end, separator); q++)
       if (*q == ' ' || *q == '\t' || *q == '"') return nullptr;

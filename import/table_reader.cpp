@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <thread>
 
+#include "hqm_cores.h"
 #include "import/columns.h"
 #include "import/table_cells.h"
 
@@ -307,8 +307,7 @@ void Read_Rows(Stretch *stretch, char separator, ColumnSet *set) {
 std::vector<Stretch> Stretches_Of(const char *begin, const char *end, bool file_start) {
   constexpr size_t MIN_STRETCH = size_t(1) << 19;
   const size_t size = static_cast<size_t>(end - begin);
-  size_t count = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
-  count = std::max<size_t>(1, std::min(count, size / MIN_STRETCH));
+  const size_t count = static_cast<size_t>(HQMCoreThreads(size / MIN_STRETCH));
   std::vector<Stretch> stretches;
   const char *start = begin;
   for (size_t k = 1; k <= count && start < end; k++) {
@@ -328,13 +327,10 @@ std::vector<Stretch> Stretches_Of(const char *begin, const char *end, bool file_
   return stretches;
 }
 
-// Runs the work on every stretch, each but the first on a thread of its own.
+// Runs the work on every stretch, on every core.
 template <typename Work>
 void On_Every_Stretch(std::vector<Stretch> *stretches, Work work) {
-  std::vector<std::thread> threads;
-  for (size_t k = 1; k < stretches->size(); k++) threads.emplace_back(work, &(*stretches)[k]);
-  if (!stretches->empty()) work(&(*stretches)[0]);
-  for (std::thread &thread : threads) thread.join();
+  HQMRunOnEveryCore(stretches->size(), [&](int, size_t k) { work(&(*stretches)[k]); });
 }
 
 // The column's values once every stretch is read: its kind (real when any

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "hqm.h"
+#include "hqm_numbers.h"
 #include "import/columns.h"
-#include "import/decimal.h"
 #include "import/image_fixtures.h"
 #include "import/import.h"
 #include "support/run_process.h"
@@ -593,7 +593,7 @@ TEST(ImportDecimal, SameDoubleAsTheStandardLibrary) {
   for (const std::string &number : numbers) {
     const char *begin = number.c_str(), *end = begin + number.size();
     double fast = 0, library = 0;
-    const char *stop = Parse_Short_Decimal(begin, end, &fast);
+    const char *stop = HQMShortDecimal(begin, end, &fast);
     if (!stop) continue;
     taken++;
     const auto r = std::from_chars(begin, end, library);
