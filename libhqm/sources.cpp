@@ -18,6 +18,20 @@ char *GetPiece(char *line, int size, FILE *fp) {
 #endif
 }
 
+// Copies bytes up to and including the first line feed, at most size - 1
+// and at most `available`, into line as a C string, as fgets does. Returns
+// how many were copied; *ended tells whether a line feed ended them.
+size_t CopyPiece(const unsigned char *from, size_t available, char *line, int size, bool *ended) {
+  const size_t room = std::min(static_cast<size_t>(size - 1), available);
+  const void *line_feed = memchr(from, '\n', room);
+  const size_t length =
+      line_feed != nullptr ? static_cast<const unsigned char *>(line_feed) - from + 1 : room;
+  memcpy(line, from, length);
+  line[length] = '\0';
+  *ended = line_feed != nullptr;
+  return length;
+}
+
 }  // namespace
 
 bool HQMIsRegularFile(FILE *fp) {
@@ -90,14 +104,8 @@ HQMMemorySource::HQMMemorySource(const void *data, size_t size)
 
 char *HQMMemorySource::ReadPiece(char *line, int size) {
   if (offset_ >= size_ || size < 2) return nullptr;
-  const size_t room = std::min(static_cast<size_t>(size - 1), size_ - offset_);
-  const void *line_feed = memchr(data_ + offset_, '\n', room);
-  const size_t length = line_feed != nullptr
-                            ? static_cast<const unsigned char *>(line_feed) - (data_ + offset_) + 1
-                            : room;
-  memcpy(line, data_ + offset_, length);
-  line[length] = '\0';
-  offset_ += length;
+  bool ended;
+  offset_ += CopyPiece(data_ + offset_, size_ - offset_, line, size, &ended);
   return line;
 }
 
@@ -138,15 +146,10 @@ HQMPrefixedSource::HQMPrefixedSource(const void *prefix, size_t size, HQMSource 
 char *HQMPrefixedSource::ReadPiece(char *line, int size) {
   if (used_ == size_) return rest_ != nullptr ? rest_->ReadPiece(line, size) : nullptr;
   if (size < 2) return nullptr;
-  const size_t room = std::min(static_cast<size_t>(size - 1), size_ - used_);
-  const void *line_feed = memchr(prefix_ + used_, '\n', room);
-  const size_t length = line_feed != nullptr
-                            ? static_cast<const unsigned char *>(line_feed) - (prefix_ + used_) + 1
-                            : room;
-  memcpy(line, prefix_ + used_, length);
-  line[length] = '\0';
+  bool line_fed;
+  const size_t length = CopyPiece(prefix_ + used_, size_ - used_, line, size, &line_fed);
   used_ += length;
-  const bool piece_ended = line_feed != nullptr || length == static_cast<size_t>(size - 1);
+  const bool piece_ended = line_fed || length == static_cast<size_t>(size - 1);
   if (!piece_ended && rest_ != nullptr)
     rest_->ReadPiece(line + length, size - static_cast<int>(length));
   return line;
