@@ -1,11 +1,14 @@
 #include "app/command_line.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "hqm_source.h"
 #include "import/import.h"
 #include "model/startup.h"
 
@@ -161,8 +164,69 @@ bool Load_Imported_File(char *word, ImportKind kind, const ImportOptions &option
   return true;
 }
 
+// A stream that cannot be looked into before it is read: standard input
+// (word null) or a pipe or FIFO named by word. Its first bytes choose the
+// reader as a file's do; an HQM stream is read as it arrives.
+bool Load_Stream(FILE *fp, char *word, const ImportOptions &options, bool *is_image) {
+  const char *shown = word ? word : "standard input";
+  StreamHead head;
+  const ImportKind kind = Import_Stream_Kind(fp, word, options, &head);
+  if (!Options_Fit(shown, kind, options)) return false;
+  EVD *slot = &evd[number_of_hqms];
+  if (kind != IMPORT_HQM) {
+    ImportReport report;
+    if (!Import_Read_Stream(fp, head, kind, options, slot, &report)) {
+      std::fprintf(stderr, "REDUDUV error: can't read %s as a %s: %s\n", shown,
+                   Import_Kind_Name(kind), report.error.c_str());
+      return false;
+    }
+    for (const std::string &note : report.notes)
+      std::fprintf(stderr, "INFO : %s: %s\n", shown, note.c_str());
+    *is_image = report.is_image;
+  } else {
+    HQMStreamSource rest(fp);
+    HQMPrefixedSource source(head.bytes, head.size, &rest);
+    if (!HQMReadSource(&source, slot)) {
+      if (word) {
+        std::fprintf(stderr, "REDUDUV error: can't read early vision data from %s..\n", word);
+        std::fprintf(stderr,
+                     "               File is either corrupted, empty or not an HQM format.\n");
+      } else {
+        std::fprintf(stderr, "REDUDUV error: can't read early vision data from stdin.\n");
+        std::fprintf(stderr,
+                     "               Data is either corrupted, empty or not an HQM format.\n");
+      }
+      return false;
+    }
+  }
+  in_file[number_of_hqms] = word;
+  number_of_hqms++;
+  return true;
+}
+
+// Whether path names a pipe, FIFO, socket or device: read as a stream, never
+// looked into first.
+bool Is_Stream_Path(const char *path) {
+  struct stat st;
+  return stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+bool Load_Named_Stream(char *word, const ImportOptions &options, bool *is_image) {
+  infp = std::fopen(word, "r");
+  if (!infp) {
+    std::fprintf(stderr, "REDUDUV error: can't open '%s' for reading ...\n", word);
+    return false;
+  }
+  const bool ok = Load_Stream(infp, word, options, is_image);
+  std::fclose(infp);
+  infp = nullptr;
+  return ok;
+}
+
 bool Load_Dataset_File(char *word, const ImportOptions &options, bool *is_image) {
   *is_image = false;
+  if (std::strcmp(word, "-") == 0) return Load_Stream(stdin, nullptr, options, is_image);
+  if (Is_Stream_Path(word)) return Load_Named_Stream(word, options, is_image);
   const ImportKind kind = Import_Detect(word, options);
   if (kind != IMPORT_HQM)
     return Options_Fit(word, kind, options) && Load_Imported_File(word, kind, options, is_image);
@@ -189,15 +253,8 @@ bool Load_Dataset_File(char *word, const ImportOptions &options, bool *is_image)
   return true;
 }
 
-bool Load_Standard_Input() {
-  in_file[0] = nullptr;
-  if (!HQMRead(stdin, &evd[0])) {
-    std::fprintf(stderr, "REDUDUV error: can't read early vision data from stdin.\n");
-    std::fprintf(stderr, "               Data is either corrupted, empty or not an HQM format.\n");
-    return false;
-  }
-  number_of_hqms = 1;
-  return true;
+bool Load_Standard_Input(bool *is_image) {
+  return Load_Stream(stdin, nullptr, ImportOptions(), is_image);
 }
 
 // Handles the option word argv[*i]; consumes its arguments by advancing *i.
@@ -372,7 +429,7 @@ int Load_Command_Line(int argc, char **argv) {
     const int long_option = Handle_Long_Option(argc, argv, &i, &next_file, &npy_layout);
     if (long_option < 0) return 0;
     if (long_option > 0) continue;
-    if (argv[i][0] == '-') {
+    if (argv[i][0] == '-' && argv[i][1] != '\0') {
       if (!Handle_Option(argc, argv, &i)) return 0;
       continue;
     }
@@ -382,7 +439,11 @@ int Load_Command_Line(int argc, char **argv) {
     images += is_image;
     next_file = ImportOptions();
   }
-  if (number_of_hqms == 0 && !Load_Standard_Input()) return 0;
+  if (number_of_hqms == 0) {
+    bool is_image = false;
+    if (!Load_Standard_Input(&is_image)) return 0;
+    images += is_image;
+  }
   every_file_an_image = images > 0 && images == number_of_hqms;
   return 1;
 }

@@ -68,13 +68,21 @@ bool Is_Word(const char *p, const std::vector<char *> &argv) {
   return false;
 }
 
+bool Has_Dash_Word(const std::vector<char *> &argv) {
+  for (char *w : argv)
+    if (w != nullptr && std::strcmp(w, "-") == 0) return true;
+  return false;
+}
+
 void Check_Loaded_State(int result, const std::vector<char *> &argv) {
   Check(infp == nullptr);
   if (!result) return;
   Check(number_of_hqms >= 1 && number_of_hqms < static_cast<int>(argv.size()));
   for (int i = 0; i < number_of_hqms; i++) {
     Check(evd[i].certified == 1);
-    Check(in_file[i] == nullptr ? number_of_hqms == 1 : Is_Word(in_file[i], argv));
+    // Standard input: the only dataset, or one named "-".
+    Check(in_file[i] == nullptr ? number_of_hqms == 1 || Has_Dash_Word(argv)
+                                : Is_Word(in_file[i], argv));
   }
   Check(graphic_display_size >= 1 && graphic_display_size <= 32767);
   Check(selection_panel_width >= 1 && selection_panel_width <= 32767);

@@ -100,17 +100,16 @@ const char *Signature_Of(ImportKind kind) {
 }
 
 // The whole of a non-regular file (a pipe), within MAX_STREAMED_TABLE.
-bool Read_Stream(int fd, std::vector<unsigned char> *bytes, ImportReport *report) {
+bool Read_Stream(FILE *fp, std::vector<unsigned char> *bytes, ImportReport *report) {
   unsigned char block[65536];
   for (;;) {
-    const ssize_t n = read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
+    const size_t n = std::fread(block, 1, sizeof block, fp);
+    if (n == 0) {
+      if (!std::ferror(fp)) return true;
       report->error = std::string("read failed: ") + std::strerror(errno);
       return false;
     }
-    if (n == 0) return true;
-    if (bytes->size() + static_cast<size_t>(n) > MAX_STREAMED_TABLE) {
+    if (bytes->size() + n > MAX_STREAMED_TABLE) {
       report->error = "a table read from a stream may hold at most 2 GiB";
       return false;
     }
@@ -167,6 +166,21 @@ ImportKind Import_Detect(const char *path, const ImportOptions &options) {
   }
   close(fd);
   return Import_Kind_Of(path, head, got, options);
+}
+
+ImportKind Import_Stream_Kind(FILE *fp, const char *name, const ImportOptions &options,
+                              StreamHead *head) {
+  static_assert(sizeof head->bytes == HEAD_SIZE, "a stream's head is as long as a file's");
+  head->size = std::fread(head->bytes, 1, HEAD_SIZE, fp);
+  return Import_Kind_Of(name, head->bytes, head->size, options);
+}
+
+int Import_Read_Stream(FILE *fp, const StreamHead &head, ImportKind kind,
+                       const ImportOptions &options, EVD *evd, ImportReport *report) {
+  HQMInit(evd);
+  std::vector<unsigned char> bytes(head.bytes, head.bytes + head.size);
+  if (!Read_Stream(fp, &bytes, report)) return 0;
+  return Import_Read_Memory(bytes.data(), bytes.size(), kind, options, evd, report);
 }
 
 const char *Import_Kind_Name(ImportKind kind) {
@@ -307,11 +321,15 @@ int Import_Read_File(const char *path, ImportKind kind, const ImportOptions &opt
     return 0;
   }
   if (!S_ISREG(st.st_mode)) {
-    std::vector<unsigned char> bytes;
-    const bool read_ok = Read_Stream(fd, &bytes, report);
-    close(fd);
-    if (!read_ok) return 0;
-    return Import_Read_Memory(bytes.data(), bytes.size(), kind, options, evd, report);
+    FILE *fp = fdopen(fd, "rb");
+    if (!fp) {
+      report->error = std::string("can't open it: ") + std::strerror(errno);
+      close(fd);
+      return 0;
+    }
+    const int ok = Import_Read_Stream(fp, StreamHead(), kind, options, evd, report);
+    std::fclose(fp);
+    return ok;
   }
   // The file is read, not mapped: a mapped file that another program
   // shortens while it is read kills the reader with SIGBUS. A file that

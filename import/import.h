@@ -8,6 +8,7 @@
 #define REDUDUV_IMPORT_IMPORT_H
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,26 @@ ImportKind Import_Kind_Of(const char *name, const unsigned char *head, size_t he
 // regular file is IMPORT_HQM (unless a table is asked for by name or
 // option), so that HQMRead's own path and messages apply to it.
 ImportKind Import_Detect(const char *path, const ImportOptions &options);
+
+// The first bytes of a stream that cannot be looked into before it is read
+// (standard input, a pipe, a FIFO), taken to recognise its kind.
+struct StreamHead {
+  unsigned char bytes[64];
+  size_t size = 0;
+};
+
+// Reads the first bytes of fp (all of them only at its end) into *head and
+// returns the kind they show, with name (null for standard input) counting
+// as a file's name does in Import_Kind_Of. A stream of IMPORT_HQM is then
+// read by libhqm from the head and the rest of fp; any other kind by
+// Import_Read_Stream.
+ImportKind Import_Stream_Kind(FILE *fp, const char *name, const ImportOptions &options,
+                              StreamHead *head);
+
+// Reads a stream of a kind other than IMPORT_HQM whose head was taken by
+// Import_Stream_Kind: the head, then the rest of fp. As Import_Read_File.
+int Import_Read_Stream(FILE *fp, const StreamHead &head, ImportKind kind,
+                       const ImportOptions &options, EVD *evd, ImportReport *report);
 
 // Human name of a kind ("PNG image", ...).
 const char *Import_Kind_Name(ImportKind kind);

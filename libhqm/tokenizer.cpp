@@ -1,13 +1,36 @@
 #include "tokenizer.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "ascii_case.h"
 #include "hqm_source.h"
 #include "progress.h"
 
 namespace hqm_internal {
+
+namespace {
+
+// A token as it may be quoted in a message: a byte that is no printable
+// ASCII (the first bytes of a binary file) as \xNN, so that no raw byte
+// reaches the terminal.
+std::string Printable(const char *token) {
+  std::string shown;
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(token); *p; ++p) {
+    if (*p >= 0x20 && *p < 0x7f) {
+      shown += static_cast<char>(*p);
+    } else {
+      char escaped[5];
+      snprintf(escaped, sizeof escaped, "\\x%02X", *p);
+      shown += escaped;
+    }
+  }
+  return shown;
+}
+
+}  // namespace
 
 Tokenizer::Tokenizer() { BuildClasses(); }
 
@@ -65,8 +88,8 @@ bool Tokenizer::NextTokenIs(HQMSource *source, const char *expected) {
   char token[LINE_SIZE];
   if (!NextToken(source, token)) return false;
   if (SameTextIgnoringCase(token, expected)) return true;
-  ReportError(progress_, "HQM error: found '%s' instead of '%s' in line %lld \n", token, expected,
-              line_count_);
+  ReportError(progress_, "HQM error: found '%s' instead of '%s' in line %lld \n",
+              Printable(token).c_str(), expected, line_count_);
   return false;
 }
 

@@ -37,7 +37,6 @@ TEST_F(CommandLine, HelpAndVersionEndWithFailureStatus) {
   const HelpCase cases[] = {
       {{"-h"}, "usage_with_long_options.txt"},  // the usage text, then the long options
       {{"-x"}, "usage.txt"},
-      {{"-"}, "usage.txt"},
       {{"-hello"}, "usage.txt"},
       {{"a.hqm", "-p", "out.eps"}, "usage.txt"},  // no dataset after the output name
       {{"a.hqm", "-c"}, "usage.txt"},

@@ -4,11 +4,13 @@
 
 #include <png.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <tiffio.h>
 
 #include <cstdio>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hqm.h"
@@ -391,15 +393,74 @@ TEST_F(ImportRun, ImportLeavesOutRecordsHqmCannotHold) {
 TEST_F(ImportRun, ImportPipesIntoTheViewer) {
   ProcessResult converted = Import({"table.csv"});
   ASSERT_EQ(converted.status, 0);
-  ProcessResult r = Reduduv({"-p", "piped.eps", "-"}, converted.out);
-  // "-" alone is an option word: the help. Standard input is read when no
-  // file is named.
-  EXPECT_EQ(r.status, FAILURE);
-  r = Run_Reduduv({"-p", "piped.eps"}, converted.out, dir.path());
-  EXPECT_EQ(r.status, FAILURE);  // -p needs a file after the output name
+  ProcessResult r = Run_Reduduv({"-p", "piped.eps"}, converted.out, dir.path());
+  EXPECT_EQ(r.status, FAILURE);  // -p needs a file after the output name: "-" is one
+  r = Reduduv({"-p", "piped.eps", "-"}, converted.out);
+  EXPECT_EQ(r.status, 0) << r.err;
   Write_File(dir / "converted.hqm", converted.out);
   r = Reduduv({"-p", "file.eps", "converted.hqm"});
   EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Read_File(dir / "piped.eps"), Read_File(dir / "file.eps"));
+}
+
+// Standard input and FIFOs are recognised by their first bytes as files are:
+// each gives the document its file gives, or one line naming what it read.
+TEST_F(ImportRun, StreamsAreRecognisedByTheirFirstBytes) {
+  const std::string npy = Npy_Points();
+  ASSERT_EQ(Reduduv({"-p", "file.png", "points.npy"}).status, 0);
+  ASSERT_EQ(Reduduv({"-p", "csv.png", "table.csv"}).status, 0);
+  ASSERT_EQ(Reduduv({"-p", "hqm.png", "a.hqm"}).status, 0);
+  struct Stream {
+    std::vector<std::string> files;
+    std::string input;
+    const char *same_as;
+  };
+  const Stream streams[] = {
+      {{"-"}, npy, "file.png"},
+      {{"--as-table", "-"}, CSV, "csv.png"},
+      {{"-"}, EXAMPLE_HQM, "hqm.png"},
+      {{"--as-points", "-"}, EXAMPLE_HQM, "hqm.png"},  // an option word, then "-"
+  };
+  for (const Stream &s : streams) {
+    SCOPED_TRACE(s.same_as);
+    std::vector<std::string> args = {"-p", "piped.png"};
+    args.insert(args.end(), s.files.begin(), s.files.end());
+    ProcessResult r = Reduduv(args, s.input);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Read_File(dir / "piped.png") == Read_File(dir / s.same_as));
+  }
+
+  // A FIFO, written by another process while the viewer reads it.
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  ProcessResult writer;
+  std::thread feed([&] {
+    writer = Run_Process("/bin/sh", {"-c", "cat points.npy > fifo"}, "", dir.path());
+  });
+  ProcessResult r = Reduduv({"-p", "fifo.png", "fifo"});
+  feed.join();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Read_File(dir / "fifo.png") == Read_File(dir / "file.png"));
+
+  // Damaged streams: an array cut in its data, one cut in its header, and
+  // binary bytes of no kind, quoted escaped.
+  const struct {
+    std::string input;
+    const char *line;
+  } damaged[] = {
+      {npy.substr(0, npy.size() - 5),
+       "REDUDUV error: can't read standard input as a NumPy array: "},
+      {npy.substr(0, 20), "REDUDUV error: can't read standard input as a NumPy array: "},
+      {std::string("\x01\x93\x00garbage", 10),
+       "HQM error: found '\\x01\\x93' instead of 'HQM' in line 1 \n"
+       "REDUDUV error: can't read early vision data from stdin.\n"},
+  };
+  for (const auto &d : damaged) {
+    SCOPED_TRACE(d.line);
+    ProcessResult bad = Reduduv({"-p", "bad.png", "-"}, d.input);
+    EXPECT_EQ(bad.status, FAILURE);
+    EXPECT_NE(bad.err.find(d.line), std::string::npos) << bad.err;
+    EXPECT_FALSE(Exists(dir / "bad.png"));
+  }
 }
 
 TEST_F(ImportRun, ImportCommandLine) {
