@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -681,6 +682,43 @@ TEST_F(PrintWindowTest, CopiesComeFromThisViewersOwnDocument) {
   EXPECT_EQ(Tmp_Print_File_Descriptor(), -1);
   EXPECT_EQ(Copy_Tmp_Print_File((dir / "after.ps").c_str()), 0) << "nothing held, nothing copied";
   EXPECT_FALSE(Exists(dir / "after.ps"));
+}
+
+// A copy or a document of another format that fails part way (a full disk)
+// leaves the file that had the name as it was, and no file of its own
+// beside it; one that succeeds replaces it whole, keeping its permissions.
+TEST_F(PrintWindowTest, AFailedWriteLeavesTheOlderFile) {
+  ASSERT_EQ(Create_Tmp_Print_File(Update_Display_And), 1);
+  const std::string ours = Read_File(kTmp);
+  const std::string large(ours.size(), 'n');
+  const auto write_large = [](FILE *stream, const void *text) {
+    const std::string &s = *static_cast<const std::string *>(text);
+    return std::fwrite(s.data(), 1, s.size(), stream) == s.size();
+  };
+  const std::function<int(const std::string &)> writes[] = {
+      [](const std::string &path) { return Copy_Tmp_Print_File(path.c_str()); },
+      [&](const std::string &path) { return Write_Print_File(path.c_str(), write_large, &large); }};
+  const std::string older = dir / "older.ps", earlier(100, 'o');
+  for (size_t k = 0; k < std::size(writes); k++) {
+    SCOPED_TRACE(k);
+    Write_File(older, earlier);
+    ASSERT_EQ(chmod(older.c_str(), 0640), 0);
+    {
+      FileSizeLimit full(ours.size() / 2);
+      EXPECT_EQ(writes[k](older), 0);
+    }
+    EXPECT_EQ(Read_File(older), earlier);
+    EXPECT_EQ(writes[k](older), 1);
+    EXPECT_EQ(Read_File(older), k == 0 ? ours : large);
+    struct stat st;
+    ASSERT_EQ(stat(older.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"bin", "older.ps"}));
+  }
 }
 
 // Viewers take turns on the lock beside the path: while another process
