@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/activate_mmi.h"
 #include "base/output_file.h"
@@ -40,6 +41,12 @@ int Batch_Run() {
   options.format = Document_Format_Of_Name(print_info.file_name);
   options.scale = batch_scale;
   options.compact = batch_compact != 0;
+  // A picture the writer cannot make is refused before anything is written.
+  if (options.format == DOCUMENT_PNG) {
+    const std::string refusal = Png_Side_Refusal(long(graphic_display_size) * batch_scale);
+    if (!refusal.empty())
+      return Fail("BATCH ERROR: %s; use a smaller -d or --scale\n", refusal.c_str());
+  }
   // A regular file is replaced only once the whole document is written.
   Output_File output;
   if (!output.Open(print_info.file_name))

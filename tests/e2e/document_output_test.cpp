@@ -193,4 +193,29 @@ TEST_F(DocumentOutput, FifosAndStandardOutputAreWrittenDirectly) {
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
+// A PNG side beyond the writer's 16-bit limit is refused with one line
+// before anything is written: an older picture of that name stays.
+TEST_F(DocumentOutput, APngSideBeyondTheLimitIsRefusedBeforeWriting) {
+  const struct {
+    const char *size, *scale;
+    long side;
+  } cases[] = {{"2048", "16", 32768}, {"32767", "2", 65534}, {"3000", "11", 33000}};
+  Write_File(dir / "old.png", "an older picture");
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.side);
+    const ProcessResult r = Reduduv({"-d", c.size, "--scale", c.scale, "-p", "big.png", "a.hqm"});
+    EXPECT_EQ(r.status, FAILURE);
+    EXPECT_TRUE(Ends_With(r.err, "BATCH ERROR: a PNG side of " + std::to_string(c.side) +
+                                     " pixels is more than the 32767 the PNG writer can make; "
+                                     "use a smaller -d or --scale\n"))
+        << r.err;
+    EXPECT_FALSE(Exists(dir / "big.png"));
+    const ProcessResult over_old =
+        Reduduv({"-d", c.size, "--scale", c.scale, "-p", "old.png", "a.hqm"});
+    EXPECT_EQ(over_old.status, FAILURE);
+    EXPECT_EQ(Read_File(dir / "old.png"), "an older picture");
+  }
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
 }  // namespace
