@@ -454,6 +454,54 @@ TEST_F(PrintWindowTest, PictureDrawnInMemoryIsTheCanvas) {
   }
 }
 
+// A name whose extension asks for a format is written in that format, as
+// batch runs write it, and the log says when that is not the chosen one; a
+// name that asks for none gets the chosen format.
+TEST_F(PrintWindowTest, TheNamesExtensionWinsOverTheChosenFormat) {
+  const struct {
+    int chosen;
+    const char *name, *start, *note;
+  } cases[] = {
+      {0, "view.png", "\x89PNG",
+       "Note: '@view.png' is written as PNG as its name says, not as the chosen EPS.\n"},
+      {0, "view.PDF", "%PDF-1.4\n",
+       "Note: '@view.PDF' is written as PDF as its name says, not as the chosen EPS.\n"},
+      {1, "view.svg", "<?xml",
+       "Note: '@view.svg' is written as SVG as its name says, not as the chosen PNG.\n"},
+      {2, "view.eps", "%!PS-Adobe-2.0 EPSF-2.0 \n",
+       "Note: '@view.eps' is written as EPS as its name says, not as the chosen PDF.\n"},
+      {1, "view.picture", "\x89PNG", ""},
+      {2, "view.pdf", "%PDF-1.4\n", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    print_format_choice->value(c.chosen);
+    print_format_choice->do_callback();
+    const std::string name = dir / c.name;
+    Enter(print_file_text, name);
+    const size_t mark = Log_Window_Text().size();
+    print_print_button->do_callback();
+    std::string note = c.note;
+    if (!note.empty()) note.replace(note.find('@'), 1, dir.path() + "/");
+    EXPECT_EQ(Log_Since(mark), note);
+    const std::string file = Read_File(name);
+    EXPECT_EQ(file.compare(0, std::strlen(c.start), c.start), 0) << file.substr(0, 40);
+  }
+}
+
+// Without the previewer the log says so; nothing is rendered for it.
+TEST_F(PrintWindowTest, PreviewWithoutThePreviewerSaysSo) {
+  setenv("PATH", (dir / "bin").c_str(), 1);  // no gv there
+  const size_t mark = Log_Window_Text().size();
+  print_preview_button->do_callback();
+  EXPECT_EQ(Log_Since(mark), "ERROR: the previewer 'gv' is not installed. Preview canceled.\n");
+  EXPECT_FALSE(Exists(kTmp));
+  Install_Program("gv", "exit 0");
+  print_preview_button->do_callback();
+  EXPECT_EQ(Log_Since(mark), "ERROR: the previewer 'gv' is not installed. Preview canceled.\n")
+      << "nothing more once it is there";
+}
+
 TEST_F(PrintWindowTest, AFailedWriteOfAnotherFormatIsReported) {
   print_format_choice->value(2);
   print_format_choice->do_callback();
