@@ -123,6 +123,7 @@ const char *const LONG_OPTION_LINES[] = {
     "Other data : images (PNG, TIFF, BigTIFF, JPEG, PGM/PPM), NumPy .npy arrays and\n",
     "    .csv/.tsv tables open like HQM files. Before a file name:\n",
     "      : --as-table             read the next file as a delimited text table\n",
+    "      : --no-header            read the first row of the next table as data\n",
     "      : --page <K>             show page K (from 1) of the next file, a multi-page TIFF\n",
     "      : --as-points            read the .npy arrays that follow as point lists\n",
     "      : --as-image             read the .npy arrays that follow as images\n",
@@ -133,6 +134,15 @@ const char *const LONG_OPTION_LINES[] = {
     "                               element paints over again (EPS, PDF, SVG)\n",
     "\n",
 };
+
+// Whether the options asked for the file apply to its kind; one error line
+// when they do not.
+bool Options_Fit(const char *word, ImportKind kind, const ImportOptions &options) {
+  const std::string misfit = Import_Misfit(word, kind, options);
+  if (misfit.empty()) return true;
+  std::fprintf(stderr, "REDUDUV error: %s\n", misfit.c_str());
+  return false;
+}
 
 // A file of one of the kinds of import/: one error line when it can't be
 // read, one line per note when it can.
@@ -154,10 +164,16 @@ bool Load_Imported_File(char *word, ImportKind kind, const ImportOptions &option
 bool Load_Dataset_File(char *word, const ImportOptions &options, bool *is_image) {
   *is_image = false;
   const ImportKind kind = Import_Detect(word, options);
-  if (kind != IMPORT_HQM) return Load_Imported_File(word, kind, options, is_image);
+  if (kind != IMPORT_HQM)
+    return Options_Fit(word, kind, options) && Load_Imported_File(word, kind, options, is_image);
   infp = std::fopen(word, "r");
   if (!infp) {
     std::fprintf(stderr, "REDUDUV error: can't open '%s' for reading ...\n", word);
+    return false;
+  }
+  if (!Options_Fit(word, kind, options)) {
+    std::fclose(infp);
+    infp = nullptr;
     return false;
   }
   int ok = HQMRead(infp, &evd[number_of_hqms]);
@@ -274,6 +290,8 @@ int Handle_Long_Option(int argc, char **argv, int *i, ImportOptions *next_file,
   const char *word = argv[*i];
   if (std::strcmp(word, "--as-table") == 0) {
     next_file->as_table = true;
+  } else if (std::strcmp(word, "--no-header") == 0) {
+    next_file->no_header = true;
   } else if (std::strcmp(word, "--as-points") == 0) {
     *npy_layout = NPY_AS_POINTS;
   } else if (std::strcmp(word, "--as-image") == 0) {
@@ -292,6 +310,7 @@ int Handle_Long_Option(int argc, char **argv, int *i, ImportOptions *next_file,
       return -1;
     }
     if (!Take_Page(argv[++*i], &next_file->page)) return -1;
+    next_file->page_asked = true;
   } else {
     return 0;
   }
@@ -344,8 +363,8 @@ int Load_Command_Line(int argc, char **argv) {
   every_file_an_image = 0;
   batch_compact = 0;
   batch_scale = 1;
-  // --as-table and --page hold for the next file; --as-points and --as-image
-  // for every file after them.
+  // --as-table, --no-header and --page hold for the next file; --as-points
+  // and --as-image for every file after them.
   ImportOptions next_file;
   NpyLayout npy_layout = NPY_BY_SHAPE;
   int images = 0;

@@ -10,9 +10,15 @@
 // on a virtual machine, memory the host has taken back while it lay free
 // costs up to five times as much at its first touch (1.7 s against 0.33 s
 // for 1.2 GB here), which would measure the host, not the reader.
+//
+// RUNS of 0 times the first read of a fresh process instead: one read, with
+// no untimed read before it, as a user's first open of a file goes. Time
+// the whole process from its start (/usr/bin/time, hyperfine) to compare
+// how large arrays are placed in memory.
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "bench_util.h"
@@ -24,16 +30,17 @@ int main(int argc, char **argv) {
     return 2;
   }
   const char *path = argv[1];
-  const int runs = argc == 3 ? Parse_Runs(argv[2]) : 5;
+  const bool first_read_only = argc == 3 && std::strcmp(argv[2], "0") == 0;
+  const int runs = first_read_only ? 1 : argc == 3 ? Parse_Runs(argv[2]) : 5;
   if (runs < 1) {
-    std::fprintf(stderr, "read_bench: RUNS must be at least 1\n");
+    std::fprintf(stderr, "read_bench: RUNS must be a number of runs, or 0\n");
     return 2;
   }
 
   long bytes = 0;
   int points = 0, axes = 0;
   std::vector<double> seconds;
-  for (int r = -1; r < runs; ++r) {
+  for (int r = first_read_only ? 0 : -1; r < runs; ++r) {
     EVD evd;
     HQMInit(&evd);
     const auto start = std::chrono::steady_clock::now();

@@ -12,12 +12,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <future>
-#include <system_error>
+#include <functional>
+#include <thread>
 
 #include "base/palette.h"
 #include "documents/png_file.h"
 #include "documents/vector_targets.h"
+#include "hqm_cores.h"
 #include "model/startup.h"
 
 namespace {
@@ -34,11 +35,25 @@ void Use_Text_Font(cairo_t *cr) {
 // The font's first use reads the whole font configuration, which takes
 // longer than drawing a million points. A batch run starts it while the
 // datasets are read; its end is waited for at exit too.
-std::future<void> prepared_text;
+class PreparedText {
+ public:
+  ~PreparedText() { Wait(); }
+  // Starts `work` once; without a thread to run it on, nothing starts and
+  // the target loads the font itself.
+  void Start(std::function<void()> work) {
+    if (!started_) started_ = HQMStartThread(&thread_, std::move(work));
+  }
+  void Wait() {
+    if (thread_.joinable()) thread_.join();
+  }
 
-void Wait_For_Prepared_Text() {
-  if (prepared_text.valid()) prepared_text.wait();
-}
+ private:
+  std::thread thread_;
+  bool started_ = false;
+};
+PreparedText prepared_text;
+
+void Wait_For_Prepared_Text() { prepared_text.Wait(); }
 
 class PngTarget : public DocumentTarget {
  public:
@@ -258,20 +273,15 @@ class PngTarget : public DocumentTarget {
 }  // namespace
 
 void Prepare_Png_Text() {
-  if (prepared_text.valid()) return;
-  try {
-    prepared_text = std::async(std::launch::async, [] {
-      cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-      cairo_t *cr = cairo_create(surface);
-      Use_Text_Font(cr);
-      cairo_text_extents_t extents;
-      cairo_text_extents(cr, "0", &extents);
-      cairo_destroy(cr);
-      cairo_surface_destroy(surface);
-    });
-  } catch (const std::system_error &) {
-    // No thread: the target loads the font itself.
-  }
+  prepared_text.Start([] {
+    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    cairo_t *cr = cairo_create(surface);
+    Use_Text_Font(cr);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, "0", &extents);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  });
 }
 
 std::unique_ptr<DocumentTarget> Make_Png_Target(FILE *stream, int scale) {

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <system_error>
+
+#include "hqm_cores.h"
 
 namespace {
 constexpr size_t kWindow = 32768;     // what deflate may refer back to
@@ -59,14 +60,15 @@ struct ZlibStream::Piece {
 
 // Every core deflating, as the caller formats far faster than deflate runs;
 // at most four, each holding some 2.3 MB of buffers.
-unsigned Zlib_Helpers() { return std::min(4u, std::max(1u, std::thread::hardware_concurrency())); }
+unsigned Zlib_Helpers() { return static_cast<unsigned>(HQMCoreThreads(4)); }
 
 ZlibStream::ZlibStream(FILE *stream, unsigned helpers) : stream_(stream) {
   for (unsigned k = 0; k < helpers + 1; k++) pieces_.emplace_back(new Piece);
-  try {
-    for (unsigned k = 0; k < helpers; k++) helpers_.emplace_back(&ZlibStream::Help, this);
-  } catch (const std::system_error &) {
-    // Fewer threads, or none: the caller deflates what they cannot.
+  // Fewer threads, or none: the caller deflates what they cannot.
+  for (unsigned k = 0; k < helpers; k++) {
+    std::thread helper;
+    if (!HQMStartThread(&helper, [this] { Help(); })) break;
+    helpers_.push_back(std::move(helper));
   }
 }
 

@@ -40,8 +40,8 @@ class MemorySource : public ByteSource {
 };
 
 // Reads with pread: the descriptor's file position is left alone. A large
-// read (a whole table or image) goes into huge pages where the system offers
-// them, a part on every core.
+// read (a whole table or image) goes into an array of hqm_memory.h, a part
+// on every core.
 class FileSource : public ByteSource {
  public:
   FileSource(int fd, size_t size) : fd_(fd), size_(size) {}

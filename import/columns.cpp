@@ -6,28 +6,32 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+
+#include "hqm_cores.h"
+#include "hqm_memory.h"
 
 namespace {
 
-constexpr size_t HUGE_PAGE = size_t(2) << 20;
+// A column's pages are mapped a slice at a time on every core.
+constexpr size_t PREPARED_SLICE_BYTES = size_t(4) << 20;
 
-// Moves a large column onto huge pages where the system offers them: filling
-// millions of values then costs a few page faults instead of tens of
-// thousands, most of a reader's time otherwise. The memory is not zeroed
-// (that would touch every page twice): every reader writes every value of
-// every column it allocates. False when the memory is not there.
-bool Place_On_Huge_Pages(Coordinate **coordinates, size_t points) {
+// Moves a large column onto an array of hqm_memory.h whose pages are mapped
+// up front, on every core: the readers fill their columns in many places,
+// most of them on one thread, and a fault per page would otherwise be most
+// of a reader's time. The memory is not zeroed (that would touch every page
+// twice): every reader writes every value of every column it allocates.
+// False when the memory is not there.
+bool Place_On_Prepared_Pages(Coordinate **coordinates, size_t points) {
   const size_t bytes = points * sizeof(Coordinate);
-  if (bytes < HUGE_PAGE) return true;
-  const size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
-  void *array = nullptr;
-  if (posix_memalign(&array, HUGE_PAGE, rounded) != 0) return false;
-#if defined(MADV_HUGEPAGE)
-  madvise(array, rounded, MADV_HUGEPAGE);  // advice only: failure is harmless
-#endif
+  if (bytes < HQM_HUGE_PAGE_BYTES) return true;
+  void *array = HQMAllocatePages(bytes);
+  if (array == nullptr) return false;
+  unsigned char *first = static_cast<unsigned char *>(array);
+  const size_t slices = (bytes + PREPARED_SLICE_BYTES - 1) / PREPARED_SLICE_BYTES;
+  HQMRunOnEveryCore(slices, [&](int, size_t k) {
+    const size_t begin = k * PREPARED_SLICE_BYTES;
+    HQMPreparePages(first + begin, std::min(PREPARED_SLICE_BYTES, bytes - begin));
+  });
   std::free(*coordinates);
   *coordinates = static_cast<Coordinate *>(array);
   return true;
@@ -154,7 +158,7 @@ bool ColumnSet::Allocate(const std::vector<ColumnSpec> &columns, long long point
   }
   bool obtained = HQMAlloc(static_cast<int>(columns.size()), static_cast<int>(points), &evd_);
   for (size_t c = 0; obtained && c < columns.size(); c++)
-    obtained = Place_On_Huge_Pages(&evd_.axis[c].coordinate, static_cast<size_t>(points));
+    obtained = Place_On_Prepared_Pages(&evd_.axis[c].coordinate, static_cast<size_t>(points));
   if (!obtained) {
     HQMFree(&evd_);
     HQMInit(&evd_);
@@ -165,7 +169,8 @@ bool ColumnSet::Allocate(const std::vector<ColumnSpec> &columns, long long point
     ranges_.assign(columns.size(), ColumnRange{});
     wide_.resize(columns.size());
     for (size_t c = 0; c < columns.size(); c++)
-      if (columns[c].kind == COLUMN_WIDE) wide_[c].resize(static_cast<size_t>(points));
+      if (columns[c].kind == COLUMN_WIDE || columns[c].kind == COLUMN_DOUBLE)
+        wide_[c].resize(static_cast<size_t>(points));
   } catch (const std::bad_alloc &) {
     report->error = "not enough memory for " + std::to_string(points) + " records";
     return false;
@@ -244,10 +249,12 @@ void ColumnSet::Finish(EVD *out, ImportReport *report) {
       case COLUMN_FLOAT:
         Finish_Floats(&axis, points, Known_Range(c));
         break;
-      case COLUMN_WIDE: {
+      case COLUMN_WIDE:
+      case COLUMN_DOUBLE: {
         const double *v = wide_[c].data();
-        bool integral = true, beyond_32_bits = false;
-        for (size_t p = 0; p < points; p++) {
+        // Integers stay Integer where they fit; floating point stays Real.
+        bool integral = specs_[c].kind == COLUMN_WIDE, beyond_32_bits = false;
+        for (size_t p = 0; integral && p < points; p++) {
           if (!Is_Integral(v[p])) {
             integral = false;
             break;

@@ -18,7 +18,8 @@
 enum ColumnKind {
   COLUMN_INT32,  // values fit 32-bit integers: an Integer axis
   COLUMN_FLOAT,  // single-precision reals: a Real axis
-  COLUMN_WIDE    // doubles: Integer when every value is an exact 32-bit integer, else Real
+  COLUMN_WIDE,   // integers held as doubles: Integer when every value fits 32 bits, else Real
+  COLUMN_DOUBLE  // floating-point doubles: a Real axis, whole numbers or not
 };
 
 struct ColumnSpec {
@@ -113,7 +114,8 @@ std::vector<ColumnSpec> Image_Columns(int channels, ColumnKind kind, bool number
 // source, so that large arrays and images stream from their file). Each
 // returns false with the report's error set.
 bool Read_Npy(ByteSource *source, const ImportOptions &options, EVD *evd, ImportReport *report);
-bool Read_Table(const unsigned char *data, size_t size, EVD *evd, ImportReport *report);
+bool Read_Table(const unsigned char *data, size_t size, const ImportOptions &options, EVD *evd,
+                ImportReport *report);
 bool Read_Pnm(const unsigned char *data, size_t size, const ImportOptions &options, EVD *evd,
               ImportReport *report);
 bool Read_Png(const unsigned char *data, size_t size, const ImportOptions &options, EVD *evd,

@@ -1,7 +1,8 @@
 #include "import/image_rows.h"
 
 #include <algorithm>
-#include <thread>
+
+#include "hqm_cores.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ bool Fill_Image_Rows(const ByteSource &source, const std::vector<RowRun> &runs,
   const std::vector<RowRun> joined = Joined(runs, row_bytes);
   size_t threads = 1;
   if (layout.width * layout.height >= PARALLEL_MIN_PIXELS)
-    threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+    threads = static_cast<size_t>(HQMCoreThreads(layout.height));
   threads = std::min(threads, layout.height);
   std::vector<RowsJob> jobs(threads);
   for (size_t k = 0; k < threads; k++) {
@@ -77,12 +78,8 @@ bool Fill_Image_Rows(const ByteSource &source, const std::vector<RowRun> &runs,
     jobs[k].end_row = layout.height * (k + 1) / threads;
     jobs[k].ranges.assign(layout.channels, ColumnRange{});
   }
-  std::vector<std::thread> workers;
-  for (size_t k = 1; k < threads; k++)
-    workers.emplace_back(Fill_Rows, std::cref(source), std::cref(joined), std::cref(layout), set,
-                         &jobs[k]);
-  if (threads > 0) Fill_Rows(source, joined, layout, set, &jobs[0]);
-  for (std::thread &worker : workers) worker.join();
+  HQMRunOnEveryCore(threads,
+                    [&](int, size_t k) { Fill_Rows(source, joined, layout, set, &jobs[k]); });
 
   for (const RowsJob &job : jobs)
     if (job.ended) return report->error = SOURCE_ENDED, false;

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -26,7 +28,8 @@ bool Starts_With(const unsigned char *head, size_t size, const char *magic, size
 bool Is_Blank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // "P5", "P6", "P2" or "P3", then blank space, then a digit (or a '#' comment
-// line, as image programs write one after the magic).
+// line, as image programs write one after the magic): a PGM/PPM header,
+// which wins over a table's name.
 bool Is_Pnm(const unsigned char *head, size_t size) {
   if (size < 4 || head[0] != 'P') return false;
   if (head[1] != '2' && head[1] != '3' && head[1] != '5' && head[1] != '6') return false;
@@ -36,14 +39,64 @@ bool Is_Pnm(const unsigned char *head, size_t size) {
   return i < size && ((head[i] >= '0' && head[i] <= '9') || head[i] == '#');
 }
 
-bool Has_Table_Extension(const char *name) {
-  if (name == nullptr) return false;
-  const size_t length = std::strlen(name);
-  if (length < 4) return false;
-  const char *ext = name + length - 4;
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-  char e[5] = {lower(ext[0]), lower(ext[1]), lower(ext[2]), lower(ext[3]), '\0'};
-  return std::strcmp(e, ".csv") == 0 || std::strcmp(e, ".tsv") == 0;
+// The rest of the Netpbm family, recognised so that its refusal says what is
+// wrong: a PGM/PPM magic and a blank before a header that is no header; a
+// PBM bitmap ("P1" or "P4", blank space, a digit or a comment); an arbitrary
+// map ("P7" and a line feed).
+bool Is_Other_Netpbm(const unsigned char *head, size_t size) {
+  if (size < 3 || head[0] != 'P') return false;
+  const unsigned char form = head[1];
+  if (form == '7') return head[2] == '\n';
+  if (!Is_Blank(head[2])) return false;
+  if (form == '2' || form == '3' || form == '5' || form == '6') return true;
+  if (form != '1' && form != '4') return false;
+  size_t i = 2;
+  while (i < size && Is_Blank(head[i])) i++;
+  return i < size && ((head[i] >= '0' && head[i] <= '9') || head[i] == '#');
+}
+
+// The kind a file's name gives: its extension (any case) in its last path
+// component. IMPORT_HQM for every other name.
+ImportKind Kind_Of_Extension(const char *name) {
+  if (name == nullptr) return IMPORT_HQM;
+  const char *slash = std::strrchr(name, '/');
+  const char *dot = std::strrchr(slash ? slash : name, '.');
+  if (dot == nullptr || std::strlen(dot + 1) > 4) return IMPORT_HQM;
+  char ext[5] = {};
+  for (size_t i = 0; dot[1 + i] != '\0'; i++)
+    ext[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(dot[1 + i])));
+  static const struct {
+    const char *extension;
+    ImportKind kind;
+  } KINDS[] = {{"csv", IMPORT_TABLE}, {"tsv", IMPORT_TABLE}, {"png", IMPORT_PNG},
+               {"tif", IMPORT_TIFF},  {"tiff", IMPORT_TIFF}, {"jpg", IMPORT_JPEG},
+               {"jpeg", IMPORT_JPEG}, {"npy", IMPORT_NPY},   {"pgm", IMPORT_PNM},
+               {"ppm", IMPORT_PNM},   {"pnm", IMPORT_PNM},   {"pbm", IMPORT_PNM}};
+  for (const auto &k : KINDS)
+    if (std::strcmp(ext, k.extension) == 0) return k.kind;
+  return IMPORT_HQM;
+}
+
+// The kind of a file from its name alone: a table when asked for, else its
+// extension's.
+ImportKind Kind_Of_Name(const char *name, const ImportOptions &options) {
+  return options.as_table ? IMPORT_TABLE : Kind_Of_Extension(name);
+}
+
+// What a file of the kind starts with, as a refusal names it.
+const char *Signature_Of(ImportKind kind) {
+  switch (kind) {
+    case IMPORT_PNG:
+      return "the PNG signature";
+    case IMPORT_TIFF:
+      return "a TIFF header (II*, MM*, II+ or MM+)";
+    case IMPORT_JPEG:
+      return "a JPEG start-of-image marker";
+    case IMPORT_NPY:
+      return "the NumPy magic string";
+    default:
+      return "a PGM/PPM magic number (P2, P3, P5 or P6) and a blank";
+  }
 }
 
 // The whole of a non-regular file (a pipe), within MAX_STREAMED_TABLE.
@@ -81,17 +134,22 @@ ImportKind Import_Kind_Of(const char *name, const unsigned char *head, size_t si
   if (Starts_With(head, size, "\xFF\xD8\xFF", 3)) return IMPORT_JPEG;
   if (Starts_With(head, size, "\x93NUMPY", 6)) return IMPORT_NPY;
   if (Is_Pnm(head, size)) return IMPORT_PNM;
-  if (options.as_table || Has_Table_Extension(name)) return IMPORT_TABLE;
-  return IMPORT_HQM;
+  const ImportKind by_name = Kind_Of_Name(name, options);
+  if (by_name == IMPORT_TABLE) return IMPORT_TABLE;
+  if (Is_Other_Netpbm(head, size)) return IMPORT_PNM;
+  return by_name;
 }
 
 ImportKind Import_Detect(const char *path, const ImportOptions &options) {
-  const bool table = options.as_table || Has_Table_Extension(path);
+  const bool table = Kind_Of_Name(path, options) == IMPORT_TABLE;
   // Only a regular file is looked into. Even opening a FIFO would let its
   // writer start, and closing it again would lose what the writer sent
-  // (reduduv <(zcat a.hqm.gz) would then wait for ever).
+  // (reduduv <(zcat a.hqm.gz) would then wait for ever). A folder is what
+  // its name says, and is refused as that.
   struct stat named;
-  if (stat(path, &named) != 0 || !S_ISREG(named.st_mode)) return table ? IMPORT_TABLE : IMPORT_HQM;
+  if (stat(path, &named) != 0) return table ? IMPORT_TABLE : IMPORT_HQM;
+  if (S_ISDIR(named.st_mode)) return Kind_Of_Name(path, options);
+  if (!S_ISREG(named.st_mode)) return table ? IMPORT_TABLE : IMPORT_HQM;
   const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return table ? IMPORT_TABLE : IMPORT_HQM;
   struct stat st;
@@ -130,6 +188,15 @@ const char *Import_Kind_Name(ImportKind kind) {
   }
 }
 
+std::string Import_Misfit(const char *path, ImportKind kind, const ImportOptions &options) {
+  const std::string is_a =
+      std::string(path) + (kind == IMPORT_HQM ? " is an " : " is a ") + Import_Kind_Name(kind);
+  if (options.page_asked && kind != IMPORT_TIFF)
+    return "--page " + std::to_string(options.page) + " picks a page of a TIFF image, and " + is_a;
+  if (options.no_header && kind != IMPORT_TABLE) return "--no-header is for a table, and " + is_a;
+  return "";
+}
+
 namespace {
 
 // One reader over one source. A .npy array and a TIFF image stream from the
@@ -153,11 +220,36 @@ bool Read_Kind(ByteSource *source, ImportKind kind, const ImportOptions &options
     case IMPORT_PNM:
       return Read_Pnm(data, size, options, evd, report);
     case IMPORT_TABLE:
-      return Read_Table(data, size, evd, report);
+      return Read_Table(data, size, options, evd, report);
     default:
       report->error = "not a kind the importers read";
       return false;
   }
+}
+
+// Whether the source starts as a file of the kind does: a file taken for its
+// kind by its name alone may be empty or of no kind at all, and is then
+// refused in that kind's terms rather than in its library's. Tables have no
+// first bytes of their own.
+bool Starts_As(ByteSource *source, ImportKind kind, ImportReport *report) {
+  if (kind == IMPORT_TABLE) return true;
+  const size_t size = source->Size();
+  if (size == 0) {
+    report->error = "the file is empty";
+    return false;
+  }
+  unsigned char head[HEAD_SIZE];
+  const size_t length = std::min(size, HEAD_SIZE);
+  const unsigned char *bytes = source->Bytes(0, length, head);
+  if (!bytes) {
+    report->error = SOURCE_ENDED;
+    return false;
+  }
+  if (Import_Kind_Of(nullptr, bytes, length, ImportOptions()) != kind) {
+    report->error = std::string("its first bytes are not ") + Signature_Of(kind);
+    return false;
+  }
+  return true;
 }
 
 // Read_Kind with its failures made whole: a reason always, no arrays kept.
@@ -168,7 +260,7 @@ int Read_Source(ByteSource *source, ImportKind kind, const ImportOptions &option
       kind == IMPORT_PNG || kind == IMPORT_TIFF || kind == IMPORT_JPEG || kind == IMPORT_PNM;
   bool ok = false;
   try {
-    ok = Read_Kind(source, kind, options, evd, report);
+    ok = Starts_As(source, kind, report) && Read_Kind(source, kind, options, evd, report);
   } catch (const std::bad_alloc &) {
     report->error = "not enough memory";
     ok = false;
@@ -206,6 +298,11 @@ int Import_Read_File(const char *path, ImportKind kind, const ImportOptions &opt
   struct stat st;
   if (fstat(fd, &st) != 0) {
     report->error = std::string("can't open it: ") + std::strerror(errno);
+    close(fd);
+    return 0;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    report->error = "it is a folder";
     close(fd);
     return 0;
   }

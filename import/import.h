@@ -1,8 +1,9 @@
 // Opening data that is not HQM: images (PNG, TIFF and BigTIFF, JPEG,
 // PGM/PPM), NumPy .npy arrays and delimited text tables. The dispatcher
 // recognises a file by its first bytes (tables by the name's extension or
-// when asked) and returns a dataset through libhqm's API; every other file is
-// left to HQMRead, exactly as before.
+// when asked; the other kinds by their extensions when the first bytes are
+// of no kind) and returns a dataset through libhqm's API; every other file
+// is left to HQMRead, exactly as before.
 #ifndef REDUDUV_IMPORT_IMPORT_H
 #define REDUDUV_IMPORT_IMPORT_H
 
@@ -32,7 +33,9 @@ enum { IMPORT_MAX_AXES = 256 };
 
 struct ImportOptions {
   bool as_table = false;         // read as a delimited table whatever the name
+  bool no_header = false;        // a table's first row is data, whatever it holds
   int page = 1;                  // page of a multi-page TIFF, from 1
+  bool page_asked = false;       // page was named on the command line
   NpyLayout npy = NPY_BY_SHAPE;  // how a 2-D .npy array is read
   // Largest image accepted, in pixels: IMPORT_MAX_PIXELS, or less where a
   // caller (the fuzzers) cannot afford the memory of the largest one.
@@ -48,17 +51,28 @@ struct ImportReport {
 };
 
 // The kind of a file from its first bytes and its name. head holds the
-// first head_size bytes of the file (fewer when the file is shorter).
+// first head_size bytes of the file (fewer when the file is shorter). The
+// bytes win; then a name ending in .csv or .tsv, or as_table, makes a table;
+// then a start of the Netpbm family that is not read (a PBM bitmap, a PGM
+// whose header is no header) is a PGM/PPM image, to be refused as one; then
+// a name with the extension of another kind makes that kind (so that an
+// empty or damaged file is refused in its own format's terms).
 ImportKind Import_Kind_Of(const char *name, const unsigned char *head, size_t head_size,
                           const ImportOptions &options);
 
-// The kind of the file at path: reads its first bytes. A file that cannot be
-// opened or is not a regular file is IMPORT_HQM (unless a table is asked for
-// by name or option), so that HQMRead's own path and messages apply to it.
+// The kind of the file at path: reads its first bytes. A folder is of the
+// kind its name gives. Any other file that cannot be opened or is not a
+// regular file is IMPORT_HQM (unless a table is asked for by name or
+// option), so that HQMRead's own path and messages apply to it.
 ImportKind Import_Detect(const char *path, const ImportOptions &options);
 
 // Human name of a kind ("PNG image", ...).
 const char *Import_Kind_Name(ImportKind kind);
+
+// Why an option asked for the file at path does not apply to its kind
+// (--page to a file that is not a TIFF, --no-header to one that is not a
+// table), as one line naming the file; empty when every option applies.
+std::string Import_Misfit(const char *path, ImportKind kind, const ImportOptions &options);
 
 // Reads the file at path, of a kind other than IMPORT_HQM, into evd (which is
 // initialised first). Returns 1 with evd certified; returns 0 with

@@ -40,6 +40,27 @@ class PnmHeader {
   const unsigned char *end_;
 };
 
+// The header's next number; when it is missing, too large or no number, a
+// refusal that names it and quotes what stands in its place.
+bool Header_Number(PnmHeader *h, const char *name, long long *value, ImportReport *report) {
+  h->Skip_Space();
+  const unsigned char *start = h->p_;
+  if (h->Number(value)) return true;
+  if (start == h->end_) {
+    report->error = std::string("the header is incomplete: it ends before the ") + name;
+    return false;
+  }
+  const unsigned char *end = start;
+  while (end < h->end_ && end - start < 20 && *end > ' ' && *end < 0x7f) end++;
+  const std::string shown(reinterpret_cast<const char *>(start), end - start);
+  if (shown.empty())
+    report->error = std::string("the header's ") + name + " is not a number";
+  else
+    report->error = std::string("the header's ") + name + " is '" + shown + "', " +
+                    (*start >= '0' && *start <= '9' ? "too large" : "not a number");
+  return false;
+}
+
 }  // namespace
 
 bool Read_Pnm(const unsigned char *data, size_t size, const ImportOptions &options, EVD *evd,
@@ -49,14 +70,24 @@ bool Read_Pnm(const unsigned char *data, size_t size, const ImportOptions &optio
     return false;
   }
   const char form = static_cast<char>(data[1]);
+  if (form == '1' || form == '4') {
+    report->error = std::string("it is a PBM bitmap (P") + form +
+                    "); reduduv reads PGM and PPM images (P2, P3, P5, P6)";
+    return false;
+  }
+  if (form != '2' && form != '3' && form != '5' && form != '6') {
+    report->error = std::string("it is a Netpbm file of form P") + form +
+                    "; reduduv reads PGM and PPM images (P2, P3, P5, P6)";
+    return false;
+  }
   const bool raw = form == '5' || form == '6';
   const int channels = (form == '3' || form == '6') ? 3 : 1;
   PnmHeader h(data + 2, size - 2);
   long long width, height, maxval;
-  if (!h.Number(&width) || !h.Number(&height) || !h.Number(&maxval)) {
-    report->error = "the header's width, height and largest value are incomplete";
+  if (!Header_Number(&h, "width", &width, report) ||
+      !Header_Number(&h, "height", &height, report) ||
+      !Header_Number(&h, "largest value", &maxval, report))
     return false;
-  }
   if (maxval < 1 || maxval > 65535) {
     report->error = "the largest value " + std::to_string(maxval) + " is not within 1..65535";
     return false;

@@ -51,7 +51,7 @@ void Gather(const unsigned char *data, bool swap, const GatherPlan &g, Out *out,
 }  // namespace
 
 ColumnKind Column_Kind_Of(const SampleType &d) {
-  if (d.kind == 'f') return d.size == 8 ? COLUMN_WIDE : COLUMN_FLOAT;
+  if (d.kind == 'f') return d.size == 8 ? COLUMN_DOUBLE : COLUMN_FLOAT;
   if (d.kind == 'b' || d.size <= 2 || (d.kind == 'i' && d.size == 4)) return COLUMN_INT32;
   return COLUMN_WIDE;
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "import/decimal.h"
+#include "hqm_numbers.h"
 #include "import/import.h"
 
 namespace {
@@ -30,9 +30,11 @@ const char *Read_Plain_Cell(const char *p, const char *end, char separator, Cell
     }
   }
   // Not an integer of 32 bits: a short decimal, else whatever from_chars
-  // reads up to the cell's end.
+  // reads up to the cell's end. One sign at most: "+-5" is no number.
   double d;
-  q = Parse_Short_Decimal(start < end && *start == '+' ? start + 1 : start, end, &d);
+  const char *after_plus = start < end && *start == '+' ? start + 1 : start;
+  if (after_plus != start && after_plus < end && *after_plus == '-') return nullptr;
+  q = HQMShortDecimal(after_plus, end, &d);
   if (!q || !Ends_Cell(q, end, separator)) {
     for (q = start; !Ends_Cell(q, end, separator); q++)
       if (*q == ' ' || *q == '\t' || *q == '"') return nullptr;
@@ -106,7 +108,12 @@ bool Parse_Int(const Cell &cell, int32_t *value) {
 
 bool Parse_Real(const Cell &cell, double *value) {
   const char *p = cell.begin;
-  if (p < cell.end && *p == '+') p++;
+  // std::from_chars takes no '+': it is passed over here, but a second sign
+  // after it makes no number.
+  if (p < cell.end && *p == '+') {
+    p++;
+    if (p < cell.end && *p == '-') return false;
+  }
   if (p == cell.end) return false;
   const std::from_chars_result r = std::from_chars(p, cell.end, *value);
   if (r.ptr != cell.end) return false;

@@ -38,8 +38,8 @@ bool Split(const Line &line, char separator, std::vector<Cell> *cells);
 
 // An integer literal that fits 32 bits.
 bool Parse_Int(const Cell &cell, int32_t *value);
-// Any number std::from_chars reads (a leading '+' allowed); beyond double's
-// range, the infinity or zero the text stands for.
+// Any number std::from_chars reads (a leading '+' allowed, but not "+-");
+// beyond double's range, the infinity or zero the text stands for.
 bool Parse_Real(const Cell &cell, double *value);
 bool Is_Number(const Cell &cell);
 

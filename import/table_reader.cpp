@@ -1,14 +1,15 @@
 // Delimited text tables (.csv, .tsv): an optional header row of labels,
 // then one record per row. The separator (comma, tab, semicolon, or runs of
 // blanks) is found from the first rows; '#' lines and blank lines are
-// skipped; a cell may be quoted. Every cell must be a number.
+// skipped; a cell may be quoted. Every cell must be a number, and at least
+// one row must hold them.
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <thread>
 
+#include "hqm_cores.h"
 #include "import/columns.h"
 #include "import/table_cells.h"
 
@@ -93,6 +94,40 @@ std::string Label_Of(const Cell &cell, size_t column, bool *cut) {
     *cut = true;
   }
   return label;
+}
+
+// Whether the cells are "0", "1", ... "n-1": the header pandas writes for a
+// frame made from an array (DataFrame.to_csv) and that NumPy users copy.
+bool Are_Column_Numbers(const std::vector<Cell> &cells) {
+  for (size_t c = 0; c < cells.size(); c++)
+    if (std::string(cells[c].begin, cells[c].end) != std::to_string(c)) return false;
+  return true;
+}
+
+// Whether the row holds a cell that is not an integer literal.
+bool Has_Non_Integer(const Line &line, char separator, std::vector<Cell> *cells) {
+  Split(line, separator, cells);
+  int32_t value;
+  for (const Cell &cell : *cells)
+    if (!Parse_Int(cell, &value)) return true;
+  return false;
+}
+
+enum class FirstRow { DATA, LABELS, COLUMN_NUMBERS };
+
+// What the first sampled row is: labels when a cell is not a number; the
+// column numbers 0 ... n-1 when the rows sampled after it are of another
+// kind (each holds a cell that is not an integer), since a table of
+// integers may well start with those values as data; else data.
+FirstRow Kind_Of_First_Row(const std::vector<Line> &sample, char separator,
+                           const std::vector<Cell> &first) {
+  for (const Cell &cell : first)
+    if (!Is_Number(cell)) return FirstRow::LABELS;
+  if (sample.size() < 2 || !Are_Column_Numbers(first)) return FirstRow::DATA;
+  std::vector<Cell> cells;
+  for (size_t i = 1; i < sample.size(); i++)
+    if (!Has_Non_Integer(sample[i], separator, &cells)) return FirstRow::DATA;
+  return FirstRow::COLUMN_NUMBERS;
 }
 
 // One column of one stretch as its rows are written into the dataset: 32-bit
@@ -272,8 +307,7 @@ void Read_Rows(Stretch *stretch, char separator, ColumnSet *set) {
 std::vector<Stretch> Stretches_Of(const char *begin, const char *end, bool file_start) {
   constexpr size_t MIN_STRETCH = size_t(1) << 19;
   const size_t size = static_cast<size_t>(end - begin);
-  size_t count = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
-  count = std::max<size_t>(1, std::min(count, size / MIN_STRETCH));
+  const size_t count = static_cast<size_t>(HQMCoreThreads(size / MIN_STRETCH));
   std::vector<Stretch> stretches;
   const char *start = begin;
   for (size_t k = 1; k <= count && start < end; k++) {
@@ -293,13 +327,10 @@ std::vector<Stretch> Stretches_Of(const char *begin, const char *end, bool file_
   return stretches;
 }
 
-// Runs the work on every stretch, each but the first on a thread of its own.
+// Runs the work on every stretch, on every core.
 template <typename Work>
 void On_Every_Stretch(std::vector<Stretch> *stretches, Work work) {
-  std::vector<std::thread> threads;
-  for (size_t k = 1; k < stretches->size(); k++) threads.emplace_back(work, &(*stretches)[k]);
-  if (!stretches->empty()) work(&(*stretches)[0]);
-  for (std::thread &thread : threads) thread.join();
+  HQMRunOnEveryCore(stretches->size(), [&](int, size_t k) { work(&(*stretches)[k]); });
 }
 
 // The column's values once every stretch is read: its kind (real when any
@@ -341,7 +372,8 @@ void Finish_Column(std::vector<Stretch> *stretches, size_t c, ColumnSet *set,
 
 }  // namespace
 
-bool Read_Table(const unsigned char *data, size_t size, EVD *evd, ImportReport *report) {
+bool Read_Table(const unsigned char *data, size_t size, const ImportOptions &options, EVD *evd,
+                ImportReport *report) {
   const char *text = reinterpret_cast<const char *>(data);
   Lines lines(text, text + size);
   std::vector<Line> sample;
@@ -359,16 +391,21 @@ bool Read_Table(const unsigned char *data, size_t size, EVD *evd, ImportReport *
                     std::to_string(IMPORT_MAX_AXES) + " cells";
     return false;
   }
-  bool header = false;
-  for (const Cell &cell : cells)
-    if (!Is_Number(cell)) header = true;
+  const FirstRow first_row =
+      options.no_header ? FirstRow::DATA : Kind_Of_First_Row(sample, separator, cells);
+  const bool header = first_row != FirstRow::DATA;
+  const bool labels = first_row == FirstRow::LABELS;
   const size_t columns = cells.size();
   std::vector<ColumnSpec> specs;
   bool cut = false;
   for (size_t c = 0; c < columns; c++)
     specs.push_back(
-        {header ? Label_Of(cells[c], c, &cut) : "c" + std::to_string(c), "Scalar", COLUMN_INT32});
+        {labels ? Label_Of(cells[c], c, &cut) : "c" + std::to_string(c), "Scalar", COLUMN_INT32});
   if (cut) report->notes.push_back("labels longer than 63 characters are cut to 63");
+  if (first_row == FirstRow::COLUMN_NUMBERS)
+    report->notes.push_back(
+        "the first row, column numbers from 0, is taken as a header (--no-header reads it as "
+        "data)");
 
   // The data rows, after the header line when there is one, read in
   // stretches on every core.
@@ -408,6 +445,10 @@ bool Read_Table(const unsigned char *data, size_t size, EVD *evd, ImportReport *
     }
     lines_before += stretch.lines;
     rows += stretch.columns.empty() ? 0 : stretch.columns[0].count;
+  }
+  if (rows == 0) {
+    report->error = "the table holds no rows";
+    return false;
   }
   set.Keep_Points(rows);
   for (size_t c = 0; c < columns; c++) Finish_Column(&stretches, c, &set, report);

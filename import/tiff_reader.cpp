@@ -125,7 +125,7 @@ double Sample(const unsigned char *row, size_t i, const Layout &l) {
 
 ColumnKind Kind_Of(const Layout &l) {
   if (l.palette) return COLUMN_INT32;
-  if (l.format == SAMPLEFORMAT_IEEEFP) return l.bps == 32 ? COLUMN_FLOAT : COLUMN_WIDE;
+  if (l.format == SAMPLEFORMAT_IEEEFP) return l.bps == 32 ? COLUMN_FLOAT : COLUMN_DOUBLE;
   if (l.bps < 32 || (l.bps == 32 && l.format == SAMPLEFORMAT_INT)) return COLUMN_INT32;
   return COLUMN_WIDE;
 }
@@ -136,7 +136,7 @@ class Writer {
     for (int c = 0; c < l.channels; c++) {
       ints_[c] = kind_ == COLUMN_INT32 ? set->Ints(2 + c) : nullptr;
       floats_[c] = kind_ == COLUMN_FLOAT ? set->Floats(2 + c) : nullptr;
-      wide_[c] = kind_ == COLUMN_WIDE ? set->Wide(2 + c) : nullptr;
+      wide_[c] = kind_ == COLUMN_WIDE || kind_ == COLUMN_DOUBLE ? set->Wide(2 + c) : nullptr;
     }
   }
   // Sample `sample` (of spp) of pixel p has the value v.

@@ -3,11 +3,15 @@
 // Self-contained: it depends on nothing else of the viewer. Beyond the C++
 // standard library it needs POSIX and glibc: fstat and fileno (is the stream
 // a regular file), flockfile/funlockfile and fgets_unlocked (one lock for a
-// whole read), posix_memalign, sysconf and madvise (coordinate arrays on
-// whole pages, made ready a range at a time by the threads that fill them),
-// pread, fseeko and isatty (a file's records parsed on every core,
-// the progress of a long read on a terminal); and the standard library's
-// threads.
+// whole read), posix_memalign, sysconf and madvise (large arrays on huge
+// pages, mapped a range at a time by the threads that fill them), pread,
+// fseeko and isatty (a file's records parsed on every core, the progress of
+// a long read on a terminal); and the standard library's threads.
+//
+// Beside this header: hqm_source.h (reading from a source of the caller's:
+// memory, or bytes already taken from a stream followed by its rest),
+// hqm_numbers.h (numbers in text), hqm_cores.h (work on every core) and
+// hqm_memory.h (large arrays).
 #ifndef HQM_H
 #define HQM_H
 
@@ -120,7 +124,13 @@ void HQMFreeCoordinates(EVD *evd);
 void HQMFreeAxes(EVD *evd);
 ContextVariable *ReverseContextList(ContextVariable *cv);
 
-// Tokenizer (module-level state shared by all reads; not re-entrant).
+// The module-level tokenizer, for programs that tokenize a stream of their
+// own: one comment character, single-token set, current line and line
+// number for the whole program, which any thread may use (one call at a
+// time is served). Every read has a tokenizer of its own and hands its state
+// over to this one when it ends: NextToken then reads on after "End Data"
+// (the rest of that line first), and HQMLineNumber names the read's last
+// line, as the writer's and HQMFlattenPoint's messages do.
 void SetCommentChar(char c);
 int SetSingleTokens(const char *tokens);
 void FilterLine(char *line, char **read_position);
@@ -143,21 +153,23 @@ void HQMSetLineNumber(long long line);
 // (lines are counted from the read's start; a line longer than 255 characters
 // counts once per 255-character piece) and nothing of the dataset kept. A
 // regular file is read in large blocks; any other stream (a pipe, a
-// terminal) line by line, so reading stops at the end of the dataset. Uses
-// the tokenizer's module-level state: one read at a time.
+// terminal) line by line, so reading stops at the end of the dataset. Each
+// call has a reader of its own: reads of different streams may run in
+// different threads at once, each giving what it gives alone.
 int HQMRead(FILE *fp, EVD *evd);
 
-// The records of a regular file of more than a megabyte are parsed on every
-// core: the text is cut into chunks at line starts, and the result, every
-// message and its line number are those of reading it piece by piece. While
-// a file of more than 100 MB is read and standard error is a terminal, the
-// share read so far is shown there as a percentage, rewritten in place and
-// cleared at the end. No thread outlives the read.
+// The records of a regular file (or any seekable source) of more than a
+// megabyte are parsed on every core: the text is cut into chunks at line
+// starts, and the result, every message and its line number are those of
+// reading it piece by piece. While a file of more than 100 MB is read and
+// standard error is a terminal, the share read so far is shown there as a
+// percentage, rewritten in place and cleared at the end. No thread outlives
+// the read.
 //
 // For tests: HQMSetReadChunks(n) with n > 0 makes every read of a regular
-// file cut its records into n chunks (however short the text), so that small
-// files show what chunk boundaries could change; 0 restores the reader's
-// own choice.
+// file (or seekable source), in any thread, cut its records into n chunks
+// (however short the text), so that small files show what chunk boundaries
+// could change; 0 restores the reader's own choice.
 void HQMSetReadChunks(int chunks);
 
 // Writes the certified dataset evd to fp in the text format: a header whose

@@ -25,12 +25,11 @@
 #endif
 
 #include "hqm.h"
+#include "hqm_numbers.h"
 
 namespace hqm_lines {
 
-// Powers of ten that a float holds exactly.
-constexpr float kExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
-                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+using hqm_internal::RealOfDigits;
 
 // A value's axis as the record readers need it: the conversion and the box.
 struct ValueAxis {
@@ -38,14 +37,6 @@ struct ValueAxis {
   float real_min, real_max;
   int32_t integer_min, integer_max;
 };
-
-// A real from its decimal digits as a whole number and how many of them
-// follow the point: correctly rounded, as strtof rounds, for a whole number
-// of at most 2^24 and at most ten decimals, or any whole number without
-// decimals.
-inline float RealOfDigits(uint64_t digits, size_t decimals) {
-  return static_cast<float>(digits) / kExactPowersOfTen[decimals];
-}
 
 inline bool IsDigitByte(unsigned char c) { return static_cast<unsigned char>(c - '0') < 10; }
 

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "render/every_core.h"
+#include "hqm_cores.h"
 #include "render/project_points.h"
 #include "render/surface.h"
 
@@ -21,7 +21,7 @@ void Draw_Concurrently(Surface &surface, const ShownPoints &points, const Projec
                        const Mark_Block &mark) {
   const int n = points.size(), blocks = Blocks(n);
   const int stretches = (blocks + STRETCH_BLOCKS - 1) / STRETCH_BLOCKS;
-  Run_On_Every_Core(stretches, [&](int thread, int stretch) {
+  HQMRunOnEveryCore(stretches, [&](int thread, int stretch) {
     FloatScratch scratch;
     CanvasPoint screen[POINT_BLOCK];
     const Pixel_Marks marks = mark ? surface.Concurrent_Marks(thread) : Pixel_Marks{};
@@ -61,7 +61,7 @@ void Draw_Projected_Points(Surface &surface, const ShownPoints &points,
                            const Project_Block &project, const Pixel_Set &pixels,
                            const Mark_Block &mark) {
   if (points.size() >= CONCURRENT_POINTS &&
-      surface.Begin_Concurrent_Points(Every_Core_Threads(Blocks(points.size())))) {
+      surface.Begin_Concurrent_Points(HQMCoreThreads(Blocks(points.size())))) {
     const Canvas_Points_Out on_this_thread = [&](const CanvasPoint *set, int n) {
       if (n > 0) surface.Draw_Points_Concurrently(0, set, n);
     };

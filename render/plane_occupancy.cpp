@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "render/every_core.h"
+#include "hqm_cores.h"
 #include "render/fetch_cache.h"
 
 namespace {
@@ -83,11 +83,11 @@ std::shared_ptr<const PlaneOccupancy> PlaneOccupancy::Of(const ShownPoints &poin
 void PlaneOccupancy::Build(const ShownPoints &points) {
   const int n = points.size();
   const int stretches = (n + STRETCH - 1) / STRETCH;
-  const int threads = Every_Core_Threads(stretches);
+  const int threads = HQMCoreThreads(stretches);
   const size_t words = size_t(row_words_) * height_;
   std::vector<std::vector<uint64_t>> bits(threads);
   std::vector<std::vector<int32_t>> outside_x(threads), outside_y(threads);
-  Run_On_Every_Core(stretches, [&](int thread, int stretch) {
+  HQMRunOnEveryCore(stretches, [&](int thread, int stretch) {
     std::vector<uint64_t> &mine = bits[thread];
     if (mine.empty()) mine.assign(words, 0);
     const int first = stretch * STRETCH, count = std::min(STRETCH, n - first);

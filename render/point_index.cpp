@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "base/canvas_coords.h"
-#include "render/every_core.h"
+#include "hqm_cores.h"
 
 namespace {
 
@@ -125,8 +125,8 @@ void PointIndex::Build(const ShownPoints &points) {
   struct Bounds {
     double lo[3] = {kInfinity, kInfinity, kInfinity}, hi[3] = {-kInfinity, -kInfinity, -kInfinity};
   };
-  std::vector<Bounds> bounds(Every_Core_Threads(stretches));
-  Run_On_Every_Core(stretches, [&](int thread, int s) {
+  std::vector<Bounds> bounds(HQMCoreThreads(stretches));
+  HQMRunOnEveryCore(stretches, [&](int thread, int s) {
     Bounds &b = bounds[thread];
     const int first = s * STRETCH, count = int(std::min<long long>(STRETCH, n_ - 1LL * first));
     For_Point_Blocks(points, first, count, [&](int, const Point3D *block, int in_block) {
@@ -185,7 +185,7 @@ void PointIndex::Build(const ShownPoints &points) {
   const size_t stride = size_t(voxels_) + 1;
   starts_.assign(size_t(blocks_) * stride, 0);
   numbers_.assign(size_t(n_) * 3 + 1, 0);
-  Run_On_Every_Core(blocks_, [&](int, int b) {
+  HQMRunOnEveryCore(blocks_, [&](int, int b) {
     uint32_t *starts = &starts_[size_t(b) * stride];
     const int base = b * kBlockSize, end = int(std::min<long long>(n_, 1LL * base + kBlockSize));
     For_Point_Blocks(points, base, end - base, [&](int, const Point3D *block, int count) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "render/every_core.h"
+#include "hqm_cores.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void Draw_Raster_Cells(const RasterRows &raster, int64_t n, const std::vector<Ce
   // then handed out a block of boxes at a time on this thread.
   std::vector<int> colors(size_t(canvas) * canvas, -1);
   const int tasks = (canvas + ROWS_A_TASK - 1) / ROWS_A_TASK;
-  Run_On_Every_Core(tasks, [&](int, int task) {
+  HQMRunOnEveryCore(tasks, [&](int, int task) {
     const int last_row = std::min(canvas, (task + 1) * ROWS_A_TASK);
     for (int y = task * ROWS_A_TASK; y < last_row; y++) {
       if (down.begin(y) == down.end(y)) continue;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "render/every_core.h"
+#include "hqm_cores.h"
 #include "render/fetch_cache.h"
 
 namespace {
@@ -51,7 +51,7 @@ RasterRows Find(const ShownPoints &points) {
     return RasterRows{};
   const int stretches = (n + STRETCH - 1) / STRETCH;
   std::atomic<bool> on_raster{true};
-  Run_On_Every_Core(stretches, [&](int, int stretch) {
+  HQMRunOnEveryCore(stretches, [&](int, int stretch) {
     if (!on_raster.load(std::memory_order_relaxed)) return;
     const int first = stretch * STRETCH, count = std::min(STRETCH, n - first);
     if (!On_Raster(raster, xs, ys, first, count)) on_raster.store(false, std::memory_order_relaxed);

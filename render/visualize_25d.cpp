@@ -6,12 +6,12 @@
 
 #include "base/log.h"
 #include "base/palette.h"
+#include "hqm_cores.h"
 #include "model/configuration.h"
 #include "model/gui_record.h"
 #include "model/startup.h"
 #include "model/view.h"
 #include "render/color_bar.h"
-#include "render/every_core.h"
 #include "render/file_color_scale.h"
 #include "render/lanes.h"
 #include "render/plane_occupancy.h"
@@ -95,7 +95,7 @@ static void Draw_Boxes_In_Order(Surface &surface, const FileStyle &f, Boxes_Of b
           boxes_of(f, first, std::min(POINT_BLOCK, f.n - first), &boxes[size_t(b) * POINT_BLOCK]);
     };
     if (f.n >= 2 * POINT_BLOCK)
-      Run_On_Every_Core(blocks, compute);
+      HQMRunOnEveryCore(blocks, compute);
     else
       for (int b = 0; b < blocks; b++) compute(0, b);
     for (int b = 0; b < blocks; b++) surface.Color_Boxes(&boxes[size_t(b) * POINT_BLOCK], drawn[b]);

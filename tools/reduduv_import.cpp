@@ -17,7 +17,8 @@ namespace {
 constexpr int FAILURE_STATUS = -1;
 
 const char HELP[] =
-    "usage: reduduv-import [--as-table] [--as-points | --as-image] [--page K] FILE [-o OUT.hqm]\n"
+    "usage: reduduv-import [--as-table] [--no-header] [--as-points | --as-image] [--page K] FILE\n"
+    "                      [-o OUT.hqm]\n"
     "\n"
     "Writes FILE (a PNG, TIFF, JPEG, PGM/PPM image, a NumPy .npy array, a .csv or\n"
     ".tsv table, or an HQM file) as an HQM file: into OUT.hqm, or on standard\n"
@@ -25,14 +26,22 @@ const char HELP[] =
     "\n"
     "  -o FILE       the HQM file to write\n"
     "  --as-table    read FILE as a delimited text table whatever its name\n"
+    "  --no-header   read the first row of the table as data, not as labels\n"
     "  --as-points   read a 2-D .npy array as a point list (one record per row)\n"
     "  --as-image    read a 2-D .npy array as an image (one record per pixel)\n"
     "  --page K      the page of a multi-page TIFF to write, from 1 (default 1)\n"
     "  -h, --help    this text\n";
 
+// A command line that can't be followed: the reason and where to read more.
 [[noreturn]] void Refuse(const std::string &why) {
   std::fprintf(stderr, "reduduv-import: %s\n", why.c_str());
   std::fprintf(stderr, "Try 'reduduv-import --help'.\n");
+  std::exit(FAILURE_STATUS);
+}
+
+// A file that can't be read or written: one line saying which and why.
+[[noreturn]] void Fail(const std::string &why) {
+  std::fprintf(stderr, "reduduv-import: %s\n", why.c_str());
   std::exit(FAILURE_STATUS);
 }
 
@@ -80,6 +89,8 @@ int main(int argc, char **argv) {
       output = argv[++i];
     } else if (word == "--as-table") {
       options.as_table = true;
+    } else if (word == "--no-header") {
+      options.no_header = true;
     } else if (word == "--as-points") {
       options.npy = NPY_AS_POINTS;
     } else if (word == "--as-image") {
@@ -91,6 +102,7 @@ int main(int argc, char **argv) {
       if (end == argv[i] || *end != '\0' || page < 1 || page > 1000000)
         Refuse(std::string("--page needs a page number from 1, not '") + argv[i] + "'");
       options.page = static_cast<int>(page);
+      options.page_asked = true;
     } else if (word.size() > 1 && word[0] == '-') {
       Refuse("unknown option '" + word + "'");
     } else if (input) {
@@ -104,17 +116,20 @@ int main(int argc, char **argv) {
   EVD evd;
   HQMInit(&evd);
   const ImportKind kind = Import_Detect(input, options);
+  const std::string misfit = Import_Misfit(input, kind, options);
   if (kind == IMPORT_HQM) {
     FILE *fp = std::fopen(input, "r");
-    if (!fp) Refuse(std::string("can't open '") + input + "' for reading");
+    if (!fp) Fail(std::string("can't open '") + input + "' for reading");
+    if (!misfit.empty()) Fail(misfit);
     const int ok = HQMRead(fp, &evd);
     std::fclose(fp);
-    if (!ok) Refuse(std::string("can't read ") + input + ": not an HQM dataset");
+    if (!ok) Fail(std::string("can't read ") + input + ": not an HQM dataset");
   } else {
+    if (!misfit.empty()) Fail(misfit);
     ImportReport report;
     if (!Import_Read_File(input, kind, options, &evd, &report))
-      Refuse(std::string("can't read ") + input + " as a " + Import_Kind_Name(kind) + ": " +
-             report.error);
+      Fail(std::string("can't read ") + input + " as a " + Import_Kind_Name(kind) + ": " +
+           report.error);
     for (const std::string &note : report.notes)
       std::fprintf(stderr, "reduduv-import: %s: %s\n", input, note.c_str());
   }
@@ -128,7 +143,7 @@ int main(int argc, char **argv) {
   Output_File file;
   if (output && !file.Open(output)) {
     HQMFree(&evd);
-    Refuse(std::string("can't open '") + output + "' for writing");
+    Fail(std::string("can't open '") + output + "' for writing");
   }
   FILE *out = output ? file.stream() : stdout;
   const std::string message = std::string("converted by reduduv-import from ") + Base_Name(input);

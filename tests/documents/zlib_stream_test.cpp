@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+#include "hqm_cores.h"
+
 namespace {
 
 // Text like a content stream (long-range repeats cross the pieces' borders)
@@ -92,6 +94,21 @@ TEST(ZlibStream, InflatesToTheBytesGivenWithAndWithoutHelpers) {
     int result = Z_OK;
     EXPECT_TRUE(Inflated(helped, &result) == bytes);
     EXPECT_EQ(result, Z_STREAM_END);  // the checksum matched
+  }
+}
+
+// A helper that cannot start leaves its pieces to the others and the caller:
+// the stream is the same bytes.
+TEST(ZlibStream, HelpersThatCannotStartChangeNothing) {
+  const std::string bytes = Content(3 * ZlibStream::kPiece + 77, false);
+  long counted = 0;
+  const std::string alone = Compressed(bytes, 65536, 0, &counted);
+  for (int failing : {1, 3}) {
+    SCOPED_TRACE(testing::Message() << failing << " of 3 helpers failing to start");
+    HQMFailThreadStarts(failing);
+    const std::string helped = Compressed(bytes, 65536, 3, &counted);
+    HQMFailThreadStarts(0);
+    EXPECT_TRUE(helped == alone);
   }
 }
 

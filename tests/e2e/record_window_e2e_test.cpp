@@ -189,7 +189,9 @@ TEST_F(RecordWindowRun, RecordPlayBackAndExportMovies) {
   // Export as MPEG with the default command: one frame file per frame, one
   // movie picture per frame.
   ASSERT_NO_FATAL_FAILURE(Save(viewer, window, save_row, 1, 1));
-  ASSERT_TRUE(Eventually([&] { return fs::exists(dir / "Noname.mpg"); }, 60)) << viewer.err();
+  // The converter renders every frame with Ghostscript before it encodes:
+  // on a busy machine that takes minutes.
+  ASSERT_TRUE(Eventually([&] { return fs::exists(dir / "Noname.mpg"); }, 300)) << viewer.err();
   const std::set<std::string> frames = Frame_Files(dir.path());
   const int n = static_cast<int>(frames.size());
   ASSERT_GE(n, 3) << "about a second and a half at 5 frames per second";
@@ -218,7 +220,7 @@ TEST_F(RecordWindowRun, RecordPlayBackAndExportMovies) {
   ASSERT_NO_FATAL_FAILURE(Choose(viewer, window, Middle(choices[0]), "Down"));
 
   ASSERT_NO_FATAL_FAILURE(Save(viewer, window, save_row, 1, 0));
-  ASSERT_TRUE(Eventually([&] { return fs::exists(dir / name); }, 60)) << viewer.err();
+  ASSERT_TRUE(Eventually([&] { return fs::exists(dir / name); }, 300)) << viewer.err();
   EXPECT_EQ(Movie_Frames_Gif(identify, dir / name), n);
   EXPECT_EQ(Frame_Files(dir.path()), frames) << ".0499.ps removed, the marked frames written again";
   EXPECT_TRUE(fs::exists(dir / ".keep.ps"));
@@ -233,7 +235,7 @@ TEST_F(RecordWindowRun, RecordPlayBackAndExportMovies) {
   Xdotool({"key", "ctrl+a"});
   Xdotool({"type", "--delay", "20", "frames.mpg"});
   ASSERT_NO_FATAL_FAILURE(Save(viewer, window, save_row, 1, 0));
-  ASSERT_TRUE(Eventually([&] { return fs::exists(dir / "frames.mpg"); }, 60)) << viewer.err();
+  ASSERT_TRUE(Eventually([&] { return fs::exists(dir / "frames.mpg"); }, 300)) << viewer.err();
   EXPECT_EQ(Frame_Files(dir.path()), std::set<std::string>()) << "the EPS frames removed";
   const std::set<std::string> pictures = Frame_Files(dir.path(), ".png");
   EXPECT_EQ(static_cast<int>(pictures.size()), n);

@@ -103,7 +103,8 @@ void Write_Tiff(const std::string &path, const std::vector<TiffPage> &pages, boo
   TIFFClose(tif);
 }
 
-std::string Make_Jpeg(int width, int height, int components, const std::vector<uint8_t> &samples) {
+std::string Make_Jpeg(int width, int height, int components, const std::vector<uint8_t> &samples,
+                      const JpegCoding &coding) {
   jpeg_compress_struct info;
   jpeg_error_mgr error;
   info.err = jpeg_std_error(&error);
@@ -117,6 +118,23 @@ std::string Make_Jpeg(int width, int height, int components, const std::vector<u
   info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 95, TRUE);
+  info.optimize_coding = coding.optimized || coding.progressive;
+  if (coding.restarts) info.restart_in_rows = 1;
+  // Scan 0: every component's DC coefficients; then one scan of AC
+  // coefficients per component.
+  std::vector<jpeg_scan_info> scans(1 + components);
+  if (coding.progressive) {
+    scans[0].comps_in_scan = components;
+    for (int c = 0; c < components; c++) {
+      scans[0].component_index[c] = c;
+      scans[1 + c].comps_in_scan = 1;
+      scans[1 + c].component_index[0] = c;
+      scans[1 + c].Ss = 1;
+      scans[1 + c].Se = 63;
+    }
+    info.scan_info = scans.data();
+    info.num_scans = 1 + components;
+  }
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(samples.data() + info.next_scanline * width * components);

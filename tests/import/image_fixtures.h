@@ -23,7 +23,20 @@ struct TiffPage {
 void Write_Tiff(const std::string &path, const std::vector<TiffPage> &pages, bool big = false,
                 bool big_endian = false);
 
-// A baseline JPEG of grey (components 1) or RGB samples, quality 95.
-std::string Make_Jpeg(int width, int height, int components, const std::vector<uint8_t> &samples);
+// How a JPEG fixture is coded: baseline with the standard Huffman tables by
+// default; optimized tables (the fewest bits a sequential file can take);
+// progressive in two scans per component (all DC coefficients, then all AC
+// ones, so that a run of blank blocks costs next to nothing); a restart
+// marker after every row of blocks.
+struct JpegCoding {
+  bool optimized = false;
+  bool progressive = false;
+  bool restarts = false;
+};
+
+// A JPEG of grey (components 1) or RGB samples, quality 95 (colour as
+// YCbCr with 2 x 2 subsampled chroma).
+std::string Make_Jpeg(int width, int height, int components, const std::vector<uint8_t> &samples,
+                      const JpegCoding &coding = JpegCoding());
 
 #endif

@@ -2,11 +2,17 @@
 // documents and messages, reduduv-config, and reduduv-import's round trips.
 #include <gtest/gtest.h>
 
+#include <png.h>
+#include <sys/stat.h>
+#include <tiffio.h>
+
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "hqm.h"
+#include "import/image_fixtures.h"
 #include "import/import.h"
 #include "support/hqm_fixtures.h"
 #include "support/run_process.h"
@@ -40,6 +46,7 @@ class ImportRun : public ::testing::Test {
     Write_File(dir / "colour.ppm", PPM);
     Write_File(dir / "table.csv", CSV);
     Write_File(dir / "table.txt", CSV);
+    Write_File(dir / "numbers.csv", "1,2\n3,4\n");
     Write_File(dir / "points.npy", Npy_Points());
     Write_File(dir / "a.hqm", EXAMPLE_HQM);
   }
@@ -96,12 +103,30 @@ TEST_F(ImportRun, ImagesAloneStartAsAPicture) {
   EXPECT_NE(Read_File(dir / "mixed.eps"), Read_File(dir / "image.eps"));
 }
 
+// A colour JPEG of noise, 64 x 64 in 4:2:0 (a few kilobytes), and the same with
+// its frame header claiming 16000 x 16000 pixels, 6 million blocks.
+std::string Noise_Jpeg() {
+  std::mt19937 random(3);
+  std::vector<uint8_t> samples(64 * 64 * 3);
+  for (uint8_t &v : samples) v = static_cast<uint8_t>(random());
+  return Make_Jpeg(64, 64, 3, samples);
+}
+std::string Claiming_16000_Square(std::string jpeg) {
+  const size_t sof = jpeg.find("\xFF\xC0");
+  jpeg.replace(sof + 5, 4, "\x3E\x80\x3E\x80");
+  return jpeg;
+}
+
 TEST_F(ImportRun, BrokenFilesEndWithOneLineAndFailureStatus) {
   struct Broken {
     const char *name;
     std::string bytes;
     const char *message;
   };
+  const std::string jpeg = Noise_Jpeg();
+  const size_t scan_middle = jpeg.size() / 2 + 200;
+  std::string flipped = jpeg;
+  for (size_t i = scan_middle - 150; i < scan_middle + 150; i++) flipped[i] ^= 0x5A;
   const Broken cases[] = {
       {"cut.pgm", "P5 100 100 255\n\x01\x02", "as a PGM/PPM image: the file is truncated"},
       {"huge.pgm", "P5 2147483648 2147483648 255\n", "is larger than"},
@@ -114,10 +139,30 @@ TEST_F(ImportRun, BrokenFilesEndWithOneLineAndFailureStatus) {
        "as a NumPy array: object arrays (pickled Python objects) are refused"},
       {"bad.csv", "a,b\n1,2\n3,z\n", "as a table: line 3, column 2: 'z' is not a number"},
       {"ragged.csv", "1,2\n3\n", "as a table: line 2 has 1 cells where the first row has 2"},
+      {"signs.csv", "a,b\n1,+-5\n2,3\n", "as a table: line 2, column 2: '+-5' is not a number"},
+      {"header.csv", "a,b\n", "as a table: the table holds no rows"},
+      {"comments.csv", "# a,b\n", "as a table: the table holds no rows"},
+      {"lying.jpg", Claiming_16000_Square(jpeg),
+       "as a JPEG image: its frame of 16000 x 16000 pixels needs at least 1500000 bytes of image "
+       "data; the file holds "},
+      {"closed.jpg", jpeg.substr(0, jpeg.size() / 2) + "\xFF\xD9",
+       "as a JPEG image: Corrupt JPEG data: premature end of data segment"},
+      {"flipped.jpg", flipped, "as a JPEG image: Corrupt JPEG data: "},
+      {"empty.png", "", "as a PNG image: the file is empty"},
+      {"empty.tif", "", "as a TIFF image: the file is empty"},
+      {"empty.jpg", "", "as a JPEG image: the file is empty"},
+      {"empty.npy", "", "as a NumPy array: the file is empty"},
+      {"empty.pgm", "", "as a PGM/PPM image: the file is empty"},
+      {"dir.tif", "", "as a TIFF image: it is a folder"},
+      {"bitmap.pbm", std::string("P4\n8 1\n\x80", 8),
+       "as a PGM/PPM image: it is a PBM bitmap (P4); reduduv reads PGM and PPM images"},
+      {"width.pgm", "P5\nabc 2\n255\n\x01\x02",
+       "as a PGM/PPM image: the header's width is 'abc', not a number"},
   };
+  ASSERT_EQ(mkdir((dir / "dir.tif").c_str(), 0700), 0);
   for (const Broken &b : cases) {
     SCOPED_TRACE(b.name);
-    Write_File(dir / b.name, b.bytes);
+    if (std::string(b.name) != "dir.tif") Write_File(dir / b.name, b.bytes);
     ProcessResult r = Reduduv({"-p", "out.eps", b.name});
     EXPECT_EQ(r.status, FAILURE);
     EXPECT_EQ(r.out, "");
@@ -127,12 +172,122 @@ TEST_F(ImportRun, BrokenFilesEndWithOneLineAndFailureStatus) {
     EXPECT_EQ(line.find("REDUDUV error: can't read " + std::string(b.name)), 0u) << line;
     EXPECT_NE(line.find(b.message), std::string::npos) << line;
     EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
-    // reduduv-import says the same reason.
+    EXPECT_FALSE(Exists(dir / "out.eps"));
+    // reduduv-import says the same reason, in one line too.
     ProcessResult i = Import({b.name});
     EXPECT_EQ(i.status, FAILURE);
     EXPECT_EQ(i.out, "");
+    EXPECT_EQ(i.err.find("reduduv-import: can't read " + std::string(b.name)), 0u) << i.err;
     EXPECT_NE(i.err.find(b.message), std::string::npos) << i.err;
+    EXPECT_EQ(i.err.find('\n'), i.err.size() - 1) << i.err;
   }
+}
+
+// A file of no known kind, by its first bytes or its name, is HQMRead's:
+// its line, then the two lines of the viewer that name the file.
+TEST_F(ImportRun, FilesOfNoKnownKindKeepTheHqmReadersMessages) {
+  Write_File(dir / "empty", "");
+  ASSERT_EQ(mkdir((dir / "folder").c_str(), 0700), 0);
+  for (const char *name : {"/dev/null", "empty", "folder"}) {
+    SCOPED_TRACE(name);
+    ProcessResult r = Reduduv({"-p", "out.eps", name});
+    EXPECT_EQ(r.status, FAILURE);
+    EXPECT_EQ(r.err, std::string("INFO : Running in batch mode with OutFile=out.eps\n"
+                                 "HQM error: unexpected end of file in line 0\n"
+                                 "REDUDUV error: can't read early vision data from ") +
+                         name +
+                         "..\n"
+                         "               File is either corrupted, empty or not an HQM format.\n");
+  }
+  ProcessResult r = Reduduv({"-p", "out.eps", "missing.png"});
+  EXPECT_EQ(r.status, FAILURE);
+  EXPECT_EQ(r.err,
+            "INFO : Running in batch mode with OutFile=out.eps\n"
+            "REDUDUV error: can't open 'missing.png' for reading ...\n");
+}
+
+// --page and --no-header before a file they do not apply to end the run with
+// one line that names the file; before one they apply to, they are obeyed.
+TEST_F(ImportRun, OptionsForAnotherKindOfFileAreRefused) {
+  Write_File(dir / "camera.png", Make_Png(2, 1, PNG_COLOR_TYPE_GRAY, 8, {5, 6}));
+  const TiffPage page{1, 1, 1, 8, SAMPLEFORMAT_UINT, PHOTOMETRIC_MINISBLACK, false, false, {42}};
+  Write_Tiff(dir / "stack.tif", {page, page});
+  struct OptionCase {
+    std::vector<std::string> words;
+    const char *line;  // the refusal after the program's prefix, or null
+  };
+  const OptionCase cases[] = {
+      {{"--page", "2", "camera.png"},
+       "--page 2 picks a page of a TIFF image, and camera.png is a PNG image\n"},
+      {{"--page", "1", "a.hqm"},
+       "--page 1 picks a page of a TIFF image, and a.hqm is an HQM file\n"},
+      {{"--page", "2", "table.csv"},
+       "--page 2 picks a page of a TIFF image, and table.csv is a table\n"},
+      {{"--no-header", "points.npy"},
+       "--no-header is for a table, and points.npy is a NumPy array\n"},
+      {{"--page", "2", "stack.tif"}, nullptr},
+      {{"--no-header", "numbers.csv"}, nullptr},
+  };
+  for (const OptionCase &c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + c.words.back());
+    std::vector<std::string> args = {"-p", "out.eps"};
+    args.insert(args.end(), c.words.begin(), c.words.end());
+    ProcessResult r = Reduduv(args);
+    std::vector<std::string> import_args = c.words;
+    import_args.insert(import_args.end(), {"-o", "out.hqm"});
+    ProcessResult i = Import(import_args);
+    const std::string batch = "INFO : Running in batch mode with OutFile=out.eps\n";
+    if (c.line) {
+      EXPECT_EQ(r.status, FAILURE);
+      EXPECT_EQ(r.err, batch + "REDUDUV error: " + c.line);
+      EXPECT_EQ(i.status, FAILURE);
+      EXPECT_EQ(i.err, std::string("reduduv-import: ") + c.line);
+    } else {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(i.status, 0) << i.err;
+    }
+  }
+  // A file that is not there is said to be missing, whatever was asked of it.
+  ProcessResult missing = Reduduv({"-p", "out.eps", "--page", "2", "missing.tif"});
+  EXPECT_EQ(missing.status, FAILURE);
+  EXPECT_EQ(missing.err,
+            "INFO : Running in batch mode with OutFile=out.eps\n"
+            "REDUDUV error: can't open 'missing.tif' for reading ...\n");
+  missing = Import({"--page", "2", "missing.tif"});
+  EXPECT_EQ(missing.status, FAILURE);
+  EXPECT_EQ(missing.err, "reduduv-import: can't open 'missing.tif' for reading\n");
+  // --no-header before a table whose first row is labels: they are refused
+  // as data.
+  ProcessResult r = Reduduv({"-p", "out.eps", "--no-header", "table.csv"});
+  EXPECT_EQ(r.status, FAILURE);
+  EXPECT_NE(r.err.find("can't read table.csv as a table: line 1, column 1: 'x' is not a number"),
+            std::string::npos)
+      << r.err;
+}
+
+// The frame pandas writes for an array of reals (DataFrame(a).to_csv(
+// index=False)): 50 rows of 3 values under the column numbers 0, 1, 2.
+TEST_F(ImportRun, PandasColumnNumbersAreTheHeader) {
+  std::string csv = "0,1,2\n";
+  for (int i = 0; i < 50; i++)
+    csv += std::to_string(i * 0.5) + "," + std::to_string(-i * 0.25) + "," +
+           std::to_string(i * 0.125) + "\n";
+  Write_File(dir / "frame.csv", csv);
+  const std::string note =
+      "frame.csv: the first row, column numbers from 0, is taken as a header (--no-header reads "
+      "it as data)\n";
+  ProcessResult converted = Import({"frame.csv"});
+  ASSERT_EQ(converted.status, 0) << converted.err;
+  EXPECT_EQ(converted.err, "reduduv-import: " + note);
+  EXPECT_NE(converted.out.find("Data (50 Records)"), std::string::npos);
+  EXPECT_NE(converted.out.find("Axis:\tc0\t"), std::string::npos) << converted.out;
+  ProcessResult as_data = Import({"--no-header", "frame.csv"});
+  ASSERT_EQ(as_data.status, 0) << as_data.err;
+  EXPECT_EQ(as_data.err, "");
+  EXPECT_NE(as_data.out.find("Data (51 Records)"), std::string::npos);
+  ProcessResult viewed = Reduduv({"-p", "out.eps", "frame.csv"});
+  EXPECT_EQ(viewed.status, 0) << viewed.err;
+  EXPECT_NE(viewed.err.find("INFO : " + note), std::string::npos) << viewed.err;
 }
 
 TEST_F(ImportRun, LongOptionsAreWholeWords) {
@@ -157,6 +312,14 @@ TEST_F(ImportRun, LongOptionsAreWholeWords) {
        FAILURE,
        "can't read early vision data from table.txt"},
       {{"-p", "o.eps", "--as-points", "points.npy"}, 0, "Output created successfully"},
+      {{"-p", "o.eps", "--no-headers", "table.csv"}, FAILURE, "Usage : reduduv"},
+      {{"-p", "o.eps", "--no-header", "table.txt"},
+       FAILURE,
+       "--no-header is for a table, and table.txt is an HQM file"},
+      // --no-header holds for the next file only: table.csv's labels stay labels.
+      {{"-p", "o.eps", "--no-header", "numbers.csv", "table.csv"},
+       0,
+       "Output created successfully"},
   };
   for (const OptionCase &c : cases) {
     std::string words;

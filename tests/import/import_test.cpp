@@ -7,6 +7,7 @@
 #include <tiffio.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,8 +21,8 @@
 #include <vector>
 
 #include "hqm.h"
+#include "hqm_numbers.h"
 #include "import/columns.h"
-#include "import/decimal.h"
 #include "import/image_fixtures.h"
 #include "import/import.h"
 #include "support/run_process.h"
@@ -153,8 +154,20 @@ TEST(ImportKind, FirstBytesThenTheName) {
       {"P2\n# made by hand\n2 2\n", "a", false, IMPORT_PNM},
       {"P3  \t\n 4", "a", false, IMPORT_PNM},
       {"P5x", "a", false, IMPORT_HQM},  // no blank after the magic
-      {"P4\n1 1\n", "a", false, IMPORT_HQM},
-      {"P5\n\nabc", "a", false, IMPORT_HQM},
+      // The other Netpbm forms, and a header gone wrong after the magic, are
+      // recognised so that their refusal says what they are.
+      {"P4\n1 1\n", "a", false, IMPORT_PNM},
+      {"P1 1 1 1", "a", false, IMPORT_PNM},
+      {"P7\nWIDTH 1\n", "a", false, IMPORT_PNM},
+      {"P5\n\nabc", "a", false, IMPORT_PNM},
+      {"P8 1 1", "a", false, IMPORT_HQM},
+      {"P0 1 1", "a", false, IMPORT_HQM},
+      {"P7 1 1", "a", false, IMPORT_HQM},
+      {"P1 is a text", "a", false, IMPORT_HQM},
+      // A table's name wins over them, not over a PGM/PPM header.
+      {"P1 P2\n1 2\n", "t.csv", false, IMPORT_TABLE},
+      {"P5\nabc", "t.csv", false, IMPORT_TABLE},
+      {"P5 1 1 255 x", "t.csv", false, IMPORT_PNM},
       {"a,b\n1,2\n", "t.csv", false, IMPORT_TABLE},
       {"a,b\n1,2\n", "T.CSV", false, IMPORT_TABLE},
       {"a\tb\n", "t.Tsv", false, IMPORT_TABLE},
@@ -164,6 +177,25 @@ TEST(ImportKind, FirstBytesThenTheName) {
       {"HQM 1.0\n", "a.hqm", false, IMPORT_HQM},
       {"", "empty", false, IMPORT_HQM},
       {"\x89PN", "short", false, IMPORT_HQM},
+      // First bytes of no kind: the name's extension, any case, decides.
+      {"", "empty.png", false, IMPORT_PNG},
+      {"\x89PN", "short.png", false, IMPORT_PNG},
+      {"", "a.tif", false, IMPORT_TIFF},
+      {"", "dir/A.TIFF", false, IMPORT_TIFF},
+      {"", "a.jpg", false, IMPORT_JPEG},
+      {"", "a.Jpeg", false, IMPORT_JPEG},
+      {"", "a.npy", false, IMPORT_NPY},
+      {"", "a.pgm", false, IMPORT_PNM},
+      {"", "a.ppm", false, IMPORT_PNM},
+      {"", "a.pnm", false, IMPORT_PNM},
+      {"", "a.pbm", false, IMPORT_PNM},
+      {"HQM 1.0\n", "text.jpg", false, IMPORT_JPEG},
+      {"\x89PNG\r\n\x1a\n", "a.jpg", false, IMPORT_PNG},  // the bytes win
+      {"1,2\n", "a.png", true, IMPORT_TABLE},             // and then --as-table
+      {"HQM 1.0\n", "a.png.hqm", false, IMPORT_HQM},
+      {"HQM 1.0\n", "dir.png/a", false, IMPORT_HQM},  // a folder's extension is not the file's
+      {"HQM 1.0\n", "png", false, IMPORT_HQM},
+      {"HQM 1.0\n", "a.png5", false, IMPORT_HQM},
   };
   for (const KindCase &c : cases) {
     SCOPED_TRACE(c.name + std::string(" ") + c.head);
@@ -186,6 +218,92 @@ TEST(ImportKind, DetectReadsTheFileAndLeavesOthersToTheHqmReader) {
   EXPECT_EQ(Import_Detect((dir / "data.hqm").c_str(), options), IMPORT_HQM);
   EXPECT_EQ(Import_Detect((dir / "missing").c_str(), options), IMPORT_HQM);
   EXPECT_EQ(Import_Detect(dir.path().c_str(), options), IMPORT_HQM);  // a folder
+  // A missing file keeps HQMRead's "can't open" path whatever its name; a
+  // folder or an empty file is of the kind its name gives.
+  EXPECT_EQ(Import_Detect((dir / "missing.png").c_str(), options), IMPORT_HQM);
+  ASSERT_EQ(mkdir((dir / "folder.tif").c_str(), 0700), 0);
+  EXPECT_EQ(Import_Detect((dir / "folder.tif").c_str(), options), IMPORT_TIFF);
+  Write_File(dir / "empty.npy", "");
+  EXPECT_EQ(Import_Detect((dir / "empty.npy").c_str(), options), IMPORT_NPY);
+}
+
+// A file of a known kind that can't be read, whether its first bytes or only
+// its name say which kind: one reason in that kind's terms, from the file
+// itself (empty, a folder, a Netpbm form that is not read, a header that is
+// no header).
+TEST(ImportKind, BadFilesOfKnownKindsSayWhatIsWrongInTheirTerms) {
+  struct BadFile {
+    const char *name;
+    std::string bytes;  // the file's (none for a folder)
+    bool folder;
+    ImportKind kind;
+    const char *error;
+  };
+  const BadFile cases[] = {
+      {"empty.png", "", false, IMPORT_PNG, "the file is empty"},
+      {"empty.tif", "", false, IMPORT_TIFF, "the file is empty"},
+      {"empty.jpg", "", false, IMPORT_JPEG, "the file is empty"},
+      {"empty.npy", "", false, IMPORT_NPY, "the file is empty"},
+      {"empty.pgm", "", false, IMPORT_PNM, "the file is empty"},
+      {"dir.tif", "", true, IMPORT_TIFF, "it is a folder"},
+      {"dir.png", "", true, IMPORT_PNG, "it is a folder"},
+      {"dir.csv", "", true, IMPORT_TABLE, "it is a folder"},
+      {"raw.pbm", std::string("P4\n8 1\n\x80", 8), false, IMPORT_PNM,
+       "it is a PBM bitmap (P4); reduduv reads PGM and PPM images (P2, P3, P5, P6)"},
+      {"plain", "P1\n2 1\n1 0\n", false, IMPORT_PNM, "it is a PBM bitmap (P1)"},
+      {"arbitrary.pam", "P7\nWIDTH 1\nHEIGHT 1\n", false, IMPORT_PNM,
+       "it is a Netpbm file of form P7"},
+      {"width.pgm", "P5\nabc 2\n255\n\x01\x02", false, IMPORT_PNM,
+       "the header's width is 'abc', not a number"},
+      {"text.jpg", "HQM 1.0\n", false, IMPORT_JPEG,
+       "its first bytes are not a JPEG start-of-image marker"},
+      {"short.png", "\x89PN", false, IMPORT_PNG, "its first bytes are not the PNG signature"},
+      {"text.npy", "{'descr': '<f8'}", false, IMPORT_NPY,
+       "its first bytes are not the NumPy magic string"},
+      {"text.tiff", "II", false, IMPORT_TIFF, "its first bytes are not a TIFF header"},
+      {"text.ppm", "P6", false, IMPORT_PNM, "its first bytes are not a PGM/PPM magic number"},
+  };
+  TempDir dir;
+  for (const BadFile &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / c.name;
+    if (c.folder)
+      ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    else
+      Write_File(path, c.bytes);
+    const ImportKind kind = Import_Detect(path.c_str(), ImportOptions());
+    ASSERT_EQ(kind, c.kind);
+    Read_Result r;
+    r.ok = Import_Read_File(path.c_str(), kind, ImportOptions(), &r.evd, &r.report) == 1;
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.report.error.find(c.error), 0u) << r.report.error;
+    EXPECT_EQ(r.report.error.find('\n'), std::string::npos);
+    EXPECT_EQ(r.evd.axis, nullptr);
+  }
+}
+
+// --page picks a TIFF's page and --no-header reads a table's first row: for
+// a file of any other kind each is refused with the file named, not passed
+// over.
+TEST(ImportKind, OptionsThatDoNotApplyToTheFileAreNamed) {
+  ImportOptions page;
+  page.page = 2;
+  page.page_asked = true;
+  ImportOptions no_header;
+  no_header.no_header = true;
+  ImportOptions first_page;
+  first_page.page_asked = true;
+  EXPECT_EQ(Import_Misfit("camera.png", IMPORT_PNG, page),
+            "--page 2 picks a page of a TIFF image, and camera.png is a PNG image");
+  EXPECT_EQ(Import_Misfit("a.hqm", IMPORT_HQM, first_page),
+            "--page 1 picks a page of a TIFF image, and a.hqm is an HQM file");
+  EXPECT_EQ(Import_Misfit("t.csv", IMPORT_TABLE, page),
+            "--page 2 picks a page of a TIFF image, and t.csv is a table");
+  EXPECT_EQ(Import_Misfit("stack.tif", IMPORT_TIFF, page), "");
+  EXPECT_EQ(Import_Misfit("flow.npy", IMPORT_NPY, no_header),
+            "--no-header is for a table, and flow.npy is a NumPy array");
+  EXPECT_EQ(Import_Misfit("t.csv", IMPORT_TABLE, no_header), "");
+  EXPECT_EQ(Import_Misfit("camera.png", IMPORT_PNG, ImportOptions()), "");
 }
 
 // ---------------------------------------------------------------------------
@@ -223,7 +341,6 @@ TEST(ImportTable, ReadsLabelsTypesAndValues) {
       Table("doubles rounded", "v\n0.1\n", "v Scalar Real [0.1 0.1]", "0.1", "single-precision"),
       Table("NaN and inf stay out of the range", "v\n1.5\nnan\ninf\n-2\n", "v Scalar Real [-2 1.5]",
             "1.5|nan|inf|-2"),
-      Table("header only", "a,b\n", "a Scalar Integer [0 0]; b Scalar Integer [0 0]", ""),
       Table("long label cut", long_label + "\n1\n", cut_axes.c_str(), "1", "cut to 63"),
       Table("byte order mark", "\xEF\xBB\xBFz\n7\n", "z Scalar Integer [7 7]", "7"),
       Table("exponents", "1e3,-2.5E-1\n",
@@ -239,14 +356,69 @@ TEST(ImportTable, RefusesWithLineAndColumn) {
       Table("empty cell", "a,b\n1,\n", nullptr, "line 2, column 2: the cell is empty"),
       Table("short row", "a,b\n1,2\n3\n", nullptr, "line 3 has 1 cells where the first row has 2"),
       Table("long row", "1,2\n3,4,5\n", nullptr, "line 2 has 3 cells"),
-      Table("nothing", "# only a comment\n\n", nullptr, "no rows"),
-      Table("empty file", "", nullptr, "no rows"),
+      Table("nothing", "# only a comment\n\n", nullptr, "the table holds no rows"),
+      Table("empty file", "", nullptr, "the table holds no rows"),
+      Table("header only", "a,b\n", nullptr, "the table holds no rows"),
+      Table("header and comments", "a,b\n# nothing yet\n\n", nullptr, "the table holds no rows"),
+      Table("+- in a plain row", "a,b\n1,+-5\n2,3\n", nullptr,
+            "line 2, column 2: '+-5' is not a number"),
+      Table("+- before a decimal", "a,b\n1,+-1.5\n", nullptr,
+            "line 2, column 2: '+-1.5' is not a number"),
+      Table("+- between blanks", "a b\n1 +-5\n", nullptr,
+            "line 2, column 2: '+-5' is not a number"),
+      Table("+- quoted", "a,b\n1,\"+-5\"\n", nullptr, "line 2, column 2: '+-5' is not a number"),
+      Table("-+", "a,b\n1,-+5\n", nullptr, "line 2, column 2: '-+5' is not a number"),
+      Table("++", "a,b\n1,++5\n", nullptr, "line 2, column 2: '++5' is not a number"),
       Table("one billion commas, in small", std::string(100000, ','), nullptr,
             "more than 256 cells"),
       Table("open quote", "1,2\n\"3,4\n", nullptr, "line 2, column 1: '\"3' is not a number"),
       Table("number then text", "a,b\n1,2x\n", nullptr, "line 2, column 2: '2x'"),
       Table("a row that is all text, after the header", "a,b\nc,d\n", nullptr,
             "line 2, column 1: 'c' is not a number"),
+  };
+  for (const Case &c : cases) Check_In_Memory_And_File(c);
+}
+
+// The column numbers 0 ... n-1 pandas writes as the header of a frame made
+// from an array: a header when the rows after them are of another kind (not
+// all integers), data when they might be the first record of a table of
+// integers; --no-header makes any first row data.
+TEST(ImportTable, ColumnNumbersAboveRealsAreAHeader) {
+  const char *header_note = "column numbers from 0, is taken as a header";
+  Case no_header = Table("--no-header keeps the numbers as data", "0,1,2\n0.5,1.5,2.5\n",
+                         "c0 Scalar Real [0 0.5]; c1 Scalar Real [1 1.5]; c2 Scalar Real [2 2.5]",
+                         "0 1 2|0.5 1.5 2.5");
+  no_header.options.no_header = true;
+  Case no_header_labels = Table("--no-header refuses labels as data", "a,b\n1,2\n", nullptr,
+                                "line 1, column 1: 'a' is not a number");
+  no_header_labels.options.no_header = true;
+  const Case cases[] = {
+      Table("pandas' header of a float frame", "0,1,2\n0.5,1.5,2.5\n-1.25,3.0,4.75\n",
+            "c0 Scalar Real [-1.25 0.5]; c1 Scalar Real [1.5 3]; c2 Scalar Real [2.5 4.75]",
+            "0.5 1.5 2.5|-1.25 3 4.75", header_note),
+      Table("one column", "0\n0.5\n0.25\n", "c0 Scalar Real [0.25 0.5]", "0.5|0.25", header_note),
+      Table("mixed integer and real columns", "0,1\n5,0.25\n6,0.5\n",
+            "c0 Scalar Integer [5 6]; c1 Scalar Real [0.25 0.5]", "5 0.25|6 0.5", header_note),
+      Table("quoted, between blanks", "\"0\" \"1\"\n0.5 nan\n",
+            "c0 Scalar Real [0.5 0.5]; c1 Scalar Real [0 0]", "0.5 nan", header_note),
+      Table("comments and CRLF around it", "# from pandas\r\n0;1\r\n\r\n1e3;2\r\n",
+            "c0 Scalar Real [1000 1000]; c1 Scalar Integer [2 2]", "1000 2", header_note),
+      Table("a table of integers keeps it as data", "0,1,2\n3,4,5\n",
+            "c0 Scalar Integer [0 3]; c1 Scalar Integer [1 4]; c2 Scalar Integer [2 5]",
+            "0 1 2|3 4 5"),
+      Table("one sampled row of integers keeps it as data", "0,1\n0.5,1.5\n2,3\n",
+            "c0 Scalar Real [0 2]; c1 Scalar Real [1 3]", "0 1|0.5 1.5|2 3"),
+      Table("alone it is data", "0,1,2\n",
+            "c0 Scalar Integer [0 0]; c1 Scalar Integer [1 1]; c2 Scalar Integer [2 2]", "0 1 2"),
+      Table("not in order", "0,2,1\n0.5,0.5,0.5\n",
+            "c0 Scalar Real [0 0.5]; c1 Scalar Real [0.5 2]; c2 Scalar Real [0.5 1]",
+            "0 2 1|0.5 0.5 0.5"),
+      Table("not from 0", "1,2\n0.5,0.5\n", "c0 Scalar Real [0.5 1]; c1 Scalar Real [0.5 2]",
+            "1 2|0.5 0.5"),
+      Table("written as reals", "0.0,1.0\n0.5,0.5\n",
+            "c0 Scalar Real [0 0.5]; c1 Scalar Real [0.5 1]", "0 1|0.5 0.5"),
+      no_header,
+      no_header_labels,
   };
   for (const Case &c : cases) Check_In_Memory_And_File(c);
 }
@@ -360,7 +532,6 @@ const char *const TRICKY_NUMBERS[] = {"0.1",
                                       "99999999999999999999e-10",
                                       "1.5",
                                       "+1.5",
-                                      "+-1.5",
                                       "1E5",
                                       "1e+5",
                                       "1.e5",
@@ -422,7 +593,7 @@ TEST(ImportDecimal, SameDoubleAsTheStandardLibrary) {
   for (const std::string &number : numbers) {
     const char *begin = number.c_str(), *end = begin + number.size();
     double fast = 0, library = 0;
-    const char *stop = Parse_Short_Decimal(begin, end, &fast);
+    const char *stop = HQMShortDecimal(begin, end, &fast);
     if (!stop) continue;
     taken++;
     const auto r = std::from_chars(begin, end, library);
@@ -529,9 +700,23 @@ TEST(ImportNpy, ReadsEveryNumericDtypeAndLayout) {
       NpyCase("float64 rounded", Npy(Dict("<f8", "(1, 1)"), Raw<double>({0.1})),
               "x Position Integer [0 0]; y Position Integer [0 0]; value Intensity Real [0.1 0.1]",
               "0 0 0.1", "single-precision"),
-      NpyCase("float64 integral stays integer", Npy(Dict("<f8", "(1, 1)"), Raw<double>({7})),
-              "x Position Integer [0 0]; y Position Integer [0 0]; value Intensity Integer [7 7]",
+      NpyCase("float64 whole numbers stay real", Npy(Dict("<f8", "(1, 1)"), Raw<double>({7})),
+              "x Position Integer [0 0]; y Position Integer [0 0]; value Intensity Real [7 7]",
               "0 0 7"),
+      NpyCase("float64 mask of 0.0 and 1.0 as an image",
+              Npy(Dict("<f8", "(1, 3)"), Raw<double>({0.0, 1.0, 1.0})),
+              "x Position Integer [0 2]; y Position Integer [0 0]; value Intensity Real [0 1]",
+              "0 0 0|1 0 1|2 0 1"),
+      NpyCase(
+          "float64 whole numbers as points, fortran",
+          Npy(Dict(">f8", "(2, 2)", true),
+              std::string("\x3f\xf0\0\0\0\0\0\0", 8) + std::string(8, '\0') +
+                  std::string("\xc0\x00\0\0\0\0\0\0", 8) + std::string("\x40\x59\0\0\0\0\0\0", 8)),
+          "c0 Scalar Real [0 1]; c1 Scalar Real [-2 100]", "1 -2|0 100", "", NPY_AS_POINTS),
+      NpyCase("float64 beyond 32 bits, whole", Npy(Dict("<f8", "(1, 1)"), Raw<double>({1e12})),
+              "x Position Integer [0 0]; y Position Integer [0 0]; value Intensity Real [1e+12 "
+              "1e+12]",
+              "0 0 1e+12", "single-precision"),
       NpyCase("int64 beyond 32 bits", Npy(Dict("<i8", "(1, 1)"), Raw<int64_t>({1LL << 40})),
               "x Position Integer [0 0]; y Position Integer [0 0]; value Intensity Real "
               "[1.09951e+12 1.09951e+12]",
@@ -666,7 +851,18 @@ TEST(ImportPnm, PlainAndRawGreyAndColour) {
       Pnm("huge", "P5 2147483648 2147483648 255 ", nullptr, "larger than"),
       Pnm("zero width", "P5 0 4 255 ", nullptr, "no pixel"),
       Pnm("maxval 0", "P5 1 1 0 \x01", nullptr, "not within"),
-      Pnm("no maxval", "P5 1 1", nullptr, "incomplete"),
+      Pnm("no maxval", "P5 1 1", nullptr,
+          "the header is incomplete: it ends before the largest value"),
+      Pnm("nothing after the magic", "P5 ", nullptr, "it ends before the width"),
+      Pnm("width abc", "P5\nabc 2\n255\n", nullptr, "the header's width is 'abc', not a number"),
+      Pnm("negative height", "P2 2 -1 255\n", nullptr, "the header's height is '-1', not a number"),
+      Pnm("width of 20 digits", "P5 99999999999999999999 1 255 ", nullptr,
+          "the header's width is '99999999999999999999', too large"),
+      Pnm("control bytes are not quoted", "P6 \x01\x02x 1 255 ", nullptr,
+          "the header's width is not a number"),
+      Pnm("raw PBM", std::string("P4 8 1 \x80", 8), nullptr, "it is a PBM bitmap (P4)"),
+      Pnm("plain PBM", "P1 2 1 1 0", nullptr, "it is a PBM bitmap (P1)"),
+      Pnm("PAM", "P7\nWIDTH 1\n", nullptr, "it is a Netpbm file of form P7"),
   };
   for (const Case &c : cases) Check_In_Memory_And_File(c);
 }
@@ -736,6 +932,11 @@ std::vector<uint8_t> F32(const std::vector<float> &v) {
   std::memcpy(out.data(), v.data(), out.size());
   return out;
 }
+std::vector<uint8_t> F64(const std::vector<double> &v) {
+  std::vector<uint8_t> out(v.size() * 8);
+  std::memcpy(out.data(), v.data(), out.size());
+  return out;
+}
 
 struct TiffCase {
   const char *name;
@@ -791,6 +992,14 @@ TEST(ImportTiff, StripsTilesPlanesPagesAndSampleFormats) {
        1,
        "x Position Integer [0 1]; y Position Integer [0 0]; value Intensity Real [0.25 0.25]",
        "0 0 0.25|1 0 nan",
+       ""},
+      {"float64 whole numbers stay real",
+       {{3, 1, 1, 64, SAMPLEFORMAT_IEEEFP, PHOTOMETRIC_MINISBLACK, false, false,
+         F64({0.0, 1.0, 1.0})}},
+       false,
+       1,
+       "x Position Integer [0 2]; y Position Integer [0 0]; value Intensity Real [0 1]",
+       "0 0 0|1 0 1|2 0 1",
        ""},
       {"signed 16",
        {{1, 1, 1, 16, SAMPLEFORMAT_INT, PHOTOMETRIC_MINISBLACK, false, false, U16({0xfffe})}},
@@ -946,6 +1155,171 @@ TEST(ImportJpeg, GreyAndColourAndTruncation) {
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.report.error.empty());
   }
+}
+
+// Where the first segment of the marker (0xC0 a baseline frame, 0xDA the
+// start of scan, ...) begins, walking the segments from the file's start.
+size_t Jpeg_Segment(const std::string &jpeg, unsigned char marker) {
+  size_t i = 2;
+  while (i + 4 <= jpeg.size() && static_cast<unsigned char>(jpeg[i]) == 0xFF) {
+    const unsigned char code = static_cast<unsigned char>(jpeg[i + 1]);
+    if (code == marker) return i;
+    if (code == 0xDA) break;
+    i += 2 +
+         (static_cast<unsigned char>(jpeg[i + 2]) << 8 | static_cast<unsigned char>(jpeg[i + 3]));
+  }
+  ADD_FAILURE() << "no marker 0x" << std::hex << int(marker);
+  return 0;
+}
+
+size_t Jpeg_Segment_Length(const std::string &jpeg, size_t segment) {
+  return static_cast<unsigned char>(jpeg[segment + 2]) << 8 |
+         static_cast<unsigned char>(jpeg[segment + 3]);
+}
+
+// Where the entropy-coded data of the first scan begins, and the end-of-image
+// marker at the file's end.
+size_t Jpeg_Scan_Start(const std::string &jpeg) {
+  const size_t sos = Jpeg_Segment(jpeg, 0xDA);
+  return sos + 2 + Jpeg_Segment_Length(jpeg, sos);
+}
+size_t Jpeg_End(const std::string &jpeg) {
+  EXPECT_EQ(jpeg.substr(jpeg.size() - 2), "\xFF\xD9");
+  return jpeg.size() - 2;
+}
+
+// The file with its baseline frame header claiming width x height pixels.
+std::string With_Frame_Size(std::string jpeg, int width, int height) {
+  const size_t sof = Jpeg_Segment(jpeg, 0xC0);
+  jpeg[sof + 5] = static_cast<char>(height >> 8), jpeg[sof + 6] = static_cast<char>(height);
+  jpeg[sof + 7] = static_cast<char>(width >> 8), jpeg[sof + 8] = static_cast<char>(width);
+  return jpeg;
+}
+
+// Samples no encoder can squeeze: a scan of many bytes for few pixels.
+std::vector<uint8_t> Noise(size_t count) {
+  std::mt19937 random(7);
+  std::vector<uint8_t> samples(count);
+  for (uint8_t &v : samples) v = static_cast<uint8_t>(random());
+  return samples;
+}
+
+// A frame header that claims more pixels than the scan holds: refused when
+// the file is too short for the claimed frame (before a column is
+// allocated: the reason is that check's), and when its scan ends before the
+// frame is complete.
+TEST(ImportJpeg, FrameLargerThanItsDataIsRefused) {
+  const std::string colour = Make_Jpeg(64, 64, 3, Noise(64 * 64 * 3));
+  // 2000 x 2000 in 4:2:0: 250 x 250 luma blocks and 125 x 125 of each
+  // chroma component, two bits each at the least.
+  const size_t least = (250 * 250 + 2 * 125 * 125) * 2 / 8;
+  ASSERT_LT(colour.size(), least);
+  Read_Result huge;
+  Read(With_Frame_Size(colour, 2000, 2000), IMPORT_JPEG, ImportOptions(), &huge);
+  EXPECT_FALSE(huge.ok);
+  EXPECT_EQ(huge.report.error, "its frame of 2000 x 2000 pixels needs at least " +
+                                   std::to_string(least) + " bytes of image data; the file holds " +
+                                   std::to_string(colour.size()));
+  // 600 x 600 needs fewer bytes than the file holds: the scan ends early.
+  Read_Result larger;
+  Read(With_Frame_Size(colour, 600, 600), IMPORT_JPEG, ImportOptions(), &larger);
+  EXPECT_FALSE(larger.ok);
+  EXPECT_EQ(larger.report.error, "Corrupt JPEG data: premature end of data segment");
+}
+
+// Scan data that is cut, flipped or out of step: libjpeg goes on with grey or
+// garbage pixels after each of these, so each is refused with its words.
+TEST(ImportJpeg, DamagedScanDataIsRefused) {
+  const std::string colour = Make_Jpeg(64, 64, 3, Noise(64 * 64 * 3));
+  JpegCoding restarts;
+  restarts.restarts = true;
+  const std::string grey = Make_Jpeg(64, 64, 1, Noise(64 * 64), restarts);
+  const size_t start = Jpeg_Scan_Start(colour), end = Jpeg_End(colour);
+  ASSERT_GT(end - start, 1000u);
+
+  std::string cut_and_closed = colour.substr(0, start + (end - start) / 2) + "\xFF\xD9";
+  std::string flipped = colour;
+  for (size_t i = (start + end) / 2 - 150; i < (start + end) / 2 + 150; i++) flipped[i] ^= 0x5A;
+  std::string restart_out_of_step = grey;
+  const size_t rst0 = grey.find("\xFF\xD0", Jpeg_Scan_Start(grey));
+  ASSERT_NE(rst0, std::string::npos);
+  restart_out_of_step[rst0 + 1] = '\xD3';
+  std::string spectral_end_62 = colour;
+  const size_t sos = Jpeg_Segment(colour, 0xDA);
+  spectral_end_62[sos + Jpeg_Segment_Length(colour, sos)] = 62;  // Se, before Ah/Al
+
+  struct Damage {
+    const char *name;
+    std::string bytes;
+    const char *error;
+  };
+  const Damage cases[] = {
+      {"cut in half and closed with an end-of-image marker", cut_and_closed,
+       "Corrupt JPEG data: premature end of data segment"},
+      {"300 bytes flipped in the middle of the scan", flipped, "Corrupt JPEG data: "},
+      {"a restart marker out of step", restart_out_of_step,
+       "Corrupt JPEG data: found marker 0xd3 instead of RST0"},
+      {"a baseline scan of coefficients 0 to 62", spectral_end_62,
+       "Invalid SOS parameters for sequential JPEG"},
+      {"cut in half", colour.substr(0, colour.size() / 2), "the file is truncated"},
+  };
+  for (const Damage &c : cases) {
+    SCOPED_TRACE(c.name);
+    Read_Result r;
+    Read(c.bytes, IMPORT_JPEG, ImportOptions(), &r);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.report.error.find(c.error), 0u) << r.report.error;
+    EXPECT_EQ(r.evd.axis, nullptr);
+  }
+}
+
+// What libjpeg warns of without losing a pixel still opens: bytes between
+// segments and an unknown JFIF version, as camera files have; and the
+// smallest files a frame may have, sequential (two bits a block) and
+// progressive (less).
+TEST(ImportJpeg, WholeImagesOpenWhateverElseTheyHold) {
+  const std::string grey = Make_Jpeg(16, 8, 1, Noise(16 * 8));
+  std::string extraneous = grey;
+  extraneous.insert(Jpeg_Segment(grey, 0xDA), std::string("\0\x11\x22", 3));
+  std::string jfif_2 = grey;
+  const size_t app0 = Jpeg_Segment(grey, 0xE0);
+  ASSERT_EQ(grey.substr(app0 + 4, 5), std::string("JFIF\0", 5));
+  jfif_2[app0 + 9] = 2;
+
+  const int side = 1024;
+  const std::vector<uint8_t> uniform(side * side, 77);
+  JpegCoding optimized, progressive;
+  optimized.optimized = true;
+  progressive.progressive = true;
+  const std::string smallest_sequential = Make_Jpeg(side, side, 1, uniform, optimized);
+  const std::string progressive_uniform = Make_Jpeg(side, side, 1, uniform, progressive);
+  const size_t least_sequential = (side / 8) * (side / 8) * 2 / 8;
+  EXPECT_LT(smallest_sequential.size(), least_sequential + 1000);
+  ASSERT_LT(progressive_uniform.size(), least_sequential);
+
+  struct Whole {
+    const char *name;
+    std::string bytes;
+    int width, height;
+  };
+  const Whole cases[] = {{"extraneous bytes before the scan", extraneous, 16, 8},
+                         {"JFIF version 2.01", jfif_2, 16, 8},
+                         {"uniform, sequential, optimized", smallest_sequential, side, side},
+                         {"uniform, progressive", progressive_uniform, side, side}};
+  for (const Whole &c : cases) {
+    SCOPED_TRACE(c.name);
+    Read_Result r;
+    Read(c.bytes, IMPORT_JPEG, ImportOptions(), &r);
+    ASSERT_TRUE(r.ok) << r.report.error;
+    EXPECT_EQ(r.evd.num_of_points, c.width * c.height);
+    EXPECT_EQ(Notes(r.report), "");
+  }
+  Read_Result r;
+  Read(progressive_uniform, IMPORT_JPEG, ImportOptions(), &r);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(Axes(r.evd),
+            "x Position Integer [0 1023]; y Position Integer [0 1023]; value Intensity Integer "
+            "[77 77]");
 }
 
 // Every image reader honours a lower pixel limit (the fuzzers lower it), and
