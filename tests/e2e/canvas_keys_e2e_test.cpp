@@ -21,10 +21,22 @@ constexpr int kLogY = 512 + 20 + 35;
 
 class CanvasKeysRun : public ViewerScreenTest {
  protected:
+  // The canvas's picture once a redraw has ended: the same in two looks a
+  // moment apart (on a busy machine the server may still be drawing).
+  std::string Settled(const std::string &canvas) {
+    std::string last = Dump(canvas), now;
+    Eventually([&] {
+      now = Dump(canvas);
+      const bool same = now == last;
+      last = now;
+      return same;
+    });
+    return now;
+  }
   // Presses key with the pointer in the canvas's middle and waits until the
   // canvas shows another picture than before; false when it never does.
   bool Key_Changes_Canvas(const std::string &canvas, const std::string &key) {
-    const std::string before = Dump(canvas);
+    const std::string before = Settled(canvas);
     Xdotool({"mousemove", "--window", canvas, "256", "256"});
     Xdotool({"key", key});
     return Eventually([&] { return Dump(canvas) != before; });
@@ -44,7 +56,7 @@ TEST_F(CanvasKeysRun, KeysOverTheCanvasAreTheCanvasesWhateverHasTheFocus) {
   ASSERT_FALSE(canvas.empty()) << "no canvas window";
   ASSERT_TRUE(Eventually([&] { return Has_Drawing(Picture(canvas)); }))
       << "the first drawing never came";
-  const std::string fitted = Dump(canvas);
+  const std::string fitted = Settled(canvas);
 
   // The log takes the focus with a click, and would scroll with the keys.
   Click(frame, 300, kLogY);
