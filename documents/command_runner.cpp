@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 extern char **environ;
 
@@ -30,6 +32,13 @@ int Run_Program(const char *const argv[]) {
     if (errno != EINTR) return COMMAND_NOT_STARTED;
   }
   return Exit_Code(status);
+}
+
+bool Shell_Finds_Command(const char *name) {
+  // The name goes to the shell single-quoted, as one word.
+  if (!name || !*name || std::strchr(name, '\'')) return false;
+  const std::string lookup = "command -v '" + std::string(name) + "' >/dev/null 2>&1";
+  return Run_Shell_Command(lookup.c_str()) == 0;
 }
 
 int Run_Shell_Command(const char *command) {

@@ -29,4 +29,8 @@ int Run_Shell_Command(const char *command);
 // events say). Returns as Run_Shell_Command.
 int Run_Shell_Command_Watched(const char *command, void (*while_running)(void *), void *data);
 
+// Whether the shell would find a command of this name (a program on PATH,
+// a builtin): what runs a command in the background cannot tell otherwise.
+bool Shell_Finds_Command(const char *name);
+
 #endif

@@ -7,6 +7,7 @@
 
 #include "documents/eps.h"
 #include "documents/vector_targets.h"
+#include "model/startup.h"
 
 namespace {
 
@@ -54,8 +55,47 @@ void Prepare_Document(const char *name) {
   if (Document_Format_Of_Name(name) == DOCUMENT_PNG) Prepare_Png_Text();
 }
 
+namespace {
+
+// The memory the system could give this process now without swapping
+// (MemAvailable); -1 when it cannot tell.
+long long Available_Memory() {
+  std::FILE *meminfo = std::fopen("/proc/meminfo", "r");
+  if (!meminfo) return -1;
+  char line[128];
+  long long kilobytes = -1;
+  while (std::fgets(line, sizeof line, meminfo))
+    if (std::sscanf(line, "MemAvailable: %lld kB", &kilobytes) == 1) break;
+  std::fclose(meminfo);
+  return kilobytes < 0 ? -1 : kilobytes * 1024;
+}
+
+}  // namespace
+
+std::string Png_Side_Refusal(long side) {
+  char text[200];
+  if (side > PNG_SIDE_LIMIT) {
+    std::snprintf(text, sizeof text,
+                  "a PNG side of %ld pixels is more than the %d the PNG writer can make", side,
+                  int(PNG_SIDE_LIMIT));
+    return text;
+  }
+  const long long needed = 4LL * side * side, available = Available_Memory();
+  if (available >= 0 && needed > available) {
+    std::snprintf(text, sizeof text,
+                  "a PNG of %ld x %ld pixels needs %lld MB of memory, more than the %lld MB "
+                  "available",
+                  side, side, needed >> 20, available >> 20);
+    return text;
+  }
+  return "";
+}
+
 bool Write_Document(FILE *stream, const ViewRenderer &render_view, const DocumentOptions &options) {
   if (!stream) return false;
+  // A picture the writer cannot make is no document (nothing is written).
+  if (options.format == DOCUMENT_PNG && long(graphic_display_size) * options.scale > PNG_SIDE_LIMIT)
+    return false;
   std::unique_ptr<DocumentTarget> format;
   if (options.format == DOCUMENT_PDF) format = Make_Pdf_Target(stream);
   if (options.format == DOCUMENT_SVG) format = Make_Svg_Target(stream);

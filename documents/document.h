@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include "render/surface.h"
 
@@ -41,5 +42,15 @@ struct DocumentOptions {
 
 bool Write_Document(FILE *stream, const ViewRenderer &render_view,
                     const DocumentOptions &options = DocumentOptions());
+
+// The largest side of a PNG document: its elements have 16-bit coordinates,
+// as on the X server.
+enum { PNG_SIDE_LIMIT = 32767 };
+
+// Why a PNG picture of side x side pixels cannot be made: a side beyond
+// PNG_SIDE_LIMIT, or a picture (4 bytes a pixel while it is drawn) larger
+// than the memory the system has available. Empty when it can; then
+// Write_Document can write it. Checked before anything is written.
+std::string Png_Side_Refusal(long side);
 
 #endif

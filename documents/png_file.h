@@ -14,4 +14,8 @@ struct RgbPicture {
 // reported an error.
 bool Write_Png(FILE *stream, const RgbPicture &picture);
 
+// The same for the width x height pixels at rgb, rows from the top, three
+// bytes a pixel.
+bool Write_Png(FILE *stream, int width, int height, const unsigned char *rgb);
+
 #endif

@@ -80,22 +80,24 @@ class PngTarget : public DocumentTarget {
     pixels_ = cairo_image_surface_get_data(surface_);
     stride_ = cairo_image_surface_get_stride(surface_);
   }
+  // The picture packed to three bytes a pixel inside cairo's own buffer,
+  // which holds four: a pixel's bytes only move toward the start, past
+  // pixels already read, so no second picture is ever made.
   void Footer() override {
     if (failed_ || !surface_) return;
     cairo_surface_flush(surface_);
-    RgbPicture picture;
-    picture.width = picture.height = side_;
-    picture.rgb.resize(size_t(side_) * side_ * 3);
+    unsigned char *out = pixels_;
     for (int y = 0; y < side_; y++) {
-      const uint32_t *row = reinterpret_cast<const uint32_t *>(pixels_ + size_t(y) * stride_);
-      unsigned char *out = &picture.rgb[size_t(y) * side_ * 3];
+      const unsigned char *row = pixels_ + size_t(y) * stride_;
       for (int x = 0; x < side_; x++) {
-        out[3 * x] = static_cast<unsigned char>(row[x] >> 16);
-        out[3 * x + 1] = static_cast<unsigned char>(row[x] >> 8);
-        out[3 * x + 2] = static_cast<unsigned char>(row[x]);
+        uint32_t pixel;
+        std::memcpy(&pixel, row + 4 * size_t(x), sizeof pixel);
+        *out++ = static_cast<unsigned char>(pixel >> 16);
+        *out++ = static_cast<unsigned char>(pixel >> 8);
+        *out++ = static_cast<unsigned char>(pixel);
       }
     }
-    if (!Write_Png(stream_, picture)) failed_ = true;
+    if (!Write_Png(stream_, side_, side_, pixels_)) failed_ = true;
   }
   void Color(int c) override { Use_Palette(c); }
   void Rgb_Color(uint8_t r, uint8_t g, uint8_t b) override {
@@ -103,7 +105,7 @@ class PngTarget : public DocumentTarget {
   }
   void Points(const CanvasPoint *points, int n) override {
     if (!points) return;
-    Pixels_Begin();
+    if (!Pixels_Begin()) return;
     const uint32_t value = value_;
     if (k_ == 1) {
       const unsigned side = static_cast<unsigned>(side_);
@@ -120,14 +122,14 @@ class PngTarget : public DocumentTarget {
   }
   void Color_Point(int c, int x, int y) override {
     Use_Palette(c);
-    Pixels_Begin();
+    if (!Pixels_Begin()) return;
     Fill(x, y, 1, 1, value_);
     Pixels_End();
   }
   // A thin line as X draws one: Bresenham's steps from end to end, both
   // ends drawn (each pixel K x K when scaled).
   void Segment(int x1, int y1, int x2, int y2, int) override {
-    Pixels_Begin();
+    if (!Pixels_Begin()) return;
     const uint32_t value = value_;
     const long dx = std::labs(long(x2) - x1), dy = std::labs(long(y2) - y1);
     const long sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
@@ -164,7 +166,7 @@ class PngTarget : public DocumentTarget {
   void Color_Box(int c, int x, int y, int w, int h) override {
     Use_Palette(c);
     if (w < 0 || h < 0) return;  // as on the canvas
-    Pixels_Begin();
+    if (!Pixels_Begin()) return;
     Fill(x, y, w, h, value_);
     Pixels_End();
   }
@@ -177,7 +179,7 @@ class PngTarget : public DocumentTarget {
   void Color_Ellipse(int c, int x, int y, int w, int h) override {
     Use_Palette(c);
     if (w <= 0 || h <= 0) return;
-    Pixels_Begin();
+    if (!Pixels_Begin()) return;
     const uint32_t value = value_;
     const int64_t W = int64_t(w) * k_, H = int64_t(h) * k_, X = int64_t(x) * k_,
                   Y = int64_t(y) * k_;
@@ -210,7 +212,7 @@ class PngTarget : public DocumentTarget {
   // the picture.
   void Image(int x, int y, int w, int h, const uint8_t *rgb) override {
     if (w <= 0 || h <= 0 || !rgb) return;
-    Pixels_Begin();
+    if (!Pixels_Begin()) return;
     const long S = graphic_display_size;
     const long x1 = std::max<long>(x, 0), x2 = std::min<long>(long(x) + w, S);
     const long y1 = std::max<long>(y, 0), y2 = std::min<long>(long(y) + h, S);
@@ -237,8 +239,13 @@ class PngTarget : public DocumentTarget {
     cairo_set_source_rgb(cr_, ((value_ >> 16) & 255) / 255.0, ((value_ >> 8) & 255) / 255.0,
                          (value_ & 255) / 255.0);
   }
-  // Direct writes into the picture between cairo's drawing.
-  void Pixels_Begin() { cairo_surface_flush(surface_); }
+  // Direct writes into the picture between cairo's drawing; none when there
+  // is no picture (cairo could not make one).
+  bool Pixels_Begin() {
+    if (!pixels_) return false;
+    cairo_surface_flush(surface_);
+    return true;
+  }
   void Pixels_End() { cairo_surface_mark_dirty(surface_); }
   // Canvas pixels [x, x + w) x [y, y + h), clipped, each K x K.
   void Fill(long x, long y, long w, long h, uint32_t value) {

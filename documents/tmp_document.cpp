@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "base/file_copy.h"
+#include "base/output_file.h"
 #include "documents/document.h"
 #include "documents/eps.h"
 
@@ -99,47 +100,31 @@ int Tmp_Print_File_Descriptor() { return document_fd; }
 namespace {
 
 // The "To File:" file at exactly path (never in a folder of that name),
-// created or truncated; *created tells whether it is new. O_EXCL first tells
-// a file this open makes from one that was there. O_NONBLOCK: a FIFO without
+// its content made by write: a regular file is replaced only once it is
+// whole, so a failed write leaves the earlier file as it was; a FIFO without
 // a reader is a failure, not a hang.
-FILE *Open_Print_File(const char *path, bool *created) {
-  int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  *created = fd >= 0;
-  if (!*created && errno == EEXIST) fd = open(path, O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  FILE *file = fdopen(fd, "w");
-  if (!file) {
-    close(fd);
-    if (*created) unlink(path);
-  }
-  return file;
+int Write_Output_File(const char *path, bool (*write)(FILE *, const void *), const void *what) {
+  if (!path || !*path) return 0;
+  Output_File output;
+  if (!output.Open(path, Output_File::NEVER_WAIT)) return 0;
+  Use_Document_Buffer(output.stream());
+  if (!write(output.stream(), what)) return 0;
+  return output.Commit() ? 1 : 0;
 }
 
-// Closes what Open_Print_File opened; a file it created that did not get
-// everything is removed again.
-int Close_Print_File(FILE *file, const char *path, bool created, bool written) {
-  if (std::fclose(file) != 0) written = false;
-  if (!written && created) unlink(path);
-  return written ? 1 : 0;
+bool Copy_Document(FILE *to, const void *from) {
+  return Copy_Whole_File(*static_cast<const int *>(from), to);
 }
 
 }  // namespace
 
 int Copy_Tmp_Print_File(const char *path) {
-  if (document_fd < 0 || !path || !*path) return 0;
-  bool created;
-  FILE *copy = Open_Print_File(path, &created);
-  if (!copy) return 0;
-  return Close_Print_File(copy, path, created, Copy_Whole_File(document_fd, copy));
+  if (document_fd < 0) return 0;
+  return Write_Output_File(path, Copy_Document, &document_fd);
 }
 
 int Write_Print_File(const char *path, bool (*write)(FILE *, const void *), const void *what) {
-  if (!path || !*path) return 0;
-  bool created;
-  FILE *file = Open_Print_File(path, &created);
-  if (!file) return 0;
-  Use_Document_Buffer(file);
-  return Close_Print_File(file, path, created, write(file, what));
+  return Write_Output_File(path, write, what);
 }
 
 void Release_Tmp_Print_File() {

@@ -30,14 +30,15 @@ int Create_Tmp_Print_File(const ViewRenderer &render_view);
 int Tmp_Print_File_Descriptor();
 
 // Copies this viewer's document to exactly the path (never into a folder of
-// that name), creating or overwriting the file there. Returns 1 when every
-// byte arrived; 0 otherwise, and a file this copy created is removed again.
+// that name), creating or replacing the file there (base/output_file.h: a
+// regular file only once the copy is whole). Returns 1 when every byte
+// arrived; 0 otherwise, leaving whatever had the name as it was.
 int Copy_Tmp_Print_File(const char *path);
 
 // Writes a file at exactly the path as Copy_Tmp_Print_File does, its
 // content made by write(stream, what) (a document of another format, a
 // picture). Returns 1 when write succeeded and every byte arrived; 0
-// otherwise, and a file this call created is removed again.
+// otherwise, leaving whatever had the name as it was.
 int Write_Print_File(const char *path, bool (*write)(FILE *, const void *), const void *what);
 
 // Closes this viewer's document and lets the next viewer have the lock. The

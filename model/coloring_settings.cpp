@@ -25,5 +25,8 @@ void Center_Within_Limits(const GuiRecord &record, FileColoring *coloring) {
   const ValueLimits limits = File_Value_Limits(record, *coloring);
   if (!Is_Diverging_Map(coloring->colormap) || !limits.fixed) return;
   if (!(coloring->center >= limits.low && coloring->center <= limits.high))
-    coloring->center = limits.low + (limits.high - limits.low) / 2;
+    coloring->center =
+        std::isfinite(limits.high - limits.low)
+            ? limits.low + (limits.high - limits.low) / 2
+            : limits.low / 2 + limits.high / 2;  // limits near the ends of the doubles
 }

@@ -1,5 +1,6 @@
 #include "render/color_bar.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,13 @@
 #include "render/surface.h"
 
 namespace {
+
+// The value the share s of the way from low to high, also where high - low
+// overflows (limits near the ends of the doubles).
+double Between(double low, double high, double s) {
+  if (std::isfinite(high - low)) return low + (high - low) * s;
+  return low * (1.0 - s) + high * s;
+}
 
 // Inside a bar: the strip of colours and the text around it. The canvas's
 // font is about 6 pixels a character.
@@ -53,10 +61,10 @@ void Draw_Bar(Surface &surface, int file, int x, int y) {
   // low to high (of the angle k / width of the way round).
   const int strip_x = x + PAD, strip_y = y + STRIP_TOP;
   for (int k = 0; k < STRIP_WIDTH; k++) {
-    const int c =
-        by_angle ? Angle_Color_Index(high * k / STRIP_WIDTH,
-                                     coloring.angle_coloring == ANGLE_COLOR_AXIAL)
-                 : scale.Index(low + (high - low) * (static_cast<double>(k) / (STRIP_WIDTH - 1)));
+    const int c = by_angle
+                      ? Angle_Color_Index(high * k / STRIP_WIDTH,
+                                          coloring.angle_coloring == ANGLE_COLOR_AXIAL)
+                      : scale.Index(Between(low, high, static_cast<double>(k) / (STRIP_WIDTH - 1)));
     surface.Color_Box(c, strip_x + k, strip_y, 1, STRIP_HEIGHT);
   }
 

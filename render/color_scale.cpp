@@ -31,11 +31,15 @@ void ColorScale::Set(int map, double low, double high, double center, double gam
   for (int l = 0; l < levels_; l++) level_index_[l] = Map_Level_Index(map_, l);
   low_ = low;
   high_ = high;
-  span_ = high - low;
+  // Halving is exact for all but the tiniest doubles, and a scale of 1
+  // leaves every result as it is.
+  factor_ = std::isfinite(high - low) || !std::isfinite(low) || !std::isfinite(high) ? 1.0 : 0.5;
+  scaled_low_ = low * factor_;
+  span_ = high * factor_ - scaled_low_;
   gamma_ = std::isfinite(gamma) && gamma > 0.0 ? gamma : 1.0;
   diverging_ = diverging;
   center_ = std::isfinite(center) ? std::clamp(center, std::min(low, high), std::max(low, high))
-                                  : low + 0.5 * span_;
+                                  : (scaled_low_ + span_ * 0.5) / factor_;
   direct_ = !diverging_ && gamma_ == 1.0;
   first_position_ = diverging_ ? -1.0 : 0.0;
   if (!direct_) Make_Thresholds();
@@ -43,17 +47,18 @@ void ColorScale::Set(int map, double low, double high, double center, double gam
 
 double ColorScale::Position(double v) const {
   if (!diverging_) {
-    double u = span_ != 0.0 ? (v - low_) / span_ : 0.0;
+    double u = span_ != 0.0 ? (v * factor_ - scaled_low_) / span_ : 0.0;
     if (!(u >= 0.0)) u = 0.0;
     return u < 1.0 ? u : 1.0;
   }
   double d;
+  const double center = center_ * factor_;
   if (v >= center_) {
-    const double reach = high_ - center_;
-    d = reach > 0.0 ? (v - center_) / reach : (v > center_ ? 1.0 : 0.0);
+    const double reach = high_ * factor_ - center;
+    d = reach > 0.0 ? (v * factor_ - center) / reach : (v > center_ ? 1.0 : 0.0);
   } else {
-    const double reach = center_ - low_;
-    d = -(reach > 0.0 ? (center_ - v) / reach : 1.0);
+    const double reach = center - scaled_low_;
+    d = -(reach > 0.0 ? (center - v * factor_) / reach : 1.0);
   }
   if (!(d >= -1.0)) d = -1.0;  // also NaN
   return d < 1.0 ? d : 1.0;

@@ -18,7 +18,7 @@ class ColorScale {
   // The palette index of a finite value v.
   int Index(double v) const {
     if (direct_) {
-      double t = span_ != 0.0 ? (v - low_) / span_ : 0.0;
+      double t = span_ != 0.0 ? (v * factor_ - scaled_low_) / span_ : 0.0;
       if (!(t >= 0.0)) t = 0.0;
       if (t > 1.0) t = 1.0;
       return level_index_[static_cast<int>(t * (levels_ - 1))];
@@ -40,6 +40,10 @@ class ColorScale {
   bool direct_ = true;  // gamma 1 and no centre: the plain rule, no tables
   bool diverging_ = false;
   double low_ = 0.0, high_ = 1.0, span_ = 1.0, center_ = 0.5, gamma_ = 1.0;
+  // Values are measured from the limits at this scale: 1, or a half where
+  // high - low would overflow (limits near the ends of the doubles), so that
+  // any finite limits give a gradient. span_ and scaled_low_ are at it too.
+  double factor_ = 1.0, scaled_low_ = 0.0;
   double first_position_ = 0.0;  // -1 for a diverging scale, else 0
   double bucket_scale_ = 0.0;
   int level_index_[MAP_ENTRIES] = {};

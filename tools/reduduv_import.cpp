@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/output_file.h"
 #include "hqm.h"
 #include "import/import.h"
 
@@ -137,18 +138,21 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "reduduv-import: %s: %lld records holding NaN or infinity are left out\n",
                  input, dropped);
 
-  FILE *out = output ? std::fopen(output, "w") : stdout;
-  if (!out) {
+  // A regular file gets the dataset whole or not at all; a device or FIFO
+  // is written directly and never removed.
+  Output_File file;
+  if (output && !file.Open(output)) {
     HQMFree(&evd);
     Fail(std::string("can't open '") + output + "' for writing");
   }
+  FILE *out = output ? file.stream() : stdout;
   const std::string message = std::string("converted by reduduv-import from ") + Base_Name(input);
   bool written = HQMWriteExact(out, &evd, message.c_str()) && !std::ferror(out);
-  if (output && std::fclose(out) != 0) written = false;
+  if (output && !written) file.Abandon();
+  if (output && !file.Commit()) written = false;
   if (!output && std::fflush(stdout) != 0) written = false;
   HQMFree(&evd);
   if (!written) {
-    if (output) std::remove(output);
     std::fprintf(stderr, "reduduv-import: failed writing %s\n",
                  output ? output : "standard output");
     return FAILURE_STATUS;

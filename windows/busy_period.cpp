@@ -62,6 +62,8 @@ Busy_Period::~Busy_Period() {
   Fl::flush();
 }
 
+bool Is_Busy() { return busy_depth > 0; }
+
 void Keep_Windows_Painted() {
   if (!fl_display) return;
   // The server first carries out every request sent (a notice's window

@@ -17,6 +17,9 @@ class Busy_Period {
   Busy_Period &operator=(const Busy_Period &) = delete;
 };
 
+// Whether a Busy_Period lives now.
+bool Is_Busy();
+
 // Handles what the X server has sent so far (exposures) and draws whatever
 // is damaged, now. Outside a Busy_Period the mouse and keys it finds are
 // handled too.

@@ -13,10 +13,30 @@
 #include "windows/view_commands.h"
 #include "windows/x_canvas.h"
 
+namespace {
+
+Canvas_Window *pointer_canvas = nullptr;  // the canvas the pointer is on, if any
+
+// Keys typed in the canvas's window while the pointer is on the canvas are
+// the canvas's, whichever item has the focus: FLTK would offer them to the
+// focus first, and the log takes the arrows and Home, a field being edited
+// "+" and "-". The item keeps what it had (a field its text). Keys typed in
+// the viewer's other windows stay theirs.
+int Dispatch_Event(int event, Fl_Window *window) {
+  if (event == FL_KEYBOARD && pointer_canvas && !big_bang && window &&
+      window->top_window() == pointer_canvas->top_window() && Fl::focus() != pointer_canvas &&
+      Canvas_Key(Fl::event_key(), Fl::event_text(), Fl::event_state()))
+    return 1;
+  return Fl::handle_(event, window);
+}
+
+}  // namespace
+
 Canvas_Window::Canvas_Window(int x, int y, int size, X_Canvas *picture)
     : Fl_Window(x, y, size, size), picture_(picture) {
   box(FL_NO_BOX);  // the picture covers every pixel
   end();
+  Fl::event_dispatch(Dispatch_Event);
 }
 
 void Canvas_Window::show() {
@@ -75,6 +95,7 @@ void Take_Focus(Fl_Window *canvas) {
 }  // namespace
 
 Canvas_Window::~Canvas_Window() {
+  if (pointer_canvas == this) pointer_canvas = nullptr;
   Fl::remove_timeout(End_Wheel_Steps);
   wheel_steps_pending = false;
 }
@@ -118,6 +139,10 @@ int Canvas_Window::handle(int event) {
   }
   e.x = Fl::event_x();
   e.y = Fl::event_y();
+  if (event == FL_ENTER || event == FL_MOVE || event == FL_DRAG)
+    pointer_canvas = this;
+  else if (event == FL_LEAVE && pointer_canvas == this)
+    pointer_canvas = nullptr;
   // Where the pointer is, before a drag redraws: the redraw reads out there.
   if (event != FL_LEAVE) Track_Pointer(e.x, e.y);
   Main_Canvas_Event_Handler(e);

@@ -15,6 +15,7 @@
 #include "base/palette.h"
 #include "model/startup.h"
 #include "windows/main_window.h"
+#include "windows/secondary_window.h"
 #include "windows/window_layout.h"
 
 Fl_Window *configure_window_frame = nullptr;
@@ -217,9 +218,7 @@ int Create_Configure_Window() {
   return 1;
 }
 
-void Show_Configure_Window() {
-  if (configure_window_frame) configure_window_frame->show();
-}
+void Show_Configure_Window() { Show_Secondary_Window(configure_window_frame); }
 
 void Destroy_Configure_Window() {
   delete configure_window_frame;

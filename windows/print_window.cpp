@@ -11,8 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "base/log.h"
 #include "documents/command_runner.h"
@@ -97,12 +100,42 @@ bool Write_Picture(FILE *stream, const void *picture) {
   return Write_Png(stream, *static_cast<const RgbPicture *>(picture));
 }
 
+// The format a name's extension asks for, as batch runs read it (.png, .pdf,
+// .svg), with .eps and .ps for EPS; false when the name says none.
+bool Format_Named_By(const char *name, DocumentFormat *format) {
+  *format = Document_Format_Of_Name(name);
+  if (*format != DOCUMENT_EPS) return true;
+  const std::string lower = [&] {
+    std::string text = name;
+    for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  }();
+  for (const char *suffix : {".eps", ".ps"}) {
+    const size_t n = std::strlen(suffix);
+    if (lower.size() > n && lower.compare(lower.size() - n, n, suffix) == 0) return true;
+  }
+  return false;
+}
+
+// The format the file is written in: the one its name asks for, which
+// wins over the choice (said in the log: a PDF in "view.png" is no use to
+// anyone), or else the chosen one.
+DocumentFormat Format_For(const char *name) {
+  DocumentFormat named;
+  if (!Format_Named_By(name, &named) || named == file_format) return file_format;
+  LogMessage(("Note: '" + std::string(name) + "' is written as " + FORMAT_NAMES[named] +
+              " as its name says, not as the chosen " + FORMAT_NAMES[file_format] + ".\n")
+                 .c_str());
+  return named;
+}
+
 // The file of the chosen format: the EPS document copied from the temporary
 // one, the canvas read back as a PNG, or the document written again in
 // another format (or compact). Never through a shell: the name the user
 // typed is a name, never a command, whatever characters it holds.
 void Send_To_File() {
-  if (file_format == DOCUMENT_EPS && !file_compact) {
+  const DocumentFormat format = Format_For(print_info.file_name);
+  if (format == DOCUMENT_EPS && !file_compact) {
     // From this viewer's own document, whatever another viewer put at the
     // temporary path since.
     if (!Copy_Tmp_Print_File(print_info.file_name))
@@ -110,13 +143,13 @@ void Send_To_File() {
     return;
   }
   bool written;
-  if (file_format == DOCUMENT_PNG) {
+  if (format == DOCUMENT_PNG) {
     RgbPicture picture;
     written = Read_Canvas_Picture(&picture) &&
               Write_Print_File(print_info.file_name, Write_Picture, &picture);
   } else {
     DocumentOptions options;
-    options.format = file_format;
+    options.format = format;
     options.compact = file_compact;
     written = Write_Print_File(print_info.file_name, Write_Chosen_Document, &options);
   }
@@ -270,6 +303,14 @@ void CB_Print_Window_Print(Fl_Widget *, void *) {
 
 void CB_Print_Window_Preview(Fl_Widget *, void *) {
   Busy_Period busy;
+  // The previewer runs in the background, where a missing one would go
+  // unnoticed but for the shell's line on standard error.
+  if (!Shell_Finds_Command(print_info.preview_command)) {
+    LogMessage(("ERROR: the previewer '" + std::string(print_info.preview_command) +
+                "' is not installed. Preview canceled.\n")
+                   .c_str());
+    return;
+  }
   if (!Create_Tmp_Print_File(Update_Display_And)) {
     LogMessage("ERROR: couldn't create tmp file for printing. Preview canceled.\n");
   } else {

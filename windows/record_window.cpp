@@ -20,6 +20,7 @@
 #include "model/tape.h"
 #include "windows/main_window.h"
 #include "windows/recorder.h"
+#include "windows/secondary_window.h"
 #include "windows/window_layout.h"
 
 Fl_Window *record_window_frame = nullptr;
@@ -245,9 +246,7 @@ void Destroy_Record_Window() {
   Free_Tape();
 }
 
-void Show_Record_Window() {
-  if (record_window_frame) record_window_frame->show();
-}
+void Show_Record_Window() { Show_Secondary_Window(record_window_frame); }
 
 void Show_Save_Progress(const char *text) {
   if (!record_save_progress) return;

@@ -8,6 +8,7 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Group.H>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -125,6 +126,30 @@ void Report_Failed_Conversion(const char *message, const char *command) {
   std::fprintf(stderr, "Failed command: %s\n", command);
 }
 
+// What a file was before the converter ran, to tell a movie it made from
+// one an earlier save left.
+struct File_State {
+  bool exists = false;
+  struct stat st = {};
+};
+
+File_State State_Of(const char *path) {
+  File_State state;
+  state.exists = stat(path, &state.st) == 0;
+  return state;
+}
+
+// Whether the converter left a movie at path: something there, not empty,
+// and not the very file that was there before it ran, untouched.
+bool Movie_Made(const char *path, const File_State &before) {
+  const File_State after = State_Of(path);
+  if (!after.exists || after.st.st_size == 0) return false;
+  return !before.exists || after.st.st_ino != before.st.st_ino ||
+         after.st.st_dev != before.st.st_dev || after.st.st_size != before.st.st_size ||
+         after.st.st_mtim.tv_sec != before.st.st_mtim.tv_sec ||
+         after.st.st_mtim.tv_nsec != before.st.st_mtim.tv_nsec;
+}
+
 // A message that names the frame files kept: ".<nnnn>.ps" or ".<nnnn>.png".
 std::string Frames_Message(const char *before, FrameFormat format, const char *after) {
   return std::string(before) + ".<nnnn>" + Frame_File_Suffix(format) + after;
@@ -155,6 +180,7 @@ void Make_Movie(FrameFormat format) {
       break;
   }
   std::fprintf(stderr, "command: %s\n", command);
+  const File_State before = State_Of(movie_filename);
   auto start = std::chrono::steady_clock::now();
   const int status = Run_Shell_Command_Watched(command, Watch_Converter, &start);
   if (status == COMMAND_NOT_STARTED) {
@@ -172,6 +198,15 @@ void Make_Movie(FrameFormat format) {
     return;
   }
   // The name may fill its 255 characters: too long for log_msg.
+  if (!Movie_Made(movie_filename, before)) {
+    // A converter that ends well without writing the movie (an empty
+    // template, a command that ignores %movie) made nothing to report.
+    Report_Failed_Conversion(("ERROR: the frame-to-movie conversion made no movie file '" +
+                              std::string(movie_filename) + "'. Saving terminated...\n")
+                                 .c_str(),
+                             command);
+    return;
+  }
   LogMessage(("Movie file '" + std::string(movie_filename) + "' saved successfully!!\n").c_str());
   LogMessage(Frames_Message("Note: individual frame files are kept for backup as hidden ", format,
                             " files. Remove manually if no longer needed...\n")

@@ -8,6 +8,7 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "model/gui_record.h"
 #include "model/startup.h"
 #include "model/view.h"
+#include "render/file_color_scale.h"
 #include "windows/selection_panel.h"
 #include "windows/update_display.h"
 #include "windows/window_layout.h"
@@ -39,6 +41,10 @@ const int kGap = 4;
 const char *const kMapLabels[FILE_COLORMAPS] = {"Grey",  "Viridis", "Cividis",
                                                 "Magma", "Inferno", "Diverging"};
 const char *const kAngleLabels[] = {"File colour", "Axial", "Directed"};
+
+const char kLowTip[] = "Low limit: values at or below it take the map's first colour";
+const char kHighTip[] = "High limit: values at or above it take the map's last colour";
+const char kCenterTip[] = "Centre of the diverging map, within the limits";
 
 // The menu of every file's button; each button holds a copy, since the radio
 // marks are the button's own.
@@ -175,8 +181,37 @@ void Take(int file, const FileColoring &coloring, const char *what, const char *
   Refresh_Selection_Panel();
 }
 
+// The limits the file's values are coloured between now, as its colour bar
+// shows them: the automatic ones too (equal when every value is). Not fixed
+// when there are none (a Z axis without a usable range).
+ValueLimits Limits_In_Force(const GuiRecord &r, const FileColoring &coloring) {
+  ValueLimits limits = File_Value_Limits(r, coloring);
+  if (coloring.limits_mode != LIMITS_AUTO) return limits;
+  File_Limits(&r, coloring, &limits.low, &limits.high);
+  limits.fixed =
+      std::isfinite(limits.low) && std::isfinite(limits.high) && limits.low <= limits.high;
+  return limits;
+}
+
 void Set_Field(Fl_Input *field, const std::string &text) {
   if (field && text != field->value()) field->value(text.c_str());
+}
+
+// The number in full, as few digits as read back as the same double.
+std::string Whole_Number(double value) {
+  char text[32];
+  const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, end.ptr);
+}
+
+// A number field showing value (nothing when there is none). A field five
+// characters wide shows only the end of a long number ("e+308"), so its
+// tooltip says the number whole, after what the field is for.
+void Show_Number(Fl_Input *field, bool known, double value, const char *purpose) {
+  if (!field) return;
+  Set_Field(field, known ? Number_Text(value) : "");
+  const std::string tip = known ? std::string(purpose) + "\nNow " + Whole_Number(value) : purpose;
+  if (!field->tooltip() || tip != field->tooltip()) field->copy_tooltip(tip.c_str());
 }
 
 void Set_Active(Fl_Widget *item, bool active) {
@@ -204,17 +239,14 @@ void Create_Coloring_Items(int file, int x, int y, int font_size, int item_h) {
   c.menu->copy(menu_template);
   c.menu->callback([](Fl_Widget *w, void *) { CB_Change_Coloring_Menu(w); });
   c.menu->tooltip("Colour map, limits, colouring by angle and colour bar");
-  c.low = New_Number_Field(x, y, widths.number, item_h, font_size,
-                           "Low limit: values at or below it take the map's first colour");
-  c.high = New_Number_Field(x, y, widths.number, item_h, font_size,
-                            "High limit: values at or above it take the map's last colour");
+  c.low = New_Number_Field(x, y, widths.number, item_h, font_size, kLowTip);
+  c.high = New_Number_Field(x, y, widths.number, item_h, font_size, kHighTip);
   c.auto_button = new Fl_Button(x, y, widths.auto_button, item_h, "Auto");
   c.auto_button->labelsize(font_size);
   c.auto_button->callback([](Fl_Widget *w, void *) { CB_Auto_Contrast(w); });
   c.auto_button->tooltip("Limits that leave out the lowest and highest 0.1 % of the shown values");
   c.gamma = New_Number_Field(x, y, widths.gamma, item_h, font_size, "Gamma, 0.1 to 10");
-  c.center = New_Number_Field(x, y, widths.number, item_h, font_size,
-                              "Centre of the diverging map, within the limits");
+  c.center = New_Number_Field(x, y, widths.number, item_h, font_size, kCenterTip);
 }
 
 const ColoringItems *Coloring_Items_Of(int file) {
@@ -261,11 +293,11 @@ void Refresh_Coloring_Items(int file, int mode) {
                                : kMapLabels[std::clamp(k.colormap, 0, FILE_COLORMAPS - 1)];
   if (!c->menu->label() || std::strcmp(c->menu->label(), shown) != 0) c->menu->copy_label(shown);
 
-  const ValueLimits limits = File_Value_Limits(r, k);
-  Set_Field(c->low, limits.fixed ? Number_Text(limits.low) : "");
-  Set_Field(c->high, limits.fixed ? Number_Text(limits.high) : "");
+  const ValueLimits limits = Limits_In_Force(r, k);
+  Show_Number(c->low, limits.fixed, limits.low, kLowTip);
+  Show_Number(c->high, limits.fixed, limits.high, kHighTip);
   Set_Field(c->gamma, Number_Text(k.gamma));
-  Set_Field(c->center, Number_Text(k.center));
+  Show_Number(c->center, true, k.center, kCenterTip);
 
   Set_Active(c->menu, used);
   Set_Active(c->low, intensity);
@@ -285,7 +317,7 @@ void CB_Change_Coloring_Menu(Fl_Widget *item) {
     c.colormap = entry - COLORING_ENTRY_MAP;
   } else if (entry == COLORING_ENTRY_MANUAL && c.limits_mode != LIMITS_MANUAL) {
     // The limits in force become the entered ones, where they are known.
-    const ValueLimits limits = File_Value_Limits(r, c);
+    const ValueLimits limits = Limits_In_Force(r, c);
     if (limits.fixed) {
       c.low = limits.low;
       c.high = limits.high;
@@ -325,13 +357,15 @@ void CB_Change_Coloring_Number(Fl_Widget *item) {
   }
   FileColoring c = r.coloring;
   if (field == items_of_file.low || field == items_of_file.high) {
-    // The other limit is the one its field shows, or the one in force.
+    // The other limit stays the one in force, to its last digit, while its
+    // field shows it; a number typed there since (without Return) counts.
     Fl_Input *other = field == items_of_file.low ? items_of_file.high : items_of_file.low;
-    const ValueLimits limits = File_Value_Limits(r, c);
+    const ValueLimits limits = Limits_In_Force(r, c);
     const double low = limits.fixed ? limits.low : c.low,
                  high = limits.fixed ? limits.high : c.high;
     double other_value = field == items_of_file.low ? high : low;
-    Parse_Number(other->value(), &other_value);
+    if (!limits.fixed || Number_Text(other_value) != other->value())
+      Parse_Number(other->value(), &other_value);
     c.low = field == items_of_file.low ? value : other_value;
     c.high = field == items_of_file.low ? other_value : value;
     c.limits_mode = LIMITS_MANUAL;

@@ -1,5 +1,6 @@
 #include "windows/status_line.h"
 
+#include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
 #include <algorithm>
@@ -73,6 +74,14 @@ void Status_Line::text(const std::string &text) {
   if (text == text_) return;
   text_ = text;
   redraw();
+}
+
+void Status_Line::Draw_Now() {
+  Fl_Window *own = window();
+  if (!own || !own->shown() || !visible_r()) return;
+  own->make_current();
+  draw();
+  clear_damage();
 }
 
 double Status_Line::Text_Width(const std::string &text) const {

@@ -23,6 +23,9 @@ class Status_Line : public Fl_Widget {
   const std::string &text() const { return text_; }
   // Width in pixels that text takes in the line's font.
   double Text_Width(const std::string &text) const;
+  // Draws the line at once, in the middle of other work that keeps the
+  // event loop from repainting it.
+  void Draw_Now();
 
  protected:
   void draw() override;

@@ -1,6 +1,7 @@
 #include "windows/update_display.h"
 
 #include "render/render_view.h"
+#include "windows/redraw_feedback.h"
 
 Canvas *drawing_canvas = nullptr;
 
@@ -14,6 +15,7 @@ Display_Listener On_Display_Updated(Display_Listener listener) {
 
 void Update_Display() {
   if (drawing_canvas) {
+    Redraw_Watch watch;
     Render_Current_View(*drawing_canvas);
     drawing_canvas->Flush();
   }
@@ -22,6 +24,7 @@ void Update_Display() {
 
 void Update_Display_And(Surface &document) {
   if (drawing_canvas) {
+    Redraw_Watch watch;
     Tee_Surface both(*drawing_canvas, document);
     Render_Current_View(both);
     drawing_canvas->Flush();

@@ -17,6 +17,7 @@
 #include "windows/control_panel.h"
 #include "windows/print_window.h"
 #include "windows/record_window.h"
+#include "windows/secondary_window.h"
 #include "windows/selection_panel.h"
 #include "windows/update_display.h"
 
@@ -128,9 +129,7 @@ void CB_Zoom_Out(Fl_Widget *, void *) { Zoom_Out(); }
 
 // The print window keeps its settings while hidden; showing it again also
 // raises it when it is already open.
-void CB_Print_Window(Fl_Widget *, void *) {
-  if (print_window_frame) print_window_frame->show();
-}
+void CB_Print_Window(Fl_Widget *, void *) { Show_Secondary_Window(print_window_frame); }
 
 void CB_Configure_Window(Fl_Widget *, void *) { Show_Configure_Window(); }
 

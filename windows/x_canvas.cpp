@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "windows/drawing_resources.h"
+#include "windows/redraw_feedback.h"
 
 // The renderers' arrays go to Xlib unchanged.
 static_assert(sizeof(CanvasPoint) == sizeof(XPoint) &&
@@ -89,6 +90,7 @@ X_Canvas::X_Canvas(Display *connection, Drawable drawable, int size, GC context)
 X_Canvas::~X_Canvas() { XFreePixmap(display_, pixmap_); }
 
 void X_Canvas::Collect(Pending_Kind kind) {
+  Redraw_Progress();  // every element the server draws one by one passes here
   size_t collected = 0;
   switch (pending_kind_) {
     case PENDING_POINTS:
@@ -183,6 +185,7 @@ int X_Canvas::Elements_Per_Request(int words_per_element) const {
 
 void X_Canvas::Draw_Points(const CanvasPoint *points, int n) {
   if (!points || n <= 0) return;
+  Redraw_Progress(n);
   Send_Pending();
   XPoint *all = reinterpret_cast<XPoint *>(const_cast<CanvasPoint *>(points));
   const int chunk = Elements_Per_Request(1);  // a point is one word
@@ -192,6 +195,7 @@ void X_Canvas::Draw_Points(const CanvasPoint *points, int n) {
 
 void X_Canvas::Draw_Segments(const CanvasSegment *segments, int n) {
   if (!segments || n <= 0) return;
+  Redraw_Progress(n);
   Send_Pending();
   XSegment *all = reinterpret_cast<XSegment *>(const_cast<CanvasSegment *>(segments));
   const int chunk = Elements_Per_Request(2);  // a segment is two words

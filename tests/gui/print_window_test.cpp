@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -453,6 +454,54 @@ TEST_F(PrintWindowTest, PictureDrawnInMemoryIsTheCanvas) {
   }
 }
 
+// A name whose extension asks for a format is written in that format, as
+// batch runs write it, and the log says when that is not the chosen one; a
+// name that asks for none gets the chosen format.
+TEST_F(PrintWindowTest, TheNamesExtensionWinsOverTheChosenFormat) {
+  const struct {
+    int chosen;
+    const char *name, *start, *note;
+  } cases[] = {
+      {0, "view.png", "\x89PNG",
+       "Note: '@view.png' is written as PNG as its name says, not as the chosen EPS.\n"},
+      {0, "view.PDF", "%PDF-1.4\n",
+       "Note: '@view.PDF' is written as PDF as its name says, not as the chosen EPS.\n"},
+      {1, "view.svg", "<?xml",
+       "Note: '@view.svg' is written as SVG as its name says, not as the chosen PNG.\n"},
+      {2, "view.eps", "%!PS-Adobe-2.0 EPSF-2.0 \n",
+       "Note: '@view.eps' is written as EPS as its name says, not as the chosen PDF.\n"},
+      {1, "view.picture", "\x89PNG", ""},
+      {2, "view.pdf", "%PDF-1.4\n", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    print_format_choice->value(c.chosen);
+    print_format_choice->do_callback();
+    const std::string name = dir / c.name;
+    Enter(print_file_text, name);
+    const size_t mark = Log_Window_Text().size();
+    print_print_button->do_callback();
+    std::string note = c.note;
+    if (!note.empty()) note.replace(note.find('@'), 1, dir.path() + "/");
+    EXPECT_EQ(Log_Since(mark), note);
+    const std::string file = Read_File(name);
+    EXPECT_EQ(file.compare(0, std::strlen(c.start), c.start), 0) << file.substr(0, 40);
+  }
+}
+
+// Without the previewer the log says so; nothing is rendered for it.
+TEST_F(PrintWindowTest, PreviewWithoutThePreviewerSaysSo) {
+  setenv("PATH", (dir / "bin").c_str(), 1);  // no gv there
+  const size_t mark = Log_Window_Text().size();
+  print_preview_button->do_callback();
+  EXPECT_EQ(Log_Since(mark), "ERROR: the previewer 'gv' is not installed. Preview canceled.\n");
+  EXPECT_FALSE(Exists(kTmp));
+  Install_Program("gv", "exit 0");
+  print_preview_button->do_callback();
+  EXPECT_EQ(Log_Since(mark), "ERROR: the previewer 'gv' is not installed. Preview canceled.\n")
+      << "nothing more once it is there";
+}
+
 TEST_F(PrintWindowTest, AFailedWriteOfAnotherFormatIsReported) {
   print_format_choice->value(2);
   print_format_choice->do_callback();
@@ -681,6 +730,43 @@ TEST_F(PrintWindowTest, CopiesComeFromThisViewersOwnDocument) {
   EXPECT_EQ(Tmp_Print_File_Descriptor(), -1);
   EXPECT_EQ(Copy_Tmp_Print_File((dir / "after.ps").c_str()), 0) << "nothing held, nothing copied";
   EXPECT_FALSE(Exists(dir / "after.ps"));
+}
+
+// A copy or a document of another format that fails part way (a full disk)
+// leaves the file that had the name as it was, and no file of its own
+// beside it; one that succeeds replaces it whole, keeping its permissions.
+TEST_F(PrintWindowTest, AFailedWriteLeavesTheOlderFile) {
+  ASSERT_EQ(Create_Tmp_Print_File(Update_Display_And), 1);
+  const std::string ours = Read_File(kTmp);
+  const std::string large(ours.size(), 'n');
+  const auto write_large = [](FILE *stream, const void *text) {
+    const std::string &s = *static_cast<const std::string *>(text);
+    return std::fwrite(s.data(), 1, s.size(), stream) == s.size();
+  };
+  const std::function<int(const std::string &)> writes[] = {
+      [](const std::string &path) { return Copy_Tmp_Print_File(path.c_str()); },
+      [&](const std::string &path) { return Write_Print_File(path.c_str(), write_large, &large); }};
+  const std::string older = dir / "older.ps", earlier(100, 'o');
+  for (size_t k = 0; k < std::size(writes); k++) {
+    SCOPED_TRACE(k);
+    Write_File(older, earlier);
+    ASSERT_EQ(chmod(older.c_str(), 0640), 0);
+    {
+      FileSizeLimit full(ours.size() / 2);
+      EXPECT_EQ(writes[k](older), 0);
+    }
+    EXPECT_EQ(Read_File(older), earlier);
+    EXPECT_EQ(writes[k](older), 1);
+    EXPECT_EQ(Read_File(older), k == 0 ? ours : large);
+    struct stat st;
+    ASSERT_EQ(stat(older.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"bin", "older.ps"}));
+  }
 }
 
 // Viewers take turns on the lock beside the path: while another process

@@ -66,14 +66,17 @@ class RecordExportTest : public RecordTest {
   }
 
   // A converter in the test's directory: writes its arguments one a line to
-  // "args" and the frame files it found to "found", then exits with status.
+  // "args" and the frame files it found to "found", a movie at its last
+  // argument (less a "MPG:" or "GIF:" before the name), then exits with
+  // status.
   std::string Converter(int status = 0) {
     const std::string path = dir / "convert.sh";
     Write_File(path,
                "#!/bin/sh\n"
                ": > args\n"
-               "for a in \"$@\"; do printf '%s\\n' \"$a\" >> args; done\n"
+               "for a in \"$@\"; do printf '%s\\n' \"$a\" >> args; movie=$a; done\n"
                "ls -a | grep -E '^\\.[0-9]{4}\\.(ps|png)$' > found\n"
+               "movie=${movie#MPG:}; printf 'movie' > \"${movie#GIF:}\"\n"
                "exit " +
                    std::to_string(status) + "\n");
     EXPECT_EQ(chmod(path.c_str(), 0755), 0);
@@ -91,7 +94,9 @@ class RecordExportTest : public RecordTest {
                "while [ ! -e go ]; do\n"
                "  n=$((n + 1)); [ $n -gt 1000 ] && exit 3\n"
                "  sleep 0.02\n"
-               "done\n");
+               "done\n"
+               "for a in \"$@\"; do movie=$a; done\n"
+               "printf 'movie' > \"$movie\"\n");
     EXPECT_EQ(chmod(path.c_str(), 0755), 0);
     return path;
   }
@@ -339,6 +344,35 @@ TEST_F(RecordExportTest, ConverterThatFailsIsReportedAsAFailure) {
                                    std::to_string(c.status) + ". Saving terminated...\n");
     EXPECT_TRUE(Ends_With(err, "Failed command: " + command + "\n")) << err;
     EXPECT_NE(err.find("command: " + command + "\n"), std::string::npos) << err;
+    EXPECT_EQ(record_mode, RECORD_IDLE);
+  }
+}
+
+// A converter that ends well but leaves no movie (an empty template, a
+// command that ignores the name, an empty file, a movie of an earlier save
+// left as it was) is a failure, with one line naming the movie.
+TEST_F(RecordExportTest, ConverterThatMakesNoMovieIsReportedAsAFailure) {
+  Start();
+  Record_Distinct_Frames(2);
+  const struct {
+    const char *tmpl, *movie_before;  // movie_before: null when there is none
+  } cases[] = {{"", nullptr},
+               {"true %frames %movie", nullptr},
+               {": > Noname.mpg; true %movie", nullptr},
+               {"true %frames %movie", "an earlier movie"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.tmpl);
+    std::filesystem::remove(dir / "Noname.mpg");
+    if (c.movie_before) Write_File(dir / "Noname.mpg", c.movie_before);
+    Set_Movie_Text(record_command_template, c.tmpl);
+    testing::internal::CaptureStderr();
+    const size_t mark = Log_Window_Text().size();
+    Save(record_save_marked_button, NO);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Log_Since(mark), std::string(kSaving) + kConverting +
+                                   "ERROR: the frame-to-movie conversion made no movie file "
+                                   "'Noname.mpg'. Saving terminated...\n");
+    EXPECT_NE(err.find("Failed command: "), std::string::npos) << err;
     EXPECT_EQ(record_mode, RECORD_IDLE);
   }
 }

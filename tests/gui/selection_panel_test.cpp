@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "model/tape.h"
+#include "render/file_color_scale.h"
 #include "render/render_test_support.h"
 #include "support/coloring_fixture.h"
+#include "support/run_process.h"
 #include "windows/selection_panel.h"
 #include "windows/selection_panel_coloring.h"
 #include "windows/update_display.h"
@@ -35,6 +37,7 @@ struct FileDef {
   const char *name;  // null: read from standard input
   std::vector<const char *> labels;
   std::vector<AxisDef> axes;
+  std::vector<std::vector<double>> points = {};  // none: one point of ones
 };
 
 class SelectionPanelTest : public ::testing::Test {
@@ -74,7 +77,10 @@ class SelectionPanelTest : public ::testing::Test {
   void Build(const std::vector<FileDef> &files, bool from_stdin = false) {
     for (const FileDef &f : files) {
       datasets.emplace_back();
-      Build_Dataset(&datasets.back(), f.axes, {std::vector<double>(f.axes.size(), 1.0)});
+      Build_Dataset(&datasets.back(), f.axes,
+                    f.points.empty()
+                        ? std::vector<std::vector<double>>{std::vector<double>(f.axes.size(), 1.0)}
+                        : f.points);
       for (size_t a = 0; a < f.labels.size(); a++)
         std::snprintf(datasets.back().axis[a].axis_label, HQM_TEXT_SIZE, "%s", f.labels[a]);
       names.push_back(const_cast<char *>(f.name));
@@ -636,8 +642,8 @@ const ColoringRefreshCase kColoringRefreshCases[] = {
      Make_Coloring(PALETTE_COOL_WARM, LIMITS_MANUAL, -1, 3, 1.5, 2.5, 0, 2), "111111", "Diverging",
      "-1", "3", "2.5", "1.5"},
     {"automatic limits", 1, METHOD_INTENSITY_POINT, 1,
-     Make_Coloring(PALETTE_MAGMA, LIMITS_AUTO, -1, 3, 1.5, 1, 0, 0), "111110", "Magma", "", "", "1",
-     "1.5"},
+     Make_Coloring(PALETTE_MAGMA, LIMITS_AUTO, -1, 3, 1.5, 1, 0, 0), "111110", "Magma", "1", "1",
+     "1", "1.5"},
     {"orientations by angle", 1, METHOD_ORIENTATION_ARROW, 1,
      Make_Coloring(PALETTE_VIRIDIS, LIMITS_Z_RANGE, 0, 1, 0.5, 1, ANGLE_COLOR_DIRECTED, 1),
      "100000", "Directed", "0", "30", "1", "0.5"},
@@ -657,6 +663,8 @@ TEST_F(SelectionPanelTest, ColoringItemsShowTheRecordAndEnableWhatTheMethodUses)
     r.method = r.method_choice = c.method;
     r.show = c.show;
     r.coloring = c.coloring;
+    // The automatic limits are the shown points' own.
+    Fetch_Points_To_Display();
     Refresh_Selection_Panel();
     const ColoringItems &items = *Coloring_Items_Of(0);
     std::string active;
@@ -737,7 +745,7 @@ TEST_F(SelectionPanelColoring, EntriesSetTheFilesColoringAndRedraw) {
   canvas.calls.clear();
   Items().auto_button->do_callback();
   EXPECT_EQ(c.limits_mode, LIMITS_AUTO);
-  EXPECT_STREQ(Items().low->value(), "");
+  EXPECT_STREQ(Items().low->value(), "1") << "every value is 1: so are the automatic limits";
   EXPECT_TRUE(Redrawn());
   Pick(COLORING_ENTRY_Z_RANGE);
   EXPECT_EQ(c.limits_mode, LIMITS_Z_RANGE);
@@ -756,6 +764,94 @@ TEST_F(SelectionPanelColoring, EntriesSetTheFilesColoringAndRedraw) {
   for (const std::string &line : Logged()) EXPECT_EQ(line.find("ERROR"), std::string::npos);
   EXPECT_FALSE(Refitted());
   EXPECT_FALSE(Refetched());
+}
+
+// One file whose values (2 to 23) lie well inside its Z range (0 to 30), so
+// that its automatic limits are not the range.
+const std::vector<FileDef> kSpreadFile = {
+    {"spread.hqm",
+     {"x", "y", "intensity"},
+     Axes(3),
+     {{0, 0, 2}, {1, 1, 5}, {2, 2, 9}, {3, 3, 14}, {4, 4, 23}}}};
+
+class SelectionPanelLimits : public SelectionPanelTest {
+ protected:
+  void SetUp() override {
+    SelectionPanelTest::SetUp();
+    Build(kSpreadFile);
+    view.mode = VIEW_25D;
+    gui[0].method = gui[0].method_choice = METHOD_INTENSITY_POINT;
+    Fetch_Points_To_Display();
+    Refresh_Selection_Panel();
+    Logged().clear();
+  }
+  const ColoringItems &Items() const { return *Coloring_Items_Of(0); }
+  void Enter(Fl_Input *field, const char *text) {
+    field->value(text);
+    field->do_callback();
+  }
+  void Press_Auto() {
+    Items().auto_button->do_callback();
+    ASSERT_EQ(gui[0].coloring.limits_mode, LIMITS_AUTO);
+  }
+  // The limits the colour bar shows.
+  static std::pair<double, double> Bar_Limits() {
+    double low, high;
+    File_Limits(&gui[0], gui[0].coloring, &low, &high);
+    return {low, high};
+  }
+};
+
+// After "Auto" the fields show the automatic limits, as the colour bar
+// does; a limit typed then replaces that one and keeps the other as shown,
+// whichever is typed first; "as entered" takes them as they are.
+TEST_F(SelectionPanelLimits, FieldsShowTheAutomaticLimitsAndTypingKeepsTheOther) {
+  Press_Auto();
+  EXPECT_EQ(Bar_Limits(), std::make_pair(2.0, 23.0));
+  EXPECT_STREQ(Items().low->value(), "2");
+  EXPECT_STREQ(Items().high->value(), "23");
+
+  const struct {
+    const char *field, *text;
+    double low, high;
+  } cases[] = {{"low", "5", 5, 23}, {"high", "20", 2, 20}, {"low", "22.5", 22.5, 23}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.text);
+    Press_Auto();
+    Enter(std::string(c.field) == "low" ? Items().low : Items().high, c.text);
+    const FileColoring &k = gui[0].coloring;
+    EXPECT_EQ(k.limits_mode, LIMITS_MANUAL);
+    EXPECT_EQ(k.low, c.low);
+    EXPECT_EQ(k.high, c.high);
+    EXPECT_EQ(Bar_Limits(), std::make_pair(c.low, c.high));
+  }
+  Press_Auto();
+  Items().menu->value(COLORING_ENTRY_MANUAL);
+  Items().menu->do_callback();
+  EXPECT_EQ(gui[0].coloring.low, 2.0);
+  EXPECT_EQ(gui[0].coloring.high, 23.0);
+  EXPECT_EQ(Logged(), std::vector<std::string>{});
+}
+
+// A number longer than its field (which then shows only its end, "e+308")
+// is in the field's tooltip whole, after what the field is for.
+TEST_F(SelectionPanelLimits, LongNumbersAreWholeInTheTooltip) {
+  const struct {
+    const char *low, *high, *low_tip, *high_tip;
+  } cases[] = {{"-1.7e308", "1.7e308", "Now -1.7e+308", "Now 1.7e+308"},
+               {"0.000123456789", "98765.4321", "Now 0.000123456789", "Now 98765.4321"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.low);
+    Enter(Items().low, c.low);
+    Enter(Items().high, c.high);
+    Enter(Items().low, c.low);
+    ASSERT_NE(Items().low->tooltip(), nullptr);
+    const std::string low_tip = Items().low->tooltip(), high_tip = Items().high->tooltip();
+    EXPECT_EQ(low_tip.rfind("Low limit: ", 0), 0u) << low_tip;
+    EXPECT_TRUE(Ends_With(low_tip, c.low_tip)) << low_tip;
+    EXPECT_TRUE(Ends_With(high_tip, c.high_tip)) << high_tip;
+  }
+  EXPECT_EQ(Logged(), std::vector<std::string>{});
 }
 
 struct ColoringRefusal {

@@ -203,3 +203,38 @@ TEST_F(ColorScaleTest, ListenerHearsOnlyChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// Limits so far apart that high - low overflows still spread the values over
+// the map: the ends take its end colours, the middle its middle, and a value
+// a quarter of the way lies between them; for every kind of scale.
+TEST_F(ColorScaleTest, ExtremeLimitsStillGiveAGradient) {
+  const double big = 1.7e308, max = std::numeric_limits<double>::max();
+  const struct {
+    const char *name;
+    int map;
+    double low, high, center, gamma;
+    bool diverging;
+  } cases[] = {{"grey", PALETTE_GREY, -big, big, 0.0, 1.0, false},
+               {"grey, whole range", PALETTE_GREY, -max, max, 0.0, 1.0, false},
+               {"viridis, gamma 2", PALETTE_VIRIDIS, -big, big, 0.0, 2.0, false},
+               {"diverging", PALETTE_COOL_WARM, -big, big, 0.0, 1.0, true},
+               {"diverging, no centre", PALETTE_COOL_WARM, -big, big, NaN, 1.0, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ColorScale scale;
+    scale.Set(c.map, c.low, c.high, c.center, c.gamma, c.diverging);
+    const int levels = scale.levels();
+    EXPECT_EQ(scale.Index(c.low), scale.Level_Index(0));
+    EXPECT_EQ(scale.Index(c.high), scale.Level_Index(levels - 1));
+    EXPECT_EQ(scale.Index(-max), scale.Level_Index(0)) << "beyond the low limit";
+    const int middle = scale.Index(0.0), quarter = scale.Index(c.high / 2);
+    EXPECT_NE(middle, scale.Level_Index(0));
+    EXPECT_NE(middle, scale.Level_Index(levels - 1));
+    EXPECT_NE(quarter, middle);
+    EXPECT_NE(quarter, scale.Level_Index(levels - 1));
+  }
+}
+
+}  // namespace

@@ -139,6 +139,49 @@ TEST_F(VisualizeColorsTest, EmptyAndNonFiniteRangesDrawEveryValueAtTheLowEnd) {
     }
 }
 
+// Limits as far apart as the doubles go (their span overflows) still spread
+// the map between them, for a plain and a diverging map alike: the bar's
+// strip is a gradient, and the data's values (floats, tiny beside such
+// limits) take the colours of the middle, not of an end.
+TEST_F(VisualizeColorsTest, ExtremeLimitsStillGiveAGradient) {
+  const double max = std::numeric_limits<double>::max();
+  const float most = std::numeric_limits<float>::max();
+  Load_Row({-most, 0, most}, METHOD_INTENSITY_PIXEL);
+  const struct {
+    int map;
+    double low, high;
+  } cases[] = {{PALETTE_VIRIDIS, -1.7e308, 1.7e308},
+               {PALETTE_GREY, -max, max},
+               {PALETTE_COOL_WARM, -1.7e308, 1.7e308}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.map);
+    gui[0].coloring = FileColoring();
+    gui[0].coloring.colormap = c.map;
+    gui[0].coloring.limits_mode = LIMITS_MANUAL;
+    gui[0].coloring.low = c.low;
+    gui[0].coloring.high = c.high;
+    gui[0].coloring.center = 0;
+    canvas.calls.clear();
+    Visualize_25D(View());
+    const int first = Map_Level_Index(c.map, 0);
+    const int last = Map_Level_Index(c.map, Map_Levels(c.map) - 1);
+    const std::vector<int> points = Foregrounds();
+    ASSERT_FALSE(points.empty());
+    for (int color : points) {
+      EXPECT_NE(color, first);
+      EXPECT_NE(color, last);
+    }
+
+    gui[0].coloring.colorbar = COLORBAR_TOP_RIGHT;
+    canvas.calls.clear();
+    Visualize_25D(View());
+    std::vector<int> colors = Foregrounds();
+    std::sort(colors.begin(), colors.end());
+    colors.erase(std::unique(colors.begin(), colors.end()), colors.end());
+    EXPECT_GT(colors.size(), 20u) << "the strip is not a gradient";
+  }
+}
+
 // The limits and the map reach the document: manual limits clamp, each
 // value takes the map's colour of its level.
 TEST_F(VisualizeColorsTest, DocumentNamesTheMapsColours) {
