@@ -134,7 +134,12 @@ TEST_F(LongRedrawTest, ALongRedrawShowsItDrawsAndDropsTheClicksMeanwhile) {
 // ends: the canvas no longer takes the pointer's moves as a drag.
 TEST_F(LongRedrawTest, AReleaseWhileDrawingEndsTheDrag) {
   ASSERT_EQ(Xdotool(Onto(main_canvas) + " mousedown 1"), 0);
-  Settle();
+  // The server may pass the press on a little later on a busy machine.
+  const auto given = Clock::now();
+  while (!canvas_button_held && Clock::now() - given < std::chrono::seconds(5)) {
+    Settle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   ASSERT_TRUE(canvas_button_held) << "the press did not reach the canvas";
   Slow_Canvas slow(1.2, 0.9, "mouseup 1");
   Redraw_On(slow);
