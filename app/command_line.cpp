@@ -1,7 +1,5 @@
 #include "app/command_line.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -204,13 +202,6 @@ bool Load_Stream(FILE *fp, char *word, const ImportOptions &options, bool *is_im
   return true;
 }
 
-// Whether path names a pipe, FIFO, socket or device: read as a stream, never
-// looked into first.
-bool Is_Stream_Path(const char *path) {
-  struct stat st;
-  return stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-}
-
 bool Load_Named_Stream(char *word, const ImportOptions &options, bool *is_image) {
   infp = std::fopen(word, "r");
   if (!infp) {
@@ -226,7 +217,7 @@ bool Load_Named_Stream(char *word, const ImportOptions &options, bool *is_image)
 bool Load_Dataset_File(char *word, const ImportOptions &options, bool *is_image) {
   *is_image = false;
   if (std::strcmp(word, "-") == 0) return Load_Stream(stdin, nullptr, options, is_image);
-  if (Is_Stream_Path(word)) return Load_Named_Stream(word, options, is_image);
+  if (Import_Is_Stream(word)) return Load_Named_Stream(word, options, is_image);
   const ImportKind kind = Import_Detect(word, options);
   if (kind != IMPORT_HQM)
     return Options_Fit(word, kind, options) && Load_Imported_File(word, kind, options, is_image);

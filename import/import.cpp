@@ -168,6 +168,11 @@ ImportKind Import_Detect(const char *path, const ImportOptions &options) {
   return Import_Kind_Of(path, head, got, options);
 }
 
+bool Import_Is_Stream(const char *path) {
+  struct stat st;
+  return stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 ImportKind Import_Stream_Kind(FILE *fp, const char *name, const ImportOptions &options,
                               StreamHead *head) {
   static_assert(sizeof head->bytes == HEAD_SIZE, "a stream's head is as long as a file's");

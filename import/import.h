@@ -67,6 +67,11 @@ ImportKind Import_Kind_Of(const char *name, const unsigned char *head, size_t he
 // option), so that HQMRead's own path and messages apply to it.
 ImportKind Import_Detect(const char *path, const ImportOptions &options);
 
+// Whether path names a pipe, FIFO, socket or device: a stream, read as it
+// comes and never looked into first (a FIFO's writer would start, and its
+// first bytes be lost to the look).
+bool Import_Is_Stream(const char *path);
+
 // The first bytes of a stream that cannot be looked into before it is read
 // (standard input, a pipe, a FIFO), taken to recognise its kind.
 struct StreamHead {

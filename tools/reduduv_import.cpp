@@ -10,6 +10,7 @@
 
 #include "base/output_file.h"
 #include "hqm.h"
+#include "hqm_source.h"
 #include "import/import.h"
 
 namespace {
@@ -22,7 +23,8 @@ const char HELP[] =
     "\n"
     "Writes FILE (a PNG, TIFF, JPEG, PGM/PPM image, a NumPy .npy array, a .csv or\n"
     ".tsv table, or an HQM file) as an HQM file: into OUT.hqm, or on standard\n"
-    "output without -o, so that `reduduv-import a.tif | reduduv` works.\n"
+    "output without -o, so that `reduduv-import a.tif | reduduv -` works. FILE\n"
+    "may be - (standard input) or a pipe, recognised by its first bytes.\n"
     "\n"
     "  -o FILE       the HQM file to write\n"
     "  --as-table    read FILE as a delimited text table whatever its name\n"
@@ -73,6 +75,59 @@ const char *Base_Name(const char *path) {
   return slash ? slash + 1 : path;
 }
 
+// The notes of a read, a line each.
+void Say_Notes(const char *shown, const ImportReport &report) {
+  for (const std::string &note : report.notes)
+    std::fprintf(stderr, "reduduv-import: %s: %s\n", shown, note.c_str());
+}
+
+// A regular file (or a folder, refused in its kind's terms), recognised by
+// its first bytes or its name.
+void Read_File_Input(const char *input, const ImportOptions &options, EVD *evd) {
+  const ImportKind kind = Import_Detect(input, options);
+  const std::string misfit = Import_Misfit(input, kind, options);
+  if (kind == IMPORT_HQM) {
+    FILE *fp = std::fopen(input, "r");
+    if (!fp) Fail(std::string("can't open '") + input + "' for reading");
+    if (!misfit.empty()) Fail(misfit);
+    const int ok = HQMRead(fp, evd);
+    std::fclose(fp);
+    if (!ok) Fail(std::string("can't read ") + input + ": not an HQM dataset");
+    return;
+  }
+  if (!misfit.empty()) Fail(misfit);
+  ImportReport report;
+  if (!Import_Read_File(input, kind, options, evd, &report))
+    Fail(std::string("can't read ") + input + " as a " + Import_Kind_Name(kind) + ": " +
+         report.error);
+  Say_Notes(input, report);
+}
+
+// Standard input (name null) or a pipe or FIFO, recognised by its first
+// bytes (and its name, for a table), which are handed on with the rest.
+void Read_Stream_Input(const char *name, const ImportOptions &options, EVD *evd) {
+  const char *shown = name ? name : "standard input";
+  FILE *fp = name ? std::fopen(name, "r") : stdin;
+  if (!fp) Fail(std::string("can't open '") + name + "' for reading");
+  StreamHead head;
+  const ImportKind kind = Import_Stream_Kind(fp, name, options, &head);
+  const std::string misfit = Import_Misfit(shown, kind, options);
+  if (!misfit.empty()) Fail(misfit);
+  if (kind == IMPORT_HQM) {
+    HQMStreamSource rest(fp);
+    HQMPrefixedSource source(head.bytes, head.size, &rest);
+    if (!HQMReadSource(&source, evd))
+      Fail(std::string("can't read ") + shown + ": not an HQM dataset");
+  } else {
+    ImportReport report;
+    if (!Import_Read_Stream(fp, head, kind, options, evd, &report))
+      Fail(std::string("can't read ") + shown + " as a " + Import_Kind_Name(kind) + ": " +
+           report.error);
+    Say_Notes(shown, report);
+  }
+  if (name) std::fclose(fp);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -113,30 +168,18 @@ int main(int argc, char **argv) {
   }
   if (!input) Refuse("no file named");
 
+  const bool from_stdin = std::strcmp(input, "-") == 0;
+  const char *shown = from_stdin ? "standard input" : input;
   EVD evd;
   HQMInit(&evd);
-  const ImportKind kind = Import_Detect(input, options);
-  const std::string misfit = Import_Misfit(input, kind, options);
-  if (kind == IMPORT_HQM) {
-    FILE *fp = std::fopen(input, "r");
-    if (!fp) Fail(std::string("can't open '") + input + "' for reading");
-    if (!misfit.empty()) Fail(misfit);
-    const int ok = HQMRead(fp, &evd);
-    std::fclose(fp);
-    if (!ok) Fail(std::string("can't read ") + input + ": not an HQM dataset");
-  } else {
-    if (!misfit.empty()) Fail(misfit);
-    ImportReport report;
-    if (!Import_Read_File(input, kind, options, &evd, &report))
-      Fail(std::string("can't read ") + input + " as a " + Import_Kind_Name(kind) + ": " +
-           report.error);
-    for (const std::string &note : report.notes)
-      std::fprintf(stderr, "reduduv-import: %s: %s\n", input, note.c_str());
-  }
+  if (from_stdin || Import_Is_Stream(input))
+    Read_Stream_Input(from_stdin ? nullptr : input, options, &evd);
+  else
+    Read_File_Input(input, options, &evd);
   const long long dropped = Drop_Unwritable_Records(&evd);
   if (dropped > 0)
     std::fprintf(stderr, "reduduv-import: %s: %lld records holding NaN or infinity are left out\n",
-                 input, dropped);
+                 shown, dropped);
 
   // A regular file gets the dataset whole or not at all; a device or FIFO
   // is written directly and never removed.
@@ -146,7 +189,7 @@ int main(int argc, char **argv) {
     Fail(std::string("can't open '") + output + "' for writing");
   }
   FILE *out = output ? file.stream() : stdout;
-  const std::string message = std::string("converted by reduduv-import from ") + Base_Name(input);
+  const std::string message = std::string("converted by reduduv-import from ") + Base_Name(shown);
   bool written = HQMWriteExact(out, &evd, message.c_str()) && !std::ferror(out);
   if (output && !written) file.Abandon();
   if (output && !file.Commit()) written = false;

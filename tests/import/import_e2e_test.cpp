@@ -441,6 +441,22 @@ TEST_F(ImportRun, StreamsAreRecognisedByTheirFirstBytes) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(Read_File(dir / "fifo.png") == Read_File(dir / "file.png"));
 
+  // reduduv-import reads standard input the same way: the dataset of the
+  // file, named as standard input, or one line for a damaged stream.
+  const ProcessResult from_file = Import({"points.npy"});
+  const ProcessResult from_pipe = Run_Process(REDUDUV_IMPORT_BINARY, {"-"}, npy, dir.path());
+  ASSERT_EQ(from_pipe.status, 0) << from_pipe.err;
+  const std::string named_file = "from points.npy", named_pipe = "from standard input";
+  std::string expected = from_file.out;
+  expected.replace(expected.find(named_file), named_file.size(), named_pipe);
+  EXPECT_EQ(from_pipe.out, expected);
+  const ProcessResult cut =
+      Run_Process(REDUDUV_IMPORT_BINARY, {"-"}, npy.substr(0, 20), dir.path());
+  EXPECT_EQ(cut.status, FAILURE);
+  EXPECT_EQ(cut.err.find("reduduv-import: can't read standard input as a NumPy array: "), 0u)
+      << cut.err;
+  EXPECT_EQ(cut.err.find('\n'), cut.err.size() - 1) << cut.err;
+
   // Damaged streams: an array cut in its data, one cut in its header, and
   // binary bytes of no kind, quoted escaped.
   const struct {
